@@ -1,0 +1,80 @@
+#include "launcher/run.h"
+
+#include <utility>
+
+#include "layout/dispose.h"
+#include "model/consolide.h"
+#include "parser/parcours_dossier.h"
+#include "support/entry.h"
+#include "support/normalize_path.h"
+#include "svg/ecrire_svg.h"
+
+namespace protodiag {
+
+// "\xe9" is Latin-1 e-acute, "\xe0" a-grave.
+const char kUsageText[] =
+    " \n\nUTILISATION :\n\t1er argument :\tr\xe9pertoire \xe0 parser\n\n\t2ieme argument "
+    ":destination source SVG\n\n\t[-simple|-public] :\tdiagramme sans m\xe9thodes/attributs|avec "
+    "uniquement les m\xe9thodes/attributs public\n\n\n\n";
+const char kNotice[] =
+    "\n\n\t!!!!ATTENTION A LA MODIFICATION DE STRING.LI !!!!!!!!!!!!!!!!!!!!!!!\n\n\n";
+
+namespace {
+
+std::string argument(const std::vector<std::string>& args, size_t i) {
+  return args[i].substr(0, kMaxArgumentBytes);
+}
+
+int fail(TextSink& out, const Status& status) {
+  out.print(status.message());
+  return exit_failure_code;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out) {
+  if (args.size() <= 2 || argument(args, 1) == "-help") {
+    out.print(kUsageText);
+    return kExitSuccess;
+  }
+  const std::string directory_argument = argument(args, 1);
+  out.print("Parsing du dossier: ");
+  out.print(directory_argument);
+  out.print("\n");
+  out.print(kNotice);
+
+  std::string directory = directory_argument;
+  normalize_path(directory);
+  EntryTable alias;
+  Status status;
+  const ENTRY* root = alias.get(directory, fs, &status);
+  if (root == nullptr) {
+    out.print("Dossier " + directory + " inexistant!\n'");
+    return exit_failure_code;
+  }
+
+  bool option = false;
+  bool ou = false;
+  if (args.size() >= 4) {
+    const std::string flag = argument(args, 3);
+    option = flag == "-simple";
+    ou = !option && flag == "-public";
+  }
+
+  SVG_CREATOR creator;
+  WalkContext context{fs, alias, out};
+  status = parcours_dossier(*root, option, ou, context, &creator.fichiers);
+  if (!status.is_ok()) return fail(out, status);
+
+  consolide_fichiers(creator.fichiers);
+  creator.chemin = argument(args, 2);
+  creator.x_courant = 10;
+  creator.y_courant = 10;
+  dispose_rectangles(creator);
+
+  status = ecrire_svg(creator, fs);
+  if (!status.is_ok()) return fail(out, status);
+  return kExitSuccess;
+}
+
+}  // namespace protodiag

@@ -1,0 +1,7 @@
+#include "layout/dispose.h"
+
+namespace protodiag {
+
+void dispose_rectangles(SVG_CREATOR& creator) {}
+
+}  // namespace protodiag

@@ -1,0 +1,34 @@
+// The directory walk: depth first, in listing order, every file whose name
+// ends in ".li" is read and parsed into one FICHIER.
+#ifndef PROTODIAG_PARSER_PARCOURS_DOSSIER_H_
+#define PROTODIAG_PARSER_PARCOURS_DOSSIER_H_
+
+#include "model/model.h"
+#include "support/entry.h"
+#include "support/file_system.h"
+#include "support/status.h"
+#include "support/text_sink.h"
+
+namespace protodiag {
+
+struct WalkContext {
+  FileSystem& fs;
+  EntryTable& alias;
+  TextSink& out;  // progress lines and "NULL"
+};
+
+// Walks the tree below `root`, appending one record per source file to
+// *fichiers (the records below a sub-directory stand where its entry stands
+// in its parent's listing). Prints the path of each source file before it is
+// read, and "NULL" for each directory that cannot be listed (the walk goes
+// on). Fails, with the user's message "File <name> not open!\n'", on the
+// first source file that cannot be opened; the walk stops there.
+Status parcours_dossier(const ENTRY& root, bool option, bool ou, WalkContext& context,
+                        ENS_FICHIERS* fichiers);
+
+// True when the name ends in ".li", compared exactly.
+bool is_source_name(const std::string& name);
+
+}  // namespace protodiag
+
+#endif  // PROTODIAG_PARSER_PARCOURS_DOSSIER_H_

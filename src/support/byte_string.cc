@@ -1,0 +1,28 @@
+#include "support/byte_string.h"
+
+#include <algorithm>
+
+namespace protodiag {
+
+size_t search_from(std::string_view text, std::string_view pattern, size_t from) {
+  if (from < 1) from = 1;
+  if (from > text.size() + 1) return 0;
+  size_t at = text.find(pattern, from - 1);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+void to_upper_ascii(std::string& s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+void to_lower_ascii(std::string& s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+void remove_byte(std::string& s, char c) { s.erase(std::remove(s.begin(), s.end(), c), s.end()); }
+
+}  // namespace protodiag

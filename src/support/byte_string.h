@@ -1,0 +1,30 @@
+// Byte strings. A STRING is a sequence of bytes (Latin-1 text as read, no
+// locale). The parser's rules count positions from 1 and search "from a
+// position", so the helpers here speak 1-based positions, with 0 meaning
+// "not found".
+#ifndef PROTODIAG_SUPPORT_BYTE_STRING_H_
+#define PROTODIAG_SUPPORT_BYTE_STRING_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace protodiag {
+
+using STRING = std::string;
+
+// Lowest 1-based position q >= from (from < 1 counts as 1) at which the whole
+// pattern occurs in text; 0 when there is none. An empty pattern is found at
+// `from` when from <= size + 1.
+size_t search_from(std::string_view text, std::string_view pattern, size_t from);
+
+// Bytes 'a'..'z' become 'A'..'Z' (and the reverse); no other byte changes.
+void to_upper_ascii(std::string& s);
+void to_lower_ascii(std::string& s);
+
+// Removes every occurrence of byte c, in place.
+void remove_byte(std::string& s, char c);
+
+}  // namespace protodiag
+
+#endif  // PROTODIAG_SUPPORT_BYTE_STRING_H_

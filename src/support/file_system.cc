@@ -1,0 +1,138 @@
+#include "support/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace protodiag {
+namespace {
+
+Status errno_status(const char* what, const std::string& path) {
+  return Status::error(std::string(what) + " " + path + ": " + std::strerror(errno));
+}
+
+// Writes all bytes, retrying short writes and interrupted calls.
+bool write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+class PosixOutputFile : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  Status write(std::string_view bytes) override {
+    if (failed_) return Status::error("earlier write failed");
+    if (buffer_.size() + bytes.size() > kBufferSize) {
+      flush();
+      if (bytes.size() >= kBufferSize) {
+        if (!failed_ && !write_all(fd_, bytes.data(), bytes.size())) failed_ = true;
+        return failed_ ? Status::error("write failed") : Status::ok();
+      }
+    }
+    buffer_.append(bytes);
+    return failed_ ? Status::error("write failed") : Status::ok();
+  }
+
+  Status close() override {
+    flush();
+    int rc = ::close(fd_);
+    fd_ = -1;
+    if (rc != 0) failed_ = true;
+    return failed_ ? Status::error("write failed") : Status::ok();
+  }
+
+ private:
+  static constexpr size_t kBufferSize = 1 << 16;
+  void flush() {
+    if (!failed_ && !buffer_.empty() && !write_all(fd_, buffer_.data(), buffer_.size())) {
+      failed_ = true;
+    }
+    buffer_.clear();
+  }
+  int fd_;
+  bool failed_ = false;
+  std::string buffer_;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  Status lstat(const std::string& path, EntryStatus* status) override {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return errno_status("lstat", path);
+    status->is_directory = S_ISDIR(st.st_mode);
+    status->size = static_cast<int64_t>(st.st_size);
+    return Status::ok();
+  }
+
+  Status list_directory(const std::string& path, std::vector<std::string>* names) override {
+    names->clear();
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return errno_status("opendir", path);
+    errno = 0;
+    while (struct dirent* e = ::readdir(dir)) {
+      std::string_view name(e->d_name);
+      if (name != "." && name != "..") names->emplace_back(name);
+      errno = 0;
+    }
+    int read_errno = errno;
+    ::closedir(dir);
+    if (read_errno != 0) {
+      errno = read_errno;
+      return errno_status("readdir", path);
+    }
+    return Status::ok();
+  }
+
+  Status read_file(const std::string& path, std::string* contents) override {
+    contents->clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno_status("open", path);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return Status::ok();  // not a regular file: read as empty text
+    }
+    if (st.st_size > 0) contents->reserve(static_cast<size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // end of file, or a read error: keep what was read
+      contents->append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return Status::ok();
+  }
+
+  Status open_for_writing(const std::string& path, std::unique_ptr<OutputFile>* file) override {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return errno_status("open", path);
+    *file = std::make_unique<PosixOutputFile>(fd);
+    return Status::ok();
+  }
+};
+
+}  // namespace
+
+FileSystem& real_file_system() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+}  // namespace protodiag

@@ -1,0 +1,58 @@
+// The file system as the tool sees it: entry status without following links,
+// directory listings in the system's order, whole-file reads, and an output
+// stream. Behind an interface so that tests can choose listing orders and
+// fault cases without touching disk.
+#ifndef PROTODIAG_SUPPORT_FILE_SYSTEM_H_
+#define PROTODIAG_SUPPORT_FILE_SYSTEM_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/status.h"
+
+namespace protodiag {
+
+struct EntryStatus {
+  bool is_directory = false;  // the entry itself; a symbolic link never is one
+  int64_t size = 0;
+};
+
+// A sequential, buffered output file. Every write error is kept and reported
+// by close(); nothing is silently dropped.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual Status write(std::string_view bytes) = 0;
+  // Flushes and closes; reports any earlier write failure too.
+  virtual Status close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Status of the entry itself (lstat: links are not followed).
+  virtual Status lstat(const std::string& path, EntryStatus* status) = 0;
+
+  // Names of a directory's entries in the system's order, "." and ".." left
+  // out. Fails when the directory cannot be opened or read.
+  virtual Status list_directory(const std::string& path, std::vector<std::string>* names) = 0;
+
+  // The whole content of a source file, links followed. Fails only when the
+  // file cannot be opened for reading. Anything that is not a regular file
+  // (FIFO, device, socket, directory) reads as empty, without blocking.
+  virtual Status read_file(const std::string& path, std::string* contents) = 0;
+
+  // Creates or empties the file at path and opens it for writing, in place.
+  virtual Status open_for_writing(const std::string& path, std::unique_ptr<OutputFile>* file) = 0;
+};
+
+// The real file system, through POSIX calls.
+FileSystem& real_file_system();
+
+}  // namespace protodiag
+
+#endif  // PROTODIAG_SUPPORT_FILE_SYSTEM_H_

@@ -1,0 +1,100 @@
+#include "support/memory_file_system.h"
+
+namespace protodiag {
+namespace {
+
+std::string parent_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+class MemoryOutputFile : public OutputFile {
+ public:
+  MemoryOutputFile(std::string* target, bool fail) : target_(target), fail_(fail) {}
+  Status write(std::string_view bytes) override {
+    target_->append(bytes);
+    return Status::ok();
+  }
+  Status close() override { return fail_ ? Status::error("write failed") : Status::ok(); }
+
+ private:
+  std::string* target_;
+  bool fail_;
+};
+
+}  // namespace
+
+void MemoryFileSystem::link_into_parent(const std::string& path) {
+  if (path == "/" || path == "." || path.empty()) return;
+  std::string parent = parent_of(path);
+  add_directory(parent);
+  nodes_[parent].children.push_back(name_of(path));
+}
+
+void MemoryFileSystem::add_directory(const std::string& path) {
+  auto it = nodes_.find(path);
+  if (it != nodes_.end()) return;
+  nodes_[path].is_directory = true;
+  link_into_parent(path);
+}
+
+void MemoryFileSystem::add_file(const std::string& path, const std::string& contents) {
+  bool fresh = nodes_.find(path) == nodes_.end();
+  Node& node = nodes_[path];
+  node.is_directory = false;
+  node.contents = contents;
+  if (fresh) link_into_parent(path);
+}
+
+std::string MemoryFileSystem::written(const std::string& path) const {
+  auto it = nodes_.find(path);
+  return it == nodes_.end() ? std::string() : it->second.contents;
+}
+
+Status MemoryFileSystem::lstat(const std::string& path, EntryStatus* status) {
+  auto it = nodes_.find(path);
+  if (it == nodes_.end() || lstat_failures_.count(path)) return Status::error("no entry " + path);
+  status->is_directory = it->second.is_directory;
+  status->size = static_cast<int64_t>(it->second.contents.size());
+  return Status::ok();
+}
+
+Status MemoryFileSystem::list_directory(const std::string& path, std::vector<std::string>* names) {
+  names->clear();
+  auto it = nodes_.find(path);
+  if (it == nodes_.end() || !it->second.is_directory || listing_failures_.count(path)) {
+    return Status::error("cannot list " + path);
+  }
+  *names = it->second.children;
+  return Status::ok();
+}
+
+Status MemoryFileSystem::read_file(const std::string& path, std::string* contents) {
+  contents->clear();
+  auto it = nodes_.find(path);
+  if (it == nodes_.end() || read_failures_.count(path)) return Status::error("cannot open " + path);
+  if (!it->second.is_directory) *contents = it->second.contents;
+  return Status::ok();
+}
+
+Status MemoryFileSystem::open_for_writing(const std::string& path,
+                                          std::unique_ptr<OutputFile>* file) {
+  if (open_failures_.count(path)) return Status::error("cannot open " + path);
+  auto it = nodes_.find(path);
+  if (it != nodes_.end() && it->second.is_directory) return Status::error("is a directory");
+  bool fresh = it == nodes_.end();
+  Node& node = nodes_[path];
+  node.contents.clear();
+  if (fresh) link_into_parent(path);
+  *file = std::make_unique<MemoryOutputFile>(&node.contents, write_failures_.count(path) > 0);
+  return Status::ok();
+}
+
+}  // namespace protodiag

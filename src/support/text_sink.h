@@ -1,0 +1,42 @@
+// Where the tool's messages go. Standard output in the tool; a string in tests.
+// Bytes go out in order; the driver flushes before every exit.
+#ifndef PROTODIAG_SUPPORT_TEXT_SINK_H_
+#define PROTODIAG_SUPPORT_TEXT_SINK_H_
+
+#include <string>
+#include <string_view>
+
+namespace protodiag {
+
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  virtual void print(std::string_view bytes) = 0;
+  virtual void flush() {}
+};
+
+class StringSink : public TextSink {
+ public:
+  void print(std::string_view bytes) override { text_.append(bytes); }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Buffered writes to a file descriptor (standard output in the tool).
+class FdSink : public TextSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  ~FdSink() override { flush(); }
+  void print(std::string_view bytes) override;
+  void flush() override;
+
+ private:
+  int fd_;
+  std::string buffer_;
+};
+
+}  // namespace protodiag
+
+#endif  // PROTODIAG_SUPPORT_TEXT_SINK_H_
