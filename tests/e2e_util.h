@@ -1,0 +1,64 @@
+// Helpers for end-to-end tests: a temporary directory tree made on disk, and
+// a run of the real protodiag binary that captures its standard output and
+// exit status.
+#ifndef PROTODIAG_TESTS_E2E_UTIL_H_
+#define PROTODIAG_TESTS_E2E_UTIL_H_
+
+#include <string>
+#include <vector>
+
+namespace protodiag::e2e {
+
+// A fresh directory under $TMPDIR (or /tmp), removed with its content when
+// the object goes away.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // path() + "/" + relative.
+  std::string at(const std::string& relative) const;
+  // Writes a file (making its parent directories) with the given bytes.
+  void write(const std::string& relative, const std::string& bytes) const;
+  void mkdir(const std::string& relative) const;
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  std::string out;  // standard output, bytes
+  std::string err;  // standard error, bytes
+  int status = -1;  // exit status, or 128 + signal number
+};
+
+// Runs the protodiag binary with the arguments (not counting the program
+// name) in the working directory cwd (empty: the test's own). When
+// `unprivileged` is set, the binary runs as user and group 65534 (through
+// setpriv), for permission cases under root.
+RunResult run_protodiag(const std::vector<std::string>& args, const std::string& cwd = "",
+                        bool unprivileged = false);
+
+// The path of the binary under test.
+std::string protodiag_binary();
+
+// True when permission cases can be tested: either not root, or setpriv
+// is available to drop root.
+bool can_test_permissions();
+bool running_as_root();
+
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+
+// True when the program is on PATH.
+bool have_program(const std::string& name);
+
+// Runs a shell command line; returns its exit status.
+int shell(const std::string& command);
+
+}  // namespace protodiag::e2e
+
+#endif  // PROTODIAG_TESTS_E2E_UTIL_H_
