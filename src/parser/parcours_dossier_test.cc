@@ -1,0 +1,98 @@
+#include "parser/parcours_dossier.h"
+
+#include <gtest/gtest.h>
+
+#include "support/memory_file_system.h"
+
+namespace protodiag {
+namespace {
+
+struct Walk {
+  MemoryFileSystem fs;
+  EntryTable alias;
+  StringSink out;
+  ENS_FICHIERS fichiers;
+
+  Status run(const std::string& root_path) {
+    Status status;
+    const ENTRY* root = alias.get(root_path, fs, &status);
+    EXPECT_NE(root, nullptr);
+    WalkContext context{fs, alias, out};
+    return parcours_dossier(*root, false, false, context, &fichiers);
+  }
+};
+
+TEST(SourceName, EndsInDotLiExactly) {
+  const struct {
+    const char* name;
+    bool is_source;
+  } cases[] = {{"a.li", true},   {".li", true},     {"x.LI", false}, {"a.li~", false},
+               {"li", false},    {"a.lis", false},  {"", false},     {"a.b.li", true},
+               {"a.Li", false},  {"dir.li", true}};
+  for (const auto& c : cases) EXPECT_EQ(is_source_name(c.name), c.is_source) << c.name;
+}
+
+TEST(Walk, DepthFirstInListingOrder) {
+  Walk walk;
+  walk.fs.add_file("root/b.li", "");
+  walk.fs.add_file("root/s/c.li", "");
+  walk.fs.add_file("root/a.li", "");
+  walk.fs.add_file("root/notes.txt", "");
+  walk.fs.add_file("root/UPPER.LI", "");
+  walk.fs.add_file("root/.li", "");
+  ASSERT_TRUE(walk.run("root").is_ok());
+  EXPECT_EQ(walk.out.text(), "root/b.li\nroot/s/c.li\nroot/a.li\nroot/.li\n");
+  EXPECT_EQ(walk.fichiers.size(), 4u);
+}
+
+TEST(Walk, PathsKeepNamesAsListedAndJoinUnderTheRoot) {
+  Walk walk;
+  walk.fs.add_file("/back\\slash.li", "");
+  walk.fs.add_file("/sub dir/x.li", "");
+  ASSERT_TRUE(walk.run("/").is_ok());
+  EXPECT_EQ(walk.out.text(), "/back\\slash.li\n/sub dir/x.li\n");
+}
+
+TEST(Walk, UnlistableDirectoryPrintsNullAndTheWalkGoesOn) {
+  Walk walk;
+  walk.fs.add_file("root/a.li", "");
+  walk.fs.add_file("root/locked/hidden.li", "");
+  walk.fs.add_file("root/z.li", "");
+  walk.fs.fail_listing("root/locked");
+  ASSERT_TRUE(walk.run("root").is_ok());
+  EXPECT_EQ(walk.out.text(), "root/a.li\nNULLroot/z.li\n");
+  EXPECT_EQ(walk.fichiers.size(), 2u);
+}
+
+TEST(Walk, DirectoryWithAnEntryThatCannotBeExaminedIsNotListed) {
+  Walk walk;
+  walk.fs.add_file("root/sub/a.li", "");
+  walk.fs.add_file("root/sub/gone.li", "");
+  walk.fs.add_file("root/b.li", "");
+  walk.fs.fail_lstat("root/sub/gone.li");
+  ASSERT_TRUE(walk.run("root").is_ok());
+  EXPECT_EQ(walk.out.text(), "NULLroot/b.li\n");
+}
+
+TEST(Walk, RootThatIsNotADirectoryGivesNull) {
+  Walk walk;
+  walk.fs.add_file("plain.li", "");
+  ASSERT_TRUE(walk.run("plain.li").is_ok());
+  EXPECT_EQ(walk.out.text(), "NULL");
+  EXPECT_TRUE(walk.fichiers.empty());
+}
+
+TEST(Walk, UnreadableSourceStopsTheWalkWithItsName) {
+  Walk walk;
+  walk.fs.add_file("root/a.li", "");
+  walk.fs.add_file("root/deep/x.li", "");
+  walk.fs.add_file("root/never.li", "");
+  walk.fs.fail_read("root/deep/x.li");
+  Status status = walk.run("root");
+  ASSERT_FALSE(status.is_ok());
+  EXPECT_EQ(status.message(), "File x.li not open!\n'");
+  EXPECT_EQ(walk.out.text(), "root/a.li\nroot/deep/x.li\n");
+}
+
+}  // namespace
+}  // namespace protodiag
