@@ -51,7 +51,7 @@ void normalize_path(std::string& path) {
     if (i > 0) result += '/';
     result.append(kept[i]);
   }
-  if (result.empty()) result = ".";
+  if (result.empty()) result.push_back('.');
   path = std::move(result);
 }
 
