@@ -4,6 +4,7 @@
 #define PROTODIAG_SVG_ECRIRE_SVG_H_
 
 #include "layout/box.h"
+#include "support/byte_string.h"
 #include "support/file_system.h"
 #include "support/status.h"
 
@@ -12,7 +13,16 @@ namespace protodiag {
 // Writes the document to creator.chemin. On failure the status message is the
 // user's message ("File <name> not open!\n'" or "File <name> not written!\n'").
 // Steps the boxes' clearance counters as the arrows are routed.
+// Precondition: every box of creator.rectangles has its fichier set.
 Status ecrire_svg(SVG_CREATOR& creator, FileSystem& fs);
+
+// The document's first bytes, for a diagram of the given boxes: the XML
+// declaration and the svg element, sized to the boxes plus a 20 pixel margin,
+// with the group that holds every box and arrow opened.
+STRING svg_header(const ENS_RECTANGLES& rectangles);
+
+// Closes the group and the svg element.
+inline constexpr char kSvgFooter[] = "</g> </svg>\n";
 
 }  // namespace protodiag
 

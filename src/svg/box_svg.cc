@@ -1,0 +1,94 @@
+#include "svg/box_svg.h"
+
+#include <string_view>
+
+#include "svg/number_text.h"
+#include "svg/xml_text.h"
+
+namespace protodiag {
+namespace {
+
+void trim_spaces(STRING& text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  text.resize(end);
+  size_t start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  text.erase(0, start);
+}
+
+void append_separator(int64_t x1, int64_t x2, int64_t y, STRING& out) {
+  out.append("<line x1=\"");
+  append_in(x1, out);
+  out.append("\" y1=\"");
+  append_in(y, out);
+  out.append("\" x2=\"");
+  append_in(x2, out);
+  out.append("\" y2=\"");
+  append_in(y, out);
+  out.append("\" stroke=\"black\"/>\n");
+}
+
+}  // namespace
+
+void append_text(STRING& text, int64_t x, int64_t y, int64_t font_size, STRING& out) {
+  trim_spaces(text);
+  const std::string_view bytes = text;
+  size_t start = 0;
+  size_t search = 1;  // a "\n" in the first byte does not end the first line
+  for (;;) {
+    const size_t end = bytes.find('\n', search);
+    if (end == std::string_view::npos) return;
+    out.append("<text x=\"");
+    append_in(x, out);
+    out.append("\" y=\"");
+    append_in(y, out);
+    out.append("\" fill=\"black\" font-size=\"");
+    append_in(font_size, out);
+    out.append("\">");
+    append_xml_text(bytes.substr(start, end - start), out);
+    out.append("</text>\n");
+    y += 12;
+    start = search = end + 1;
+  }
+}
+
+STRING get_text(STRING& text, int64_t x, int64_t y, int64_t font_size) {
+  STRING out;
+  append_text(text, x, y, font_size, out);
+  return out;
+}
+
+void append_rectangle(FORME_RECTANGLE& box, STRING& out) {
+  const int64_t x = box.x;
+  const int64_t y = box.y;
+  const int64_t width = kPixelsPerChar * box.largeur;
+  const int64_t height = kPixelsPerLine * box.hauteur;
+  FICHIER& fichier = *box.fichier;
+  const int64_t attribute_lines = fichier.attributs.nb_lignes;
+
+  out.append("<rect width=\"");
+  append_in(width, out);
+  out.append("\" height=\"");
+  append_in(height, out);
+  out.append("\" x=\"");
+  append_in(x, out);
+  out.append("\" y=\"");
+  append_in(y, out);
+  out.append("\" fill=\"white\" stroke=\"black\" stroke-width=\"2\"/>\n");
+  append_separator(x, x + width, y + 30, out);
+
+  STRING name = fichier.nom + "\n";
+  append_text(name, x + 10, y + 20, 12, out);
+  append_text(fichier.attributs.texte, x + 10, y + 50, 10, out);
+  append_separator(x, x + width, y + 55 + 12 * attribute_lines, out);
+  append_text(fichier.methodes.texte, x + 10, y + 75 + 12 * attribute_lines, 10, out);
+}
+
+STRING get_rectangle(FORME_RECTANGLE& box) {
+  STRING out;
+  append_rectangle(box, out);
+  return out;
+}
+
+}  // namespace protodiag

@@ -1,0 +1,84 @@
+// Arrow routing: the route of an arrow from a start point to an end point,
+// bent around the corners of the boxes in its way, one obstacle at a time.
+//
+// Every detour steps a clearance counter (marge_x on the left side, marge_y
+// on the right side) of the box it passes, and the counters carry over from
+// one arrow to the next, so routes depend on the order in which arrows are
+// routed and the calls below must be made in exactly that order.
+#ifndef PROTODIAG_SVG_COLLISION_H_
+#define PROTODIAG_SVG_COLLISION_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "layout/box.h"
+#include "svg/obstacle_index.h"
+
+namespace protodiag {
+
+struct Point {
+  int64_t x = 0;
+  int64_t y = 0;
+  bool operator==(const Point&) const = default;
+};
+using Route = std::vector<Point>;
+
+// Bounds of one arrow's routing: a call nested deeper than kMaxCollisionDepth
+// (the first call is level 1), or beyond the kMaxCollisionCalls-th call of the
+// arrow (the first call counts, and so does every call that is cut short),
+// returns its start point alone, so that stretch is drawn straight.
+inline constexpr int kMaxCollisionDepth = 40;
+inline constexpr int kMaxCollisionCalls = 4000;
+
+// The counter step: returns the value to use, then m becomes 11 when it was 2
+// or less, else m - 2.
+inline int64_t step_marge(int64_t& m) {
+  const int64_t used = m;
+  m = m <= 2 ? 11 : m - 2;
+  return used;
+}
+
+// r(n): the least i >= 0 with i * (i + 1) / 2 >= (n + 1) div 2, a rough
+// integer square root. Precondition: 0 <= n <= 2^63.
+uint64_t racine_entiere(uint64_t n);
+
+// Routes segments over the boxes of one diagram. Holds the spatial index
+// (built once) and the scratch lists of the routing, so one Router serves
+// every arrow of a document.
+class Router {
+ public:
+  explicit Router(const ENS_RECTANGLES& all) : index_(all) {}
+
+  // Position of the first entry that is this very box, ObstacleIndex::kNone
+  // when absent.
+  size_t first_position(const FORME_RECTANGLE* box) const { return index_.first_position(box); }
+
+  // Appends to *route the route from start to end over the obstacles "every
+  // listed box but the one at position `excluded`": start, then for the first
+  // candidate (nearest first) that gives a detour point v, the route from start
+  // to v followed by the route from v to end. The end point itself is never
+  // appended. Steps the counters of the boxes passed.
+  void collision(size_t excluded, Point start, Point end, Route* route);
+
+ private:
+  struct Candidate {
+    uint64_t distance;
+    uint32_t position;
+  };
+  struct PendingCall {
+    Point start;
+    Point end;
+    int depth;
+  };
+  bool first_detour(size_t excluded, Point start, Point end, Point* detour);
+
+  ObstacleIndex index_;
+  std::vector<uint32_t> found_;
+  std::vector<Candidate> candidates_;
+  std::vector<PendingCall> pending_;
+};
+
+}  // namespace protodiag
+
+#endif  // PROTODIAG_SVG_COLLISION_H_

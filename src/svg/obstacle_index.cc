@@ -1,0 +1,162 @@
+#include "svg/obstacle_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace protodiag {
+namespace {
+
+// A box touching more cells than this is tested on every question instead.
+constexpr int64_t kMaxCellsPerBox = 64;
+
+}  // namespace
+
+ObstacleBounds bounds_of(const FORME_RECTANGLE& box) {
+  ObstacleBounds b;
+  b.left = box.x;
+  b.top = box.y;
+  b.right = right_edge(box);
+  b.bottom = bottom_edge(box);
+  b.middle = box.x + (kPixelsPerChar * box.largeur) / 2;
+  b.center_x = box.x + box.largeur / 2;
+  b.center_y = box.y + box.hauteur / 2;
+  return b;
+}
+
+ObstacleIndex::ObstacleIndex(const ENS_RECTANGLES& boxes) : boxes_(boxes) {
+  bounds_.reserve(boxes_.size());
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    bounds_.push_back(bounds_of(*boxes_[i]));
+    first_position_.emplace(boxes_[i], i);  // keeps the first position of a repeated box
+  }
+  stamp_.assign(boxes_.size(), 0);
+  build_grid();
+}
+
+size_t ObstacleIndex::first_position(const FORME_RECTANGLE* box) const {
+  auto it = first_position_.find(box);
+  return it == first_position_.end() ? kNone : it->second;
+}
+
+int64_t ObstacleIndex::column_of(int64_t x) const {
+  if (x <= origin_x_) return 0;
+  return std::min((x - origin_x_) / cell_width_, columns_ - 1);
+}
+
+int64_t ObstacleIndex::row_of(int64_t y) const {
+  if (y <= origin_y_) return 0;
+  return std::min((y - origin_y_) / cell_height_, rows_ - 1);
+}
+
+void ObstacleIndex::build_grid() {
+  const size_t n = bounds_.size();
+  if (n == 0) return;
+
+  int64_t max_x = std::numeric_limits<int64_t>::min();
+  int64_t max_y = std::numeric_limits<int64_t>::min();
+  origin_x_ = origin_y_ = std::numeric_limits<int64_t>::max();
+  double total_width = 0, total_height = 0;
+  for (const ObstacleBounds& b : bounds_) {
+    origin_x_ = std::min(origin_x_, b.left);
+    origin_y_ = std::min(origin_y_, b.top);
+    max_x = std::max(max_x, b.right);
+    max_y = std::max(max_y, b.bottom);
+    total_width += static_cast<double>(b.right - b.left);
+    total_height += static_cast<double>(b.bottom - b.top);
+  }
+
+  // Cells about the size of an average box, and not many more cells than
+  // boxes, so that a question costs about the number of boxes it overlaps.
+  cell_width_ = std::max<int64_t>(1, static_cast<int64_t>(total_width / static_cast<double>(n)));
+  cell_height_ = std::max<int64_t>(1, static_cast<int64_t>(total_height / static_cast<double>(n)));
+  const double span_x = static_cast<double>(max_x - origin_x_) + 1;
+  const double span_y = static_cast<double>(max_y - origin_y_) + 1;
+  const double max_cells = 2.0 * static_cast<double>(n) + 64;
+  for (;;) {
+    const double cols = std::ceil(span_x / static_cast<double>(cell_width_));
+    const double rows = std::ceil(span_y / static_cast<double>(cell_height_));
+    if (cols * rows <= max_cells) {
+      columns_ = static_cast<int64_t>(cols);
+      rows_ = static_cast<int64_t>(rows);
+      break;
+    }
+    if (cols >= rows) {
+      cell_width_ *= 2;
+    } else {
+      cell_height_ *= 2;
+    }
+  }
+
+  // Two passes: count the entries of every cell, then fill them in position
+  // order, which keeps every cell's list increasing.
+  const size_t cells = static_cast<size_t>(columns_ * rows_);
+  std::vector<uint32_t> count(cells + 1, 0);
+  std::vector<char> is_wide(n, 0);
+  auto for_each_cell = [&](const ObstacleBounds& b, auto&& visit) {
+    for (int64_t row = row_of(b.top); row <= row_of(b.bottom); ++row) {
+      for (int64_t column = column_of(b.left); column <= column_of(b.right); ++column) {
+        visit(static_cast<size_t>(row * columns_ + column));
+      }
+    }
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const ObstacleBounds& b = bounds_[i];
+    const int64_t touched =
+        (row_of(b.bottom) - row_of(b.top) + 1) * (column_of(b.right) - column_of(b.left) + 1);
+    if (touched > kMaxCellsPerBox) {
+      is_wide[i] = 1;
+      wide_.push_back(static_cast<uint32_t>(i));
+      continue;
+    }
+    for_each_cell(b, [&](size_t cell) { ++count[cell + 1]; });
+  }
+  for (size_t cell = 0; cell < cells; ++cell) count[cell + 1] += count[cell];
+  cell_start_ = count;
+  cell_boxes_.resize(count[cells]);
+  for (size_t i = 0; i < n; ++i) {
+    if (is_wide[i]) continue;
+    for_each_cell(bounds_[i],
+                  [&](size_t cell) { cell_boxes_[count[cell]++] = static_cast<uint32_t>(i); });
+  }
+}
+
+void ObstacleIndex::find_candidates(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
+                                    std::vector<uint32_t>* out) {
+  out->clear();
+  if (boxes_.empty()) return;
+  if (++question_ == 0) {
+    std::fill(stamp_.begin(), stamp_.end(), 0);
+    question_ = 1;
+  }
+  const int64_t low_x = std::min(a, c);
+  const int64_t high_x = std::max(a, c);
+  auto consider = [&](uint32_t position) {
+    if (stamp_[position] == question_) return;
+    stamp_[position] = question_;
+    const ObstacleBounds& box = bounds_[position];
+    if (e < box.bottom && box.top < b && box.left < high_x && low_x < box.right &&
+        position != excluded) {
+      out->push_back(position);
+    }
+  };
+
+  // A box that passes the test shares with the segment's bounding box a
+  // point with x in [low_x, high_x] and y in [min(b, e), b], so only the
+  // cells over that range can list it.
+  const int64_t first_row = row_of(std::min(b, e));
+  const int64_t last_row = row_of(b);
+  const int64_t first_column = column_of(low_x);
+  const int64_t last_column = column_of(high_x);
+  for (int64_t row = first_row; row <= last_row; ++row) {
+    const size_t row_start = static_cast<size_t>(row * columns_);
+    for (int64_t column = first_column; column <= last_column; ++column) {
+      const size_t cell = row_start + static_cast<size_t>(column);
+      for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) consider(cell_boxes_[k]);
+    }
+  }
+  for (uint32_t position : wide_) consider(position);
+  std::sort(out->begin(), out->end());
+}
+
+}  // namespace protodiag

@@ -1,0 +1,81 @@
+// A spatial index over the boxes of a diagram, for the arrow routing. The
+// routing asks, for every segment it tries, which boxes overlap the segment's
+// bounding box; a scan of every box per question is too slow for diagrams of
+// tens of thousands of boxes, so the boxes are bucketed in a uniform grid once
+// (their positions are final when the document is written).
+#ifndef PROTODIAG_SVG_OBSTACLE_INDEX_H_
+#define PROTODIAG_SVG_OBSTACLE_INDEX_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "layout/box.h"
+
+namespace protodiag {
+
+// A box's edges in pixels and the two points the routing measures from.
+struct ObstacleBounds {
+  int64_t left = 0;
+  int64_t top = 0;
+  int64_t right = 0;
+  int64_t bottom = 0;
+  int64_t middle = 0;    // x + (7 * largeur) div 2
+  int64_t center_x = 0;  // x + largeur div 2 (characters added to pixels)
+  int64_t center_y = 0;  // y + hauteur div 2 (lines added to pixels)
+};
+
+ObstacleBounds bounds_of(const FORME_RECTANGLE& box);
+
+class ObstacleIndex {
+ public:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  // Indexes boxes by their position in the list; the list's entries must stay
+  // valid and keep their geometry while the index is used (their clearance
+  // counters may change). The same box may stand more than once.
+  explicit ObstacleIndex(const ENS_RECTANGLES& boxes);
+
+  size_t size() const { return boxes_.size(); }
+  FORME_RECTANGLE& box(size_t position) const { return *boxes_[position]; }
+  const ObstacleBounds& bounds(size_t position) const { return bounds_[position]; }
+
+  // Position of the first entry that is this very box; kNone when absent.
+  size_t first_position(const FORME_RECTANGLE* box) const;
+
+  // Replaces *out by the positions, in increasing order and without
+  // `excluded`, of the boxes with e < bottom, top < b, left < max(a, c) and
+  // min(a, c) < right.
+  void find_candidates(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
+                       std::vector<uint32_t>* out);
+
+ private:
+  int64_t column_of(int64_t x) const;
+  int64_t row_of(int64_t y) const;
+  void build_grid();
+
+  ENS_RECTANGLES boxes_;
+  std::vector<ObstacleBounds> bounds_;
+  std::unordered_map<const FORME_RECTANGLE*, size_t> first_position_;
+
+  // Grid: cell (column, row) covers x in [origin_x + column * cell_width, +cell_width)
+  // and likewise in y. A box is listed in every cell its closed rectangle
+  // touches; boxes that would touch too many cells are kept in `wide_` and
+  // tested on every question instead.
+  int64_t origin_x_ = 0, origin_y_ = 0;
+  int64_t cell_width_ = 1, cell_height_ = 1;
+  int64_t columns_ = 0, rows_ = 0;
+  std::vector<uint32_t> cell_start_;  // columns_ * rows_ + 1 offsets into cell_boxes_
+  std::vector<uint32_t> cell_boxes_;  // positions, increasing within a cell
+  std::vector<uint32_t> wide_;
+
+  // A box listed in several cells is reported once per question: the stamp
+  // of its position is the question's number when it has been looked at.
+  std::vector<uint32_t> stamp_;
+  uint32_t question_ = 0;
+};
+
+}  // namespace protodiag
+
+#endif  // PROTODIAG_SVG_OBSTACLE_INDEX_H_
