@@ -7,7 +7,11 @@
 
 namespace protodiag {
 
-// In place; keeps the relative order of the remaining records and parents.
+// In place; keeps the relative order of the remaining records and of the
+// remaining entries of each parents list. Equal entries of one parents list
+// are not merged. Names compare as whole byte strings (empty names included).
+// Removed records are dropped without being looked at. Linear in the number of
+// records and parent entries.
 void consolide_fichiers(ENS_FICHIERS& fichiers);
 
 }  // namespace protodiag
