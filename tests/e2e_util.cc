@@ -5,12 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace protodiag::e2e {
 namespace fs = std::filesystem;
@@ -28,7 +32,8 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   // Give back permissions a test may have taken away, so everything goes.
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
+  for (auto it = fs::recursive_directory_iterator(
+           path_, fs::directory_options::skip_permission_denied, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
   }
@@ -94,8 +99,33 @@ std::string drain(int fd) {
 
 }  // namespace
 
-RunResult run_protodiag(const std::vector<std::string>& args, const std::string& cwd,
-                        bool unprivileged) {
+namespace {
+
+// Waits for the child; kills it once timeout_seconds have passed (0: never).
+int wait_for(pid_t pid, int timeout_seconds) {
+  int wstatus = 0;
+  if (timeout_seconds <= 0) {
+    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    return wstatus;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  for (;;) {
+    pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+    if (done == pid) return wstatus;
+    if (done < 0 && errno != EINTR) return wstatus;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+      }
+      return wstatus;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+RunResult run_child(const std::vector<std::string>& args, const std::string& cwd, bool unprivileged,
+                    int timeout_seconds) {
   std::vector<std::string> argv;
   if (unprivileged && running_as_root()) {
     argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
@@ -122,8 +152,7 @@ RunResult run_protodiag(const std::vector<std::string>& args, const std::string&
     ::execvp(raw[0], raw.data());
     ::_exit(127);
   }
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
+  int wstatus = wait_for(pid, timeout_seconds);
   RunResult result;
   ::lseek(out_fd, 0, SEEK_SET);
   ::lseek(err_fd, 0, SEEK_SET);
@@ -135,6 +164,31 @@ RunResult run_protodiag(const std::vector<std::string>& args, const std::string&
   ::unlink(err_name);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   return result;
+}
+
+}  // namespace
+
+RunResult run_protodiag(const std::vector<std::string>& args, const std::string& cwd,
+                        bool unprivileged) {
+  return run_child(args, cwd, unprivileged, 0);
+}
+
+RunResult run_protodiag_with_timeout(const std::vector<std::string>& args, int timeout_seconds,
+                                     const std::string& cwd, bool unprivileged) {
+  return run_child(args, cwd, unprivileged, timeout_seconds);
+}
+
+std::string svg_problem(const std::string& path) {
+  const std::string quoted = "'" + path + "'";
+  if (have_program("xmllint") && shell("xmllint --noout " + quoted + " 2>/dev/null") != 0) {
+    return "xmllint rejects " + path;
+  }
+  if (have_program("rsvg-convert") &&
+      // A fixed small picture: a huge diagram must not need a huge surface.
+      shell("rsvg-convert -w 512 -h 512 " + quoted + " >/dev/null 2>/dev/null") != 0) {
+    return "rsvg-convert cannot render " + path;
+  }
+  return "";
 }
 
 }  // namespace protodiag::e2e

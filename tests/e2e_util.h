@@ -42,6 +42,17 @@ struct RunResult {
 RunResult run_protodiag(const std::vector<std::string>& args, const std::string& cwd = "",
                         bool unprivileged = false);
 
+// As run_protodiag, but the binary is killed when it has run for
+// timeout_seconds; the status is then 128 + SIGKILL. For cases where the
+// fault to catch is a hang.
+RunResult run_protodiag_with_timeout(const std::vector<std::string>& args, int timeout_seconds,
+                                     const std::string& cwd = "", bool unprivileged = false);
+
+// Empty when the SVG file at path passes `xmllint --noout` and renders with
+// `rsvg-convert` (drawn at 512 x 512 pixels); otherwise what failed. A check whose program is not
+// on PATH is skipped.
+std::string svg_problem(const std::string& path);
+
 // The path of the binary under test.
 std::string protodiag_binary();
 
