@@ -19,7 +19,8 @@ void append_in(double value, STRING& out) {
   // The integer part is taken in double precision so that values beyond the
   // range of int64_t still print their digits; value - whole is then exact,
   // which keeps (value - whole) * 1000000 below 1000000.
-  const double whole = std::trunc(value);
+  double whole = std::trunc(value);
+  if (whole == 0) whole = 0;  // -0.0 (from -0.0 itself) prints as "0"
   char digits[400];
   auto result = std::to_chars(digits, digits + sizeof digits, whole, std::chars_format::fixed, 0);
   out.append(digits, result.ptr);

@@ -1,0 +1,45 @@
+// Straightforward forms of the arrow routing and the document, for tests
+// only: the routing recurses literally over a copied obstacle list, filters
+// every box on every call, sorts every candidate list in full and takes the
+// integer square root by its subtraction loop. The fast forms must give the
+// same bytes and leave the same clearance counters.
+#ifndef PROTODIAG_SVG_COLLISION_REFERENCE_H_
+#define PROTODIAG_SVG_COLLISION_REFERENCE_H_
+
+#include <cstdint>
+
+#include "layout/box.h"
+#include "support/byte_string.h"
+#include "svg/collision.h"
+
+namespace protodiag {
+
+// What one arrow's routing did, to tell which bounds a test exercised.
+struct CollisionTrace {
+  int calls = 0;
+  bool depth_cut = false;  // some call was nested beyond the depth bound
+  bool calls_cut = false;  // some call came after the call bound
+};
+
+uint64_t racine_entiere_reference(int64_t n);
+
+Route collision_reference(const ENS_RECTANGLES& obstacles, int64_t a, int64_t b, int64_t c,
+                          int64_t e, int depth, CollisionTrace& trace);
+
+STRING get_fleche_reference(FORME_RECTANGLE& child, FORME_RECTANGLE& parent,
+                            const ENS_RECTANGLES& all, CollisionTrace& trace);
+
+// Totals over the arrows of one document.
+struct DocumentTrace {
+  int arrows = 0;
+  int depth_cuts = 0;
+  int calls_cuts = 0;
+  int most_calls = 0;
+};
+
+// The whole document for creator, as ecrire_svg would write it.
+STRING document_reference(SVG_CREATOR& creator, DocumentTrace* trace);
+
+}  // namespace protodiag
+
+#endif  // PROTODIAG_SVG_COLLISION_REFERENCE_H_
