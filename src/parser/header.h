@@ -1,5 +1,6 @@
 // The prototype's identity: its name from the header section and its parent
-// names from the inheritance section.
+// names from the inheritance section. Both take what lies between fixed
+// delimiters and never check the syntax around them.
 #ifndef PROTODIAG_PARSER_HEADER_H_
 #define PROTODIAG_PARSER_HEADER_H_
 
@@ -7,12 +8,19 @@
 
 namespace protodiag {
 
-// The name between "name", ":=" and ";" of the header section, lower case,
-// spaces and line feeds removed; possibly empty.
+// The bytes after the first ":=" that follows the first "name" of the header
+// section, up to the next ";" (or to the byte before a "->" that comes
+// first), lower case, spaces and line feeds removed; empty when no ";"
+// follows the ":=". A missing "name" or ":=" is not an error: the searches
+// then start from the beginning of the section. Precondition: the text has
+// been cleaned by nettoie_source.
 STRING get_nom(const PARSING& parsing);
 
-// The declared types of the inheritance section, upper case, no two equal,
-// in order of first appearance.
+// The type of every declaration colon of the inheritance section (the bytes
+// after the colon up to the next ":=", else the next ";", else the next "<";
+// up to the end of the section when none follows), spaces and line feeds
+// removed, upper case, no two equal, in order of first appearance.
+// Precondition: as for get_nom.
 ENS_PARENTS get_parents(const PARSING& parsing);
 
 }  // namespace protodiag
