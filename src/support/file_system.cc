@@ -102,7 +102,15 @@ class PosixFileSystem : public FileSystem {
   Status read_file(const std::string& path, std::string* contents) override {
     contents->clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno_status("open", path);
+    if (fd < 0) {
+      // Some special files cannot be opened at all (a socket): like every
+      // entry that is not a regular file, they read as empty text.
+      int open_errno = errno;
+      struct stat st;
+      if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Status::ok();
+      errno = open_errno;
+      return errno_status("open", path);
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
