@@ -34,18 +34,21 @@ uint64_t racine_entiere_reference(int64_t n) {
   return static_cast<uint64_t>(i);
 }
 
-Route collision_reference(const ENS_RECTANGLES& obstacles, int64_t a, int64_t b, int64_t c,
-                          int64_t e, int depth, CollisionTrace& trace) {
+namespace {
+
+// Appends the route from (a, b) to (c, e) to `route`.
+void append_collision(const ENS_RECTANGLES& obstacles, int64_t a, int64_t b, int64_t c, int64_t e,
+                      int depth, CollisionTrace& trace, Route& route) {
   trace.calls++;
+  route.push_back({a, b});
   if (depth > kMaxCollisionDepth) {
     trace.depth_cut = true;
-    return {{a, b}};
+    return;
   }
   if (trace.calls > kMaxCollisionCalls) {
     trace.calls_cut = true;
-    return {{a, b}};
+    return;
   }
-  Route route{{a, b}};
 
   ENS_RECTANGLES candidates;
   for (FORME_RECTANGLE* box : obstacles) {
@@ -135,13 +138,19 @@ Route collision_reference(const ENS_RECTANGLES& obstacles, int64_t a, int64_t b,
       }
     }
     if (vx != 0) {
-      Route first = collision_reference(obstacles, a, b, vx, vy, depth + 1, trace);
-      route.insert(route.end(), first.begin(), first.end());
-      Route second = collision_reference(obstacles, vx, vy, c, e, depth + 1, trace);
-      route.insert(route.end(), second.begin(), second.end());
+      append_collision(obstacles, a, b, vx, vy, depth + 1, trace, route);
+      append_collision(obstacles, vx, vy, c, e, depth + 1, trace, route);
       break;
     }
   }
+}
+
+}  // namespace
+
+Route collision_reference(const ENS_RECTANGLES& obstacles, int64_t a, int64_t b, int64_t c,
+                          int64_t e, int depth, CollisionTrace& trace) {
+  Route route;
+  append_collision(obstacles, a, b, c, e, depth, trace, route);
   return route;
 }
 
@@ -211,6 +220,7 @@ STRING document_reference(SVG_CREATOR& creator, DocumentTrace* trace) {
       fragment += get_fleche_reference(*box, *parent, creator.rectangles, arrow);
       if (trace != nullptr) {
         trace->arrows++;
+        trace->detoured += arrow.calls > 1;
         trace->depth_cuts += arrow.depth_cut;
         trace->calls_cuts += arrow.calls_cut;
         trace->most_calls = std::max(trace->most_calls, arrow.calls);

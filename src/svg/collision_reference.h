@@ -32,6 +32,7 @@ STRING get_fleche_reference(FORME_RECTANGLE& child, FORME_RECTANGLE& parent,
 // Totals over the arrows of one document.
 struct DocumentTrace {
   int arrows = 0;
+  int detoured = 0;  // arrows bent at least once
   int depth_cuts = 0;
   int calls_cuts = 0;
   int most_calls = 0;

@@ -1,0 +1,165 @@
+// The indexed routing and the buffered writer against the straightforward
+// forms, on generated layouts: whole document bytes and final counters.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "support/memory_file_system.h"
+#include "svg/collision_reference.h"
+#include "svg/ecrire_svg.h"
+
+namespace protodiag {
+namespace {
+
+// splitmix64: the same numbers on every platform.
+struct Random {
+  uint64_t state;
+  uint64_t next() {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int64_t below(int64_t n) { return static_cast<int64_t>(next() % static_cast<uint64_t>(n)); }
+  int64_t between(int64_t low, int64_t high) { return low + below(high - low + 1); }
+  bool one_in(int64_t n) { return below(n) == 0; }
+};
+
+enum class Shape { kScattered, kOverlapping, kPageEdge, kRows, kRepeated };
+
+struct Generated {
+  std::deque<FICHIER> fichiers;
+  SVG_CREATOR creator;
+};
+
+FORME_RECTANGLE& add_box(Generated& g, int64_t x, int64_t y, int64_t largeur, int64_t hauteur) {
+  FICHIER& fichier = g.fichiers.emplace_back();
+  fichier.nom = "P" + std::to_string(g.fichiers.size());
+  FORME_RECTANGLE& box = g.creator.boxes.emplace_back();
+  box.fichier = &fichier;
+  box.x = x;
+  box.y = y;
+  box.largeur = largeur;
+  box.hauteur = hauteur;
+  g.creator.rectangles.push_back(&box);
+  return box;
+}
+
+void place_boxes(Shape shape, int count, Random& random, Generated& g) {
+  switch (shape) {
+    case Shape::kScattered:
+      for (int i = 0; i < count; ++i) {
+        add_box(g, random.below(1500), random.below(1500), random.between(0, 30),
+                random.between(6, 14));
+      }
+      return;
+    case Shape::kOverlapping:
+      for (int i = 0; i < count; ++i) {
+        add_box(g, random.below(400), random.below(400), random.between(2, 40),
+                random.between(6, 20));
+      }
+      return;
+    case Shape::kPageEdge:
+      for (int i = 0; i < count; ++i) {
+        int64_t x = random.one_in(3) ? 0 : random.between(-60, 40);
+        add_box(g, x, random.below(900), random.between(0, 20), random.between(6, 12));
+      }
+      return;
+    case Shape::kRows: {
+      int64_t x = 10, y = 10;
+      for (int i = 0; i < count; ++i) {
+        if (random.one_in(8)) x = 10, y += 12 * 10 + 60;
+        const int64_t largeur = random.between(4, 24);
+        add_box(g, x, y + random.between(0, 2) * 12, largeur, random.between(6, 10));
+        x += 7 * largeur + random.between(0, 30);
+      }
+      return;
+    }
+    case Shape::kRepeated:
+      for (int i = 0; i < count; ++i) {
+        add_box(g, random.below(600), random.below(600), random.between(2, 20),
+                random.between(6, 10));
+      }
+      // Some boxes listed twice or three times.
+      for (int i = 0; i < count / 4; ++i) {
+        g.creator.rectangles.push_back(g.creator.rectangles[random.below(count)]);
+      }
+      return;
+  }
+}
+
+void link_parents(Shape shape, Random& random, Generated& g) {
+  const size_t n = g.creator.boxes.size();
+  for (size_t i = 0; i < n; ++i) {
+    FORME_RECTANGLE& box = g.creator.boxes[i];
+    const int64_t parents = random.between(0, shape == Shape::kRepeated ? 4 : 2);
+    for (int64_t k = 0; k < parents; ++k) {
+      FORME_RECTANGLE* parent = &g.creator.boxes[random.below(static_cast<int64_t>(n))];
+      if (shape == Shape::kRepeated && !box.voisins.empty() && random.one_in(2)) {
+        parent = box.voisins.back();  // the same parent again
+      }
+      box.voisins.push_back(parent);
+    }
+  }
+}
+
+void generate(Shape shape, uint64_t seed, int count, Generated& g) {
+  Random random{seed * 7919 + static_cast<uint64_t>(shape)};
+  place_boxes(shape, count, random, g);
+  link_parents(shape, random, g);
+}
+
+TEST(RoutingDifferential, IndexedRoutingWritesTheReferenceDocument) {
+  // Fewer of the shapes whose arrows mostly run into the bounds: they are
+  // the slow ones.
+  const struct {
+    Shape shape;
+    uint64_t seeds;
+  } corpus[] = {{Shape::kScattered, 16},
+                {Shape::kOverlapping, 8},
+                {Shape::kPageEdge, 16},
+                {Shape::kRows, 32},
+                {Shape::kRepeated, 8}};
+  DocumentTrace total;
+  int documents = 0;
+  for (const auto [shape, seeds] : corpus) {
+    DocumentTrace shape_total;
+    for (uint64_t seed = 1; seed <= seeds; ++seed) {
+      const int count = 8 + static_cast<int>(seed * 37 % 50);
+      Generated fast, slow;
+      generate(shape, seed, count, fast);
+      generate(shape, seed, count, slow);
+
+      fast.creator.chemin = "d.svg";
+      MemoryFileSystem fs;
+      ASSERT_TRUE(ecrire_svg(fast.creator, fs).is_ok());
+      const std::string expected = document_reference(slow.creator, &shape_total);
+      ASSERT_EQ(fs.written("d.svg"), expected)
+          << "shape " << static_cast<int>(shape) << " seed " << seed;
+      for (size_t i = 0; i < fast.creator.boxes.size(); ++i) {
+        ASSERT_EQ(fast.creator.boxes[i].marge_x, slow.creator.boxes[i].marge_x) << i;
+        ASSERT_EQ(fast.creator.boxes[i].marge_y, slow.creator.boxes[i].marge_y) << i;
+      }
+      ++documents;
+    }
+    std::printf("shape %d: %d arrows, %d bent, %d cut by depth, %d by calls\n",
+                static_cast<int>(shape), shape_total.arrows, shape_total.detoured,
+                shape_total.depth_cuts, shape_total.calls_cuts);
+    total.arrows += shape_total.arrows;
+    total.detoured += shape_total.detoured;
+    total.depth_cuts += shape_total.depth_cuts;
+    total.calls_cuts += shape_total.calls_cuts;
+  }
+  // The corpus must reach both bounds of the routing, or it proves little.
+  EXPECT_GT(total.arrows, 3000);
+  EXPECT_GT(total.depth_cuts, 0);
+  EXPECT_GT(total.calls_cuts, 0);
+  std::printf("%d documents, %d arrows\n", documents, total.arrows);
+}
+
+}  // namespace
+}  // namespace protodiag
