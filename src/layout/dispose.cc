@@ -1,7 +1,109 @@
 #include "layout/dispose.h"
 
-namespace protodiag {
+#include <algorithm>
+#include <vector>
 
-void dispose_rectangles(SVG_CREATOR& creator) {}
+#include "layout/cree_rectangle.h"
+#include "layout/layering.h"
+#include "layout/placement.h"
+
+namespace protodiag {
+namespace {
+
+constexpr int64_t kRowGap = 60;  // between the cursor rows of two passes
+
+// Grid steps for the spatial index: about one box a cell. Only speed depends
+// on them.
+void grid_steps(const std::vector<FORME_RECTANGLE>& boxes, int64_t* cell_width,
+                int64_t* band_height) {
+  int64_t width = 0;
+  int64_t height = 0;
+  for (const FORME_RECTANGLE& b : boxes) {
+    width += kPixelsPerChar * b.largeur;
+    height += kPixelsPerLine * b.hauteur;
+  }
+  const int64_t n = static_cast<int64_t>(boxes.size());
+  *cell_width = width / n + 2 * 20;
+  *band_height = height / n + kRowGap;
+}
+
+// The boxes placed by the cycle rule in one pass are linked again, at the end
+// of it, to every parent placed by then.
+void end_pass(SVG_CREATOR& creator, Placement& placement, const std::vector<uint32_t>& cycle_list,
+              int64_t pass_height) {
+  for (uint32_t rank : cycle_list) placement.link_placed_parents(rank);
+  creator.x_courant = 10;
+  creator.y_courant += pass_height + kRowGap;
+}
+
+}  // namespace
+
+void dispose_rectangles(SVG_CREATOR& creator) { dispose_rectangles(creator, kMoveLimit); }
+
+void dispose_rectangles(SVG_CREATOR& creator, int64_t move_limit, LayoutStats* stats) {
+  ENS_FICHIERS& fichiers = creator.fichiers;
+  if (fichiers.empty()) return;
+
+  // Every box is built once; building it again in later passes would give
+  // the same box and the same text. The pass height is the same in every pass.
+  std::vector<FORME_RECTANGLE> boxes;
+  boxes.reserve(fichiers.size());
+  int64_t pass_height = 0;
+  for (FICHIER& f : fichiers) {
+    boxes.push_back(cree_rectangle(f));
+    pass_height = std::max(pass_height, kPixelsPerLine * boxes.back().hauteur);
+  }
+
+  const ParentGraph graph = index_parents(fichiers);
+  const PassPlan plan = plan_passes(graph);
+
+  // The prototypes of each pass, in fichiers order.
+  std::vector<uint32_t> pass_start(plan.passes + 2, 0);
+  for (uint32_t p : plan.pass) {
+    if (p != kNeverPlaced) ++pass_start[p];
+  }
+  for (size_t k = 1; k < pass_start.size(); ++k) pass_start[k] += pass_start[k - 1];
+  std::vector<uint32_t> by_pass(pass_start.back());
+  std::vector<uint32_t> stuck;
+  for (uint32_t i = 0; i < fichiers.size(); ++i) {
+    if (plan.pass[i] == kNeverPlaced) {
+      stuck.push_back(i);
+    } else {
+      by_pass[pass_start[plan.pass[i] - 1]++] = i;
+    }
+  }
+  // pass_start[k - 1] is now the end of pass k; pass k begins where k - 1 ends.
+
+  int64_t cell_width = 0;
+  int64_t band_height = 0;
+  grid_steps(boxes, &cell_width, &band_height);
+  Placement placement(creator, graph, cell_width, band_height, move_limit);
+  std::vector<uint32_t> cycle_list;
+  uint32_t begin = 0;
+  for (uint32_t k = 1; k <= plan.passes; ++k) {
+    cycle_list.clear();
+    const uint32_t end = pass_start[k - 1];
+    for (uint32_t j = begin; j < end; ++j) {
+      const uint32_t i = by_pass[j];
+      const bool cycle = plan.by_cycle_rule[i];
+      const uint32_t rank = placement.place_rectangle(i, boxes[i], cycle);
+      if (cycle) cycle_list.push_back(rank);
+    }
+    begin = end;
+    end_pass(creator, placement, cycle_list, pass_height);
+  }
+  if (!stuck.empty()) {
+    // The pass after the last one that placed a box places nothing and moves
+    // neither cursor; the one after it places every waiting prototype.
+    cycle_list.clear();
+    for (uint32_t i : stuck) cycle_list.push_back(placement.place_rectangle(i, boxes[i], true));
+    end_pass(creator, placement, cycle_list, pass_height);
+  }
+  placement.sync_positions();
+  if (stats != nullptr) {
+    stats->passes = plan.passes + (stuck.empty() ? 0 : 1);
+    stats->moves = placement.moves();
+  }
+}
 
 }  // namespace protodiag

@@ -1,15 +1,39 @@
 // The layout: one placed box per prototype, parents before children, in
 // placement passes; inheritance cycles broken by the cycle rule.
+//
+// Every pass considers the waiting prototypes in fichiers order and places
+// those whose parents all have a box (a prototype that is its own ancestor
+// stops waiting for its first parent and goes to the cursor row of the pass).
+// Prototypes that could never be placed that way (a cycle that the rule
+// cannot break) are placed, after the first pass that places nothing, in one
+// last pass of their own by the cycle rule; so every prototype gets a box.
 #ifndef PROTODIAG_LAYOUT_DISPOSE_H_
 #define PROTODIAG_LAYOUT_DISPOSE_H_
+
+#include <cstdint>
 
 #include "layout/box.h"
 
 namespace protodiag {
 
 // Precondition: creator.fichiers is consolidated, rectangles is empty and
-// both cursors are 10. Afterwards rectangles holds one box per prototype.
+// both cursors are 10. Afterwards rectangles holds one box per prototype in
+// placement order, each with its x, y and voisins, x_courant is 10, and the
+// box-text fields of every prototype are filled. fichiers must not be resized
+// afterwards: the boxes point into it.
+//
+// The passes are worked out once rather than run one by one, and the pushes
+// use a spatial index; the result is the pass-by-pass one.
 void dispose_rectangles(SVG_CREATOR& creator);
+
+// What a layout cost, for measurements.
+struct LayoutStats {
+  uint32_t passes = 0;  // passes that placed a box
+  int64_t moves = 0;    // pushes made by all the adjusting
+};
+
+// The same with another bound on the pushes made after one placement.
+void dispose_rectangles(SVG_CREATOR& creator, int64_t move_limit, LayoutStats* stats = nullptr);
 
 }  // namespace protodiag
 

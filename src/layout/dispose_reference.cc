@@ -1,0 +1,149 @@
+#include "layout/dispose_reference.h"
+
+#include <algorithm>
+
+#include "layout/cree_rectangle.h"
+#include "layout/placement.h"
+
+namespace protodiag {
+namespace {
+
+bool contains(const ENS_PARENTS& names, const STRING& nom) {
+  return std::find(names.begin(), names.end(), nom) != names.end();
+}
+
+bool is_placed(const SVG_CREATOR& creator, const STRING& nom) {
+  for (const FORME_RECTANGLE* r : creator.rectangles) {
+    if (r->fichier->nom == nom) return true;
+  }
+  return false;
+}
+
+// Returns true when the whole walk must end.
+bool walk(const ENS_FICHIERS& fichiers, const FICHIER& current, const FICHIER& start,
+          ENS_PARENTS& visited) {
+  for (const STRING& p : current.parents) {
+    for (const FICHIER& g : fichiers) {
+      if (g.nom != p) continue;
+      if (contains(visited, g.nom)) break;
+      visited.push_back(g.nom);
+      if (g.nom == start.nom) return true;
+      if (walk(fichiers, g, start, visited)) return true;
+      if (visited.back() == start.nom) return true;
+    }
+  }
+  return false;
+}
+
+bool take(MoveBudget& budget) {
+  if (budget.used == budget.limit) return false;
+  ++budget.used;
+  return true;
+}
+
+}  // namespace
+
+void get_morts_vivants(const ENS_FICHIERS& fichiers, const FICHIER& current, const FICHIER& start,
+                       ENS_PARENTS& visited) {
+  walk(fichiers, current, start, visited);
+}
+
+bool ajuste_coord_reference(FORME_RECTANGLE& a, const ENS_RECTANGLES& list, MoveBudget& budget) {
+  const size_t m = list.size();
+  for (size_t i = 0; i < m; ++i) {
+    FORME_RECTANGLE& b = *list[i];
+    if (b.y > bottom_edge(a) || a.y > bottom_edge(b)) continue;
+    if (b.fichier->nom == a.fichier->nom) continue;
+    const int64_t la = a.x - 20;
+    const int64_t ra = right_edge(a) + 20;
+    const int64_t rb = right_edge(b);
+    if (la <= b.x && b.x < ra) {
+      if (!take(budget)) return false;
+      b.x = ra;
+      if (!ajuste_coord_reference(b, list, budget)) return false;
+    } else if (la < rb && rb <= ra) {
+      const int64_t d = rb - la;
+      if (!take(budget)) return false;
+      if (b.x - d >= 0) {
+        b.x -= d;
+        if (!ajuste_coord_reference(b, list, budget)) return false;
+      } else {
+        a.x += d;
+        if (!ajuste_coord_reference(a, list, budget)) return false;
+      }
+    } else if (b.x <= la && rb >= ra) {
+      if (!take(budget)) return false;
+      b.x = ra;
+      if (!ajuste_coord_reference(b, list, budget)) return false;
+    }
+  }
+  return true;
+}
+
+void place_rectangle_reference(SVG_CREATOR& creator, FORME_RECTANGLE& box, bool cycle,
+                               int64_t move_limit) {
+  const ENS_PARENTS& parents = box.fichier->parents;
+  int64_t sum = 0;
+  int64_t lowest = 0;
+  for (FORME_RECTANGLE* q : creator.rectangles) {
+    if (!contains(parents, q->fichier->nom)) continue;
+    ajout_coord(box, *q);
+    lowest = std::max(lowest, bottom_edge(*q));
+    sum += q->x;
+  }
+  const int64_t n = static_cast<int64_t>(parents.size());
+  if (cycle || n == 0) {
+    box.x = creator.x_courant;
+    box.y = creator.y_courant;
+    creator.x_courant += 7 * box.largeur + 20;
+  } else {
+    box.x = sum / n;
+    box.y = lowest + 60;
+  }
+  creator.rectangles.push_back(&box);
+  MoveBudget budget{move_limit};
+  ajuste_coord_reference(box, creator.rectangles, budget);
+}
+
+void dispose_rectangles_reference(SVG_CREATOR& creator, int64_t move_limit) {
+  bool forced = false;  // the previous pass placed nothing
+  while (creator.rectangles.size() < creator.fichiers.size()) {
+    int64_t pass_height = 0;
+    ENS_RECTANGLES cycle_list;
+    const size_t placed_before = creator.rectangles.size();
+    for (FICHIER& f : creator.fichiers) {
+      FORME_RECTANGLE box = cree_rectangle(f);
+      pass_height = std::max(pass_height, 12 * box.hauteur);
+      if (is_placed(creator, f.nom)) continue;
+      bool cycle = forced;
+      if (!forced) {
+        ENS_PARENTS work = f.parents;
+        ENS_PARENTS visited;
+        get_morts_vivants(creator.fichiers, f, f, visited);
+        if (contains(visited, f.nom)) {
+          work.erase(std::find(work.begin(), work.end(), visited.front()));
+          cycle = true;
+        }
+        bool waits = false;
+        for (const STRING& p : work) {
+          if (!is_placed(creator, p)) waits = true;
+        }
+        if (waits) continue;
+      }
+      FORME_RECTANGLE& placed = creator.boxes.emplace_back(box);
+      place_rectangle_reference(creator, placed, cycle, move_limit);
+      if (cycle) cycle_list.push_back(&placed);
+    }
+    for (FORME_RECTANGLE* r : cycle_list) {
+      for (FORME_RECTANGLE* p : creator.rectangles) {
+        if (contains(r->fichier->parents, p->fichier->nom)) ajout_coord(*r, *p);
+      }
+    }
+    forced = creator.rectangles.size() == placed_before;
+    if (forced) continue;  // neither cursor moves
+    creator.x_courant = 10;
+    creator.y_courant += pass_height + 60;
+  }
+}
+
+}  // namespace protodiag

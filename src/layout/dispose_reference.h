@@ -1,0 +1,37 @@
+// The layout step by step, as a measure for the fast form in the tests: every
+// pass rebuilds every box, walks the ancestors of every waiting prototype
+// with get_morts_vivants, looks boxes up by name in the list, and adjusts by
+// scanning the whole list recursively. Small inputs only.
+#ifndef PROTODIAG_LAYOUT_DISPOSE_REFERENCE_H_
+#define PROTODIAG_LAYOUT_DISPOSE_REFERENCE_H_
+
+#include <cstdint>
+
+#include "layout/box.h"
+
+namespace protodiag {
+
+// The ancestor walk: appends to visited, depth first in the order of the
+// parent lists, each ancestor of current reachable through names not yet
+// visited, and stops as soon as it appends start's name.
+void get_morts_vivants(const ENS_FICHIERS& fichiers, const FICHIER& current, const FICHIER& start,
+                       ENS_PARENTS& visited);
+
+// Counts the pushes made after one placement; stops the adjusting at the one
+// that would pass the limit.
+struct MoveBudget {
+  int64_t limit;
+  int64_t used = 0;
+};
+
+// Returns false when the budget ran out (every caller then stops).
+bool ajuste_coord_reference(FORME_RECTANGLE& a, const ENS_RECTANGLES& list, MoveBudget& budget);
+
+void place_rectangle_reference(SVG_CREATOR& creator, FORME_RECTANGLE& box, bool cycle,
+                               int64_t move_limit);
+
+void dispose_rectangles_reference(SVG_CREATOR& creator, int64_t move_limit);
+
+}  // namespace protodiag
+
+#endif  // PROTODIAG_LAYOUT_DISPOSE_REFERENCE_H_
