@@ -137,9 +137,10 @@ class Signature {
     m.nom.reserve(w - l_);
     for (size_t p = l_; p < w; ++p) m.nom.push_back(name_byte(at(p)));
     for (;;) {
-      if (last_colon_ < w) break;  // no ":" from w on
+      if (last_colon_ < w) break;  // no ":" from w on, known without a scan
       size_t p = w;
-      while (at(p) != ':') ++p;
+      while (p <= r_ && at(p) != ':') ++p;
+      if (p > r_) break;
       if (p == w || p == w + 1) {  // the result colon
         m.type = copy(p + 1, r_ + 1);
         break;
