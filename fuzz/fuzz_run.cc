@@ -99,9 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const std::string document = fs.written("/out/d.svg");
-    std::string problem = fuzz::check_xml_document(document);
+    fuzz::XmlCounts counts;
+    std::string problem = fuzz::check_xml_document(document, &counts);
     if (!problem.empty()) fail("document not well formed: " + problem + "\n" + document);
-    require(count(document, "<rect ") == names.size(), "not one box per prototype name");
+    require(counts.elements["rect"] == names.size(), "not one box per prototype name");
   }
   return 0;
 }

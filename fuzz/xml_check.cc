@@ -53,7 +53,7 @@ bool allowed_code_point(uint32_t c) {
 
 class Checker {
  public:
-  explicit Checker(std::string_view doc) : doc_(doc) {}
+  Checker(std::string_view doc, XmlCounts* counts) : doc_(doc), counts_(counts) {}
 
   std::string run() {
     for (size_t i = 0; i < doc_.size();) {
@@ -196,6 +196,7 @@ class Checker {
       }
       root_seen_ = true;
     }
+    if (counts_ != nullptr) ++counts_->elements[std::string(tag)];
     std::set<std::string_view> seen;
     for (;;) {
       size_t before = pos_;
@@ -225,6 +226,7 @@ class Checker {
       failure(start, "attribute " + std::string(attribute_name) + " twice");
       return false;
     }
+    if (counts_ != nullptr) ++counts_->attributes[std::string(attribute_name)];
     skip_spaces();
     if (!looking_at("=")) return failure(pos_, "expected '='").empty();
     ++pos_;
@@ -248,6 +250,7 @@ class Checker {
   }
 
   std::string_view doc_;
+  XmlCounts* counts_;
   size_t pos_ = 0;
   std::vector<std::string_view> open_;
   bool root_seen_ = false;
@@ -256,7 +259,9 @@ class Checker {
 
 }  // namespace
 
-std::string check_xml_document(std::string_view document) { return Checker(document).run(); }
+std::string check_xml_document(std::string_view document, XmlCounts* counts) {
+  return Checker(document, counts).run();
+}
 
 std::string self_test_xml_checker() {
   const std::string head =
@@ -309,6 +314,14 @@ std::string self_test_xml_checker() {
     if (good != c.good) {
       return std::string(good ? "accepted" : "rejected") + " the document: " + c.document;
     }
+  }
+  XmlCounts counts;
+  const std::string counted =
+      head + "<rect x=\"1\"/>\n" + "<text x=\"1\"> marker-end=\"u\" </text>\n" + tail;
+  if (!check_xml_document(counted, &counts).empty()) return "rejected the counted document";
+  if (counts.elements["rect"] != 1 || counts.elements["text"] != 1 || counts.elements["svg"] != 1 ||
+      counts.attributes["x"] != 2 || counts.attributes.count("marker-end") != 0) {
+    return "miscounted the elements or attributes";
   }
   return "";
 }

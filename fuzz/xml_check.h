@@ -7,6 +7,7 @@
 #ifndef PROTODIAG_FUZZ_XML_CHECK_H_
 #define PROTODIAG_FUZZ_XML_CHECK_H_
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,14 @@ namespace protodiag::fuzz {
 //    no attribute twice in one tag; attribute values without "<";
 //  - in character data no raw "<" or ">" (the tool escapes both), and every
 //    "&" starts a known entity or a valid character reference.
-std::string check_xml_document(std::string_view document);
+// When counts is given, it receives the number of elements of each name and
+// of attributes of each name, markup only (text that looks like markup does
+// not count).
+struct XmlCounts {
+  std::map<std::string, size_t> elements;
+  std::map<std::string, size_t> attributes;
+};
+std::string check_xml_document(std::string_view document, XmlCounts* counts = nullptr);
 
 // Runs the checker on documents with known answers; empty when it answers all
 // of them right, else the first case it got wrong. The fuzz targets call it
