@@ -1,0 +1,226 @@
+// Stage benchmarks: the parser, the consolidation, the layout and the SVG
+// writer, each timed alone on a generated tree held in memory.
+//
+//   stages_bench [benchmark flags] [TREE_DIR...]
+//
+// Each TREE_DIR is a directory of ".li" files, usually one that bench/suite.py
+// generated (bench/suite.py --tree normal 10000 prints where it is). Without
+// one, the 10,000-prototype tree of the default work directory is used. The
+// files are read once, in the tool's walk order (depth first, directory
+// listing order), before any timing; the stages then run on those texts, so
+// the figures hold no file-system time. The whole-command figures are in
+// run.sh; these say which stage the time goes to.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "layout/box.h"
+#include "layout/dispose.h"
+#include "layout/placement.h"
+#include "model/consolide.h"
+#include "model/model.h"
+#include "parser/parcours_dossier.h"
+#include "parser/parse_source.h"
+#include "support/file_system.h"
+#include "support/memory_file_system.h"
+#include "svg/ecrire_svg.h"
+
+namespace protodiag {
+namespace {
+
+// The texts of a tree's source files in walk order, and their total size.
+struct Tree {
+  std::string label;
+  std::vector<std::string> texts;
+  int64_t bytes = 0;
+};
+
+// Depth first in listing order, with an explicit stack: a sub-directory's
+// files come where its entry stands in its parent's listing, as in the walk.
+bool load_tree(const std::string& root, Tree* tree) {
+  FileSystem& fs = real_file_system();
+  struct Frame {
+    std::string path;
+    std::vector<std::string> names;
+    size_t next = 0;
+  };
+  std::vector<Frame> stack(1);
+  stack.back().path = root;
+  if (!fs.list_directory(root, &stack.back().names).is_ok()) return false;
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == top.names.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const std::string path = top.path + "/" + top.names[top.next++];
+    EntryStatus status;
+    if (!fs.lstat(path, &status).is_ok()) return false;
+    if (status.is_directory) {
+      Frame child;
+      child.path = path;
+      if (!fs.list_directory(path, &child.names).is_ok()) return false;
+      stack.push_back(std::move(child));  // `top` is not used after this
+      continue;
+    }
+    if (!is_source_name(path)) continue;
+    std::string text;
+    if (!fs.read_file(path, &text).is_ok()) return false;
+    tree->bytes += static_cast<int64_t>(text.size());
+    tree->texts.push_back(std::move(text));
+  }
+  return true;
+}
+
+// A label for the benchmark names: the tree directory's name, or its
+// parent's when the directory is the generator's "src".
+std::string tree_label(const std::string& dir) {
+  std::string d = dir;
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  std::string last = entry_name(d);
+  if (last != "src" || d.size() <= 4) return last;
+  return entry_name(d.substr(0, d.size() - 4));
+}
+
+ENS_FICHIERS parse_all(const Tree& tree) {
+  ENS_FICHIERS fichiers;
+  fichiers.reserve(tree.texts.size());
+  PARSING parsing;
+  for (const std::string& text : tree.texts) fichiers.push_back(parse_source_text(parsing, text));
+  return fichiers;
+}
+
+// A creator as the driver hands it to the layout.
+std::unique_ptr<SVG_CREATOR> fresh_creator(const ENS_FICHIERS& consolidated) {
+  auto creator = std::make_unique<SVG_CREATOR>();
+  creator->fichiers = consolidated;
+  creator->x_courant = 10;
+  creator->y_courant = 10;
+  creator->chemin = "/out.svg";
+  return creator;
+}
+
+void bm_parse(benchmark::State& state, const Tree* tree) {
+  for (auto _ : state) {
+    ENS_FICHIERS fichiers = parse_all(*tree);
+    benchmark::DoNotOptimize(fichiers.data());
+  }
+  state.SetBytesProcessed(state.iterations() * tree->bytes);
+  state.counters["files"] = static_cast<double>(tree->texts.size());
+}
+
+void bm_consolide(benchmark::State& state, const ENS_FICHIERS* parsed) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ENS_FICHIERS fichiers = *parsed;
+    state.ResumeTiming();
+    consolide_fichiers(fichiers);
+    benchmark::DoNotOptimize(fichiers.data());
+  }
+}
+
+// Also counts the placement passes and the pushes of boxes apart, the
+// work that the layout cannot avoid whatever its index.
+void bm_layout(benchmark::State& state, const ENS_FICHIERS* consolidated) {
+  LayoutStats stats;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<SVG_CREATOR> creator = fresh_creator(*consolidated);
+    stats = LayoutStats();
+    state.ResumeTiming();
+    dispose_rectangles(*creator, kMoveLimit, &stats);
+    benchmark::DoNotOptimize(creator->rectangles.data());
+  }
+  state.counters["boxes"] = static_cast<double>(consolidated->size());
+  state.counters["passes"] = static_cast<double>(stats.passes);
+  state.counters["moves"] = static_cast<double>(stats.moves);
+}
+
+// Everything a tree's benchmarks use; kept until the process ends.
+struct Prepared {
+  Tree tree;
+  ENS_FICHIERS parsed;
+  ENS_FICHIERS consolidated;
+  std::unique_ptr<SVG_CREATOR> laid_out;  // made when the writer is first timed
+};
+
+// The writer steps the boxes' clearance counters while it routes arrows;
+// they are set back to their first values before each run.
+void bm_svg(benchmark::State& state, Prepared* p) {
+  if (!p->laid_out) {  // not timed: before the loop
+    p->laid_out = fresh_creator(p->consolidated);
+    dispose_rectangles(*p->laid_out);
+  }
+  SVG_CREATOR& laid_out = *p->laid_out;
+  int64_t written = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (FORME_RECTANGLE& b : laid_out.boxes) {
+      b.marge_x = 10;
+      b.marge_y = 10;
+    }
+    MemoryFileSystem fs;
+    state.ResumeTiming();
+    Status status = ecrire_svg(laid_out, fs);
+    if (!status.is_ok()) state.SkipWithError("ecrire_svg failed");
+    state.PauseTiming();
+    written = static_cast<int64_t>(fs.written("/out.svg").size());
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * written);
+}
+
+bool register_tree(const std::string& dir, std::vector<std::unique_ptr<Prepared>>* keep) {
+  auto p = std::make_unique<Prepared>();
+  if (!load_tree(dir, &p->tree)) {
+    std::fprintf(stderr, "stages_bench: cannot read the tree at %s\n", dir.c_str());
+    return false;
+  }
+  p->tree.label = tree_label(dir);
+  p->parsed = parse_all(p->tree);
+  p->consolidated = p->parsed;
+  consolide_fichiers(p->consolidated);
+
+  const std::string& label = p->tree.label;
+  benchmark::RegisterBenchmark(("parse/" + label).c_str(), bm_parse, &p->tree)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("consolide/" + label).c_str(), bm_consolide, &p->parsed)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("layout/" + label).c_str(), bm_layout, &p->consolidated)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("svg/" + label).c_str(), bm_svg, p.get())
+      ->Unit(benchmark::kMillisecond);
+  keep->push_back(std::move(p));
+  return true;
+}
+
+std::string default_tree() {
+  const char* work = std::getenv("BENCH_WORK");
+  return std::string(work != nullptr ? work : "/tmp/protodiag-bench") +
+         "/trees/normal-10000-s1/src";
+}
+
+}  // namespace
+}  // namespace protodiag
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);  // leaves the arguments it does not know
+  std::vector<std::string> dirs(argv + 1, argv + argc);
+  if (dirs.empty()) dirs.push_back(protodiag::default_tree());
+  std::vector<std::unique_ptr<protodiag::Prepared>> keep;
+  for (const std::string& dir : dirs) {
+    if (!protodiag::register_tree(dir, &keep)) {
+      std::fprintf(stderr, "(make one with: bench/suite.py --tree normal 10000)\n");
+      return 1;
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
