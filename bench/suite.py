@@ -200,11 +200,15 @@ def measure_case(args, label, shape, size, with_dot):
     tool, floor, floor2, dot = Series(), Series(), Series(), Series()
     if first[3] is None:
         tool.add(first)  # over the time limit once already: not repeated
-    for _ in range(args.runs):
+    # A slow case is timed once: its figure is far from the targets anyway,
+    # and repeating it would make the suite take hours.
+    tool_runs = 1 if first[0] > args.slow else args.runs
+    row["runs"] = tool_runs
+    for i in range(args.runs):
         floor.add(run_once(floor_command(src, floor_out, out_bytes), os.devnull, args.timeout))
         floor2.add(run_once(floor_command(src, floor_out, out_bytes, "grep"), os.devnull,
                             args.timeout))
-        if not tool.timed_out:
+        if not tool.timed_out and i < tool_runs:
             tool.add(run_once([args.binary, src, svg], os.devnull, args.timeout))
     if with_dot and args.dot_runs > 0 and shutil.which("dot"):
         dot_svg = os.path.join(out_dir, label + ".dot.svg")
@@ -262,6 +266,10 @@ def print_table(rows, args):
     print("times in seconds (median of %d runs, dot %d), RSS in MiB (largest run);"
           " '!' = protodiag exited non-zero, '>limit' = killed after %g s"
           % (args.runs, args.dot_runs, args.timeout))
+    once = [r["case"] for r in rows
+            if r.get("runs") == 1 and args.runs > 1 and not r["tool"].timed_out]
+    if once:
+        print("protodiag timed once (warm-up run over %g s): %s" % (args.slow, ", ".join(once)))
 
 
 def print_targets(rows):
@@ -345,6 +353,8 @@ def main():
                     help="cache of trees and outputs (default $BENCH_WORK or /tmp/protodiag-bench)")
     ap.add_argument("--timeout", type=float, default=120.0,
                     help="seconds after which one run is killed (default 120)")
+    ap.add_argument("--slow", type=float, default=10.0,
+                    help="protodiag is timed once where its warm-up run took longer (default 10 s)")
     ap.add_argument("--cases", help="comma-separated subset of: " +
                     ",".join(c[0] for c in CASES))
     ap.add_argument("--tree", nargs=2, metavar=("SHAPE", "SIZE"),
