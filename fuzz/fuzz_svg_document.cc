@@ -7,10 +7,12 @@
 // come out of consolidation and layout as their contracts say.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,6 +58,73 @@ void check_layout(const SVG_CREATOR& creator) {
   require(creator.x_courant == 10, "x_courant not reset after the layout");
 }
 
+// Integer text: "0", or digits without a leading zero, maybe after "-".
+bool integer_text(const std::string& s) {
+  size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+  if (i == s.size()) return false;
+  if (s[i] == '0') return s.size() == i + 1 && i == 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+  }
+  return true;
+}
+
+// Real text: integer text, ".", six digits ("-0.500000" included).
+bool real_text(const std::string& s) {
+  size_t dot = s.find('.');
+  if (dot == std::string::npos || s.size() != dot + 7) return false;
+  std::string whole = s.substr(0, dot);
+  if (whole != "-0" && !integer_text(whole)) return false;
+  for (size_t i = dot + 1; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+  }
+  return true;
+}
+
+// "M x y L x y " with four real texts: the arrowhead's last stretch.
+bool arrow_path(const std::string& d) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < d.size()) {
+    size_t space = d.find(' ', at);
+    if (space == std::string::npos) return false;  // the path ends with a space
+    words.push_back(d.substr(at, space - at));
+    at = space + 1;
+  }
+  return words.size() == 6 && words[0] == "M" && words[3] == "L" && real_text(words[1]) &&
+         real_text(words[2]) && real_text(words[4]) && real_text(words[5]);
+}
+
+// Every coordinate is number text, and the document's size is the extent of
+// its boxes plus 20.
+void check_numbers_and_size(const fuzz::XmlCounts& counts) {
+  static const std::set<std::string> kIntegers = {"x",  "y",  "width", "height",    "x1",
+                                                  "y1", "x2", "y2",    "font-size", "stroke-width"};
+  std::map<size_t, std::map<std::string, int64_t>> rects;
+  int64_t width = -1, height = -1;
+  for (const fuzz::XmlAttribute& a : counts.values) {
+    if (a.element == "marker") continue;
+    if (a.element == "path" && a.name == "d") {
+      if (a.value == "M 0 0 L 10 5 L 0 10 z") continue;  // the marker's triangle
+      require(arrow_path(a.value), "arrow path not in real text: " + a.value);
+      continue;
+    }
+    if (!kIntegers.count(a.name)) continue;
+    require(integer_text(a.value), a.element + " " + a.name + " not integer text: " + a.value);
+    const int64_t v = std::stoll(a.value);
+    if (a.element == "svg" && a.name == "width") width = v;
+    if (a.element == "svg" && a.name == "height") height = v;
+    if (a.element == "rect") rects[a.element_index][a.name] = v;
+  }
+  int64_t right = 0, bottom = 0;
+  for (auto& [index, r] : rects) {
+    right = std::max(right, r["x"] + r["width"]);
+    bottom = std::max(bottom, r["y"] + r["height"]);
+  }
+  require(width == right + 20 && height == bottom + 20,
+          "document size is not the boxes' extent + 20");
+}
+
 }  // namespace
 }  // namespace protodiag
 
@@ -83,8 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(status.is_ok(), "writer failed: " + status.message());
   const std::string document = fs.written(kOutput);
   fuzz::XmlCounts counts;
+  counts.keep_values = true;
   std::string problem = fuzz::check_xml_document(document, &counts);
   if (!problem.empty()) fail("document not well formed: " + problem + "\n" + document);
+  check_numbers_and_size(counts);
 
   size_t links = 0;
   for (const FORME_RECTANGLE* box : creator.rectangles) links += box->voisins.size();

@@ -197,6 +197,7 @@ class Checker {
       root_seen_ = true;
     }
     if (counts_ != nullptr) ++counts_->elements[std::string(tag)];
+    if (root_seen_ && !(open_.empty() && tag == "svg")) ++element_index_;
     std::set<std::string_view> seen;
     for (;;) {
       size_t before = pos_;
@@ -214,11 +215,11 @@ class Checker {
         failure(pos_, "expected a space before an attribute");
         return;
       }
-      if (!attribute(&seen)) return;
+      if (!attribute(tag, &seen)) return;
     }
   }
 
-  bool attribute(std::set<std::string_view>* seen) {
+  bool attribute(std::string_view tag, std::set<std::string_view>* seen) {
     size_t start = pos_;
     std::string_view attribute_name = name();
     if (!error_.empty()) return false;
@@ -235,6 +236,7 @@ class Checker {
       return failure(pos_, "expected a quoted value").empty();
     }
     char quote = doc_[pos_++];
+    const size_t value_start = pos_;
     while (error_.empty() && pos_ < doc_.size() && doc_[pos_] != quote) {
       if (doc_[pos_] == '<') return failure(pos_, "'<' in attribute value").empty();
       if (doc_[pos_] == '&') {
@@ -245,6 +247,10 @@ class Checker {
     }
     if (!error_.empty()) return false;
     if (pos_ >= doc_.size()) return failure(start, "unterminated attribute value").empty();
+    if (counts_ != nullptr && counts_->keep_values) {
+      counts_->values.push_back({element_index_, std::string(tag), std::string(attribute_name),
+                                 std::string(doc_.substr(value_start, pos_ - value_start))});
+    }
     ++pos_;
     return true;
   }
@@ -252,6 +258,7 @@ class Checker {
   std::string_view doc_;
   XmlCounts* counts_;
   size_t pos_ = 0;
+  size_t element_index_ = 0;
   std::vector<std::string_view> open_;
   bool root_seen_ = false;
   std::string error_;

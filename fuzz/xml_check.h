@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace protodiag::fuzz {
 
@@ -28,9 +29,19 @@ namespace protodiag::fuzz {
 // When counts is given, it receives the number of elements of each name and
 // of attributes of each name, markup only (text that looks like markup does
 // not count).
+// With keep_values set it also receives every attribute of every element,
+// in document order.
+struct XmlAttribute {
+  size_t element_index;  // 0 for the root, then one more for each start tag
+  std::string element;
+  std::string name;
+  std::string value;  // as written, references not expanded
+};
 struct XmlCounts {
   std::map<std::string, size_t> elements;
   std::map<std::string, size_t> attributes;
+  bool keep_values = false;
+  std::vector<XmlAttribute> values;
 };
 std::string check_xml_document(std::string_view document, XmlCounts* counts = nullptr);
 
