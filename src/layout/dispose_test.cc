@@ -5,14 +5,127 @@
 #include <random>
 #include <string>
 
+#include "layout/cree_rectangle.h"
 #include "layout/dispose_reference.h"
 #include "layout/model_generator.h"
+#include "layout/placement.h"
 #include "model/consolide.h"
 
 namespace protodiag {
 namespace {
 
-// Lays the model out both ways and compares everything the later stages read.
+// A prototype whose box is `largeur` characters wide and `hauteur` lines
+// high, the size set by attribute lines (so hauteur 6 leaves the width at
+// twice the name).
+FICHIER sized(const char* nom, ENS_PARENTS parents, int64_t largeur, int64_t hauteur) {
+  FICHIER f;
+  f.nom = nom;
+  f.parents = std::move(parents);
+  for (int64_t line = 6; line < hauteur; ++line) {
+    const int64_t type_length = line == 6 ? std::max<int64_t>(1, largeur - 3) : 1;
+    f.attributs.items.push_back({"a", std::string(type_length, 'T'), Visibilite::PUBLIC});
+  }
+  return f;
+}
+
+FICHIER named(const char* nom, ENS_PARENTS parents = {}) { return sized(nom, parents, 0, 6); }
+
+// Lays the records out both ways, checks that the two agree and returns the
+// fast one.
+SVG_CREATOR lay_out(ENS_FICHIERS fichiers, int64_t move_limit = kMoveLimit) {
+  SVG_CREATOR fast;
+  fast.fichiers = std::move(fichiers);
+  consolide_fichiers(fast.fichiers);
+  SVG_CREATOR slow;
+  slow.fichiers = fast.fichiers;
+  dispose_rectangles(fast, move_limit);
+  dispose_rectangles_reference(slow, move_limit);
+  EXPECT_EQ(dump_layout(fast), dump_layout(slow));
+  return fast;
+}
+
+// "name x y" per box in placement order, then the voisins of each box by
+// prototype name.
+std::string positions(const SVG_CREATOR& c) {
+  std::string out;
+  for (const FORME_RECTANGLE* b : c.rectangles) {
+    out += b->fichier->nom + " " + std::to_string(b->x) + " " + std::to_string(b->y) + " <";
+    for (const FORME_RECTANGLE* v : b->voisins) out += " " + v->fichier->nom;
+    out += " >;";
+  }
+  return out;
+}
+
+TEST(DisposeRectangles, EmptyModelPlacesNothing) {
+  const SVG_CREATOR c = lay_out({});
+  EXPECT_TRUE(c.rectangles.empty());
+  EXPECT_EQ(c.y_courant, 10);
+}
+
+TEST(DisposeRectangles, PrototypesWithoutParentsShareTheFirstCursorRow) {
+  const SVG_CREATOR c =
+      lay_out({sized("A", {}, 10, 7), sized("B", {}, 20, 7), sized("C", {}, 5, 7)});
+  EXPECT_EQ(positions(c), "A 10 10 < >;B 100 10 < >;C 260 10 < >;");
+  EXPECT_EQ(c.x_courant, 10);
+  EXPECT_EQ(c.y_courant, 10 + 12 * 7 + 60);
+}
+
+TEST(PlaceRectangle, AdvancesTheCursorPastEachCursorBox) {
+  SVG_CREATOR c;
+  c.fichiers = {sized("A", {}, 10, 7), sized("B", {}, 20, 7), sized("C", {}, 5, 7)};
+  const ParentGraph graph = index_parents(c.fichiers);
+  Placement placement(c, graph, 64, 64, kMoveLimit);
+  for (uint32_t i = 0; i < 3; ++i)
+    placement.place_rectangle(i, cree_rectangle(c.fichiers[i]), false);
+  placement.sync_positions();
+  EXPECT_EQ(c.x_courant, 315);
+  EXPECT_EQ(positions(c), "A 10 10 < >;B 100 10 < >;C 260 10 < >;");
+}
+
+TEST(DisposeRectangles, ChildGoesBelowItsLowestParentAtTheirMeanX) {
+  // Parents at x 10 and 121, bottoms 94 and 130: 131 / 2 rounds down.
+  const SVG_CREATOR c =
+      lay_out({sized("P", {}, 13, 7), sized("Q", {}, 4, 10), sized("K", {"Q", "P"}, 4, 7)});
+  EXPECT_EQ(positions(c), "P 10 10 < >;Q 121 10 < >;K 65 190 < P Q >;");
+}
+
+TEST(DisposeRectangles, LaterChildKeepsTheParentsXAndPushesItsSibling) {
+  const SVG_CREATOR c =
+      lay_out({sized("P", {}, 10, 7), sized("K", {"P"}, 6, 7), sized("L", {"P"}, 8, 7)});
+  EXPECT_EQ(positions(c), "P 10 10 < >;K 86 154 < P >;L 10 154 < P >;");
+}
+
+TEST(DisposeRectangles, PassesFollowTheListOrder) {
+  // C below B below A, listed C, B, A: one pass each, and the cursor row
+  // moves down after each although only the first one holds a box.
+  const SVG_CREATOR c = lay_out({named("C", {"B"}), named("B", {"A"}), sized("A", {}, 2, 9)});
+  EXPECT_EQ(positions(c), "A 10 10 < >;B 10 178 < A >;C 10 310 < B >;");
+  EXPECT_EQ(c.y_courant, 10 + 3 * (12 * 9 + 60));
+}
+
+TEST(DisposeRectangles, CycleRuleBoxesGoToTheCursorAndAreLinkedAgain) {
+  EXPECT_EQ(positions(lay_out({named("S", {"S"})})), "S 10 10 < S >;");
+  // B is linked to A when placed and again at the end of the pass.
+  EXPECT_EQ(positions(lay_out({named("A", {"B"}), named("B", {"A"})})),
+            "A 10 10 < B >;B 44 10 < A A >;");
+  // X stops waiting for Y but waits for P; it is linked to P when placed,
+  // then to every parent placed by the end of the pass.
+  EXPECT_EQ(positions(lay_out({named("P"), named("X", {"Y", "P"}), named("Y", {"X"})})),
+            "P 10 10 < >;X 44 10 < P P Y >;Y 78 10 < X X >;");
+}
+
+TEST(DisposeRectangles, CycleTheRuleCannotBreakIsPlacedAfterAnEmptyPass) {
+  // A waits for B and B for A through their second parents, and Z waits for
+  // A. The second pass places nothing and leaves the cursor row; the third
+  // places all three in it by the cycle rule.
+  const SVG_CREATOR c = lay_out(
+      {named("A", {"X", "B"}), named("B", {"Y", "A"}), named("X"), named("Y"), named("Z", {"A"})});
+  EXPECT_EQ(positions(c),
+            "X 10 10 < >;Y 44 10 < >;A 10 142 < X X B >;B 44 142 < Y A Y A >;Z 78 142 < A A >;");
+  EXPECT_EQ(c.y_courant, 10 + 2 * (72 + 60));
+}
+
+// Compares everything the later stages read.
 void expect_same_layout(const ENS_FICHIERS& model, int64_t move_limit, const std::string& label) {
   SVG_CREATOR fast;
   fast.fichiers = model;
@@ -39,11 +152,20 @@ TEST(DisposeRectangles, AgreesWithTheStepByStepFormOnRandomModels) {
   std::mt19937 rng(4);
   for (int round = 0; round < 3000; ++round) {
     const ENS_FICHIERS model = random_model(rng, 6 + round % 40);
-    // A small bound as well, so that layouts stopped by it are compared too.
-    expect_same_layout(model, round % 3 == 0 ? 1 + round % 50 : 200000,
+    // Small bounds as well, so that layouts stopped by them are compared too.
+    // (The recursive form needs a stack frame per move.)
+    expect_same_layout(model, round % 3 == 0 ? 1 + round % 50 : 5000,
                        "round " + std::to_string(round));
     if (HasFailure()) return;
   }
+}
+
+TEST(DisposeRectangles, AgreesWithTheStepByStepFormOnLargerShapes) {
+  expect_same_layout(forest_model(400, 1, false), 20000, "forest in random order");
+  expect_same_layout(forest_model(400, 2, true), 20000, "forest by family");
+  expect_same_layout(chain_model(100, 3, true), 20000, "shuffled chain");
+  expect_same_layout(self_parent_model(200, 4), 20000, "self-parents");
+  expect_same_layout(fan_model(150, 5), 20000, "fan");
 }
 
 }  // namespace

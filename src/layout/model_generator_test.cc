@@ -1,7 +1,5 @@
 #include "layout/model_generator.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
@@ -220,18 +218,4 @@ std::string dump_layout(const SVG_CREATOR& creator) {
   return out;
 }
 
-namespace {
-
-TEST(ModelGenerator, ForestHasRootsDepthAndTheRecordsShuffled) {
-  const ENS_FICHIERS fichiers = forest_model(2000, 7, false);
-  size_t roots = 0;
-  for (const FICHIER& f : fichiers) {
-    if (f.parents.empty() || f.parents == ENS_PARENTS{"EXTERNAL"}) ++roots;
-  }
-  EXPECT_GT(roots, 50u);
-  EXPECT_LT(roots, 200u);
-  EXPECT_NE(fichiers.front().nom, "P0");
-}
-
-}  // namespace
 }  // namespace protodiag

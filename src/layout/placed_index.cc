@@ -5,40 +5,51 @@
 namespace protodiag {
 namespace {
 
-int64_t floor_div(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
+// The exponent of the least power of two at or above v (v >= 1).
+int ceil_log2(int64_t v) {
+  int k = 0;
+  while ((int64_t{1} << k) < v && k < 40) ++k;
+  return k;
 }
 
 }  // namespace
 
-size_t PlacedIndex::CellKeyHash::operator()(const CellKey& k) const {
-  uint64_t h = static_cast<uint64_t>(k.band) * 0x9E3779B97F4A7C15ull;
-  h ^= static_cast<uint64_t>(k.cell) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
-  return static_cast<size_t>(h ^ (h >> 31));
+PlacedIndex::PlacedIndex(int64_t cell_width, int64_t band_height, size_t expected_boxes)
+    : cell_shift_(ceil_log2(std::max<int64_t>(1, cell_width))),
+      band_shift_(ceil_log2(std::max<int64_t>(1, band_height))),
+      dense_allowance_(16 * expected_boxes + 4096) {}
+
+const PlacedIndex::Cell* PlacedIndex::Band::find(int64_t cell) const {
+  if (cell < 0) return nullptr;
+  if (static_cast<uint64_t>(cell) < cells.size()) return &cells[cell];
+  if (far.empty()) return nullptr;
+  auto it = far.find(cell);
+  return it == far.end() ? nullptr : &it->second;
 }
 
-PlacedIndex::PlacedIndex(int64_t cell_width, int64_t band_height)
-    : cell_width_(std::max<int64_t>(1, cell_width)),
-      band_height_(std::max<int64_t>(1, band_height)) {}
-
-PlacedIndex::Span PlacedIndex::span_of(const BoxGeometry& box) const {
-  return {floor_div(box.x, cell_width_), floor_div(box.right(), cell_width_),
-          floor_div(box.y, band_height_), floor_div(box.bottom, band_height_)};
+PlacedIndex::Cell& PlacedIndex::cell_for_insert(Band& band, int64_t cell) {
+  if (static_cast<uint64_t>(cell) < band.cells.size()) return band.cells[cell];
+  const size_t grow = static_cast<size_t>(cell) + 1 - band.cells.size();
+  if (band.far.empty() && dense_cells_ + grow <= dense_allowance_) {
+    dense_cells_ += grow;
+    band.cells.resize(static_cast<size_t>(cell) + 1);
+    return band.cells[cell];
+  }
+  return band.far[cell];
 }
 
-void PlacedIndex::insert_cells(uint32_t rank, const Span& span) {
-  for (int64_t band = span.first_band; band <= span.last_band; ++band) {
-    for (int64_t cell = span.first_cell; cell <= span.last_cell; ++cell) {
-      cells_[{band, cell}].push_back(rank);
-    }
+void PlacedIndex::file(uint32_t rank, int64_t first_cell, int64_t last_cell) {
+  for (uint32_t k = band_offsets_[rank]; k < band_offsets_[rank + 1]; ++k) {
+    Band& band = bands_[band_list_[k]];
+    for (int64_t c = first_cell; c <= last_cell; ++c) cell_for_insert(band, c).push_back(rank);
   }
 }
 
-void PlacedIndex::erase_cells(uint32_t rank, const Span& span) {
-  for (int64_t band = span.first_band; band <= span.last_band; ++band) {
-    for (int64_t cell = span.first_cell; cell <= span.last_cell; ++cell) {
-      std::vector<uint32_t>& members = cells_.find({band, cell})->second;
+void PlacedIndex::unfile(uint32_t rank, int64_t first_cell, int64_t last_cell) {
+  for (uint32_t k = band_offsets_[rank]; k < band_offsets_[rank + 1]; ++k) {
+    Band& band = bands_[band_list_[k]];
+    for (int64_t c = first_cell; c <= last_cell; ++c) {
+      Cell& members = *const_cast<Cell*>(band.find(c));
       *std::find(members.begin(), members.end(), rank) = members.back();
       members.pop_back();
     }
@@ -48,33 +59,54 @@ void PlacedIndex::erase_cells(uint32_t rank, const Span& span) {
 uint32_t PlacedIndex::add(const BoxGeometry& box) {
   const uint32_t rank = static_cast<uint32_t>(boxes_.size());
   boxes_.push_back(box);
-  spans_.push_back(span_of(box));
-  insert_cells(rank, spans_.back());
+  for (int64_t b = (box.y >> band_shift_); b <= (box.bottom >> band_shift_); ++b) {
+    auto [it, added] = band_slot_.try_emplace(b, static_cast<uint32_t>(bands_.size()));
+    if (added) bands_.emplace_back();
+    band_list_.push_back(it->second);
+  }
+  band_offsets_.push_back(static_cast<uint32_t>(band_list_.size()));
+  first_cell_.push_back(box.x >> cell_shift_);
+  last_cell_.push_back(box.right() >> cell_shift_);
+  file(rank, first_cell_[rank], last_cell_[rank]);
   return rank;
 }
 
 void PlacedIndex::move(uint32_t rank, int64_t x) {
-  boxes_[rank].x = x;
-  const Span span = span_of(boxes_[rank]);
-  if (span == spans_[rank]) return;
-  erase_cells(rank, spans_[rank]);
-  insert_cells(rank, span);
-  spans_[rank] = span;
+  BoxGeometry& box = boxes_[rank];
+  box.x = x;
+  const int64_t first = box.x >> cell_shift_;
+  const int64_t last = box.right() >> cell_shift_;
+  const int64_t old_first = first_cell_[rank];
+  const int64_t old_last = last_cell_[rank];
+  if (first == old_first && last == old_last) return;
+  if (first > old_last || last < old_first) {
+    unfile(rank, old_first, old_last);
+    file(rank, first, last);
+  } else {
+    // The spans overlap: only the cells at their ends change.
+    if (old_first < first) unfile(rank, old_first, first - 1);
+    if (last < old_last) unfile(rank, last + 1, old_last);
+    if (first < old_first) file(rank, first, old_first - 1);
+    if (old_last < last) file(rank, old_last + 1, last);
+  }
+  first_cell_[rank] = first;
+  last_cell_[rank] = last;
 }
 
 uint32_t PlacedIndex::next_conflict(uint32_t a, uint32_t after) const {
   const BoxGeometry& box_a = boxes_[a];
   // Every box in conflict overlaps the zone, borders included.
-  const int64_t first_cell = floor_div(box_a.x - kZoneMargin, cell_width_);
-  const int64_t last_cell = floor_div(box_a.right() + kZoneMargin, cell_width_);
-  const Span& own = spans_[a];
+  const int64_t first = (box_a.x - kZoneMargin) >> cell_shift_;
+  const int64_t last = (box_a.right() + kZoneMargin) >> cell_shift_;
+  const uint32_t low = after == kNoBox ? 0 : after + 1;
   uint32_t best = kNoBox;
-  for (int64_t band = own.first_band; band <= own.last_band; ++band) {
-    for (int64_t cell = first_cell; cell <= last_cell; ++cell) {
-      auto it = cells_.find({band, cell});
-      if (it == cells_.end()) continue;
-      for (uint32_t b : it->second) {
-        if (b >= best || b == a || (after != kNoBox && b <= after)) continue;
+  for (uint32_t k = band_offsets_[a]; k < band_offsets_[a + 1]; ++k) {
+    const Band& band = bands_[band_list_[k]];
+    for (int64_t c = first; c <= last; ++c) {
+      const Cell* members = band.find(c);
+      if (members == nullptr) continue;
+      for (uint32_t b : *members) {
+        if (b >= best || b < low || b == a) continue;
         const BoxGeometry& box_b = boxes_[b];
         if (!extents_meet(box_a, box_b)) continue;
         if (conflict_between(box_a, box_b) == Conflict::kNone) continue;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -52,14 +53,22 @@ inline Conflict conflict_between(const BoxGeometry& a, const BoxGeometry& b) {
   return Conflict::kNone;
 }
 
+// Boxes are filed in a grid: horizontal bands of a fixed height (a box is in
+// every band its vertical extent touches) cut into cells of a fixed width (a
+// box is in every cell its x interval touches, borders included). A query
+// looks only at the cells that a box's zone touches, in the box's own bands.
 class PlacedIndex {
  public:
-  // cell_width and band_height (pixels, at least 1) set the grid; any values
-  // give the same answers, sizes near the typical box make them fast.
-  PlacedIndex(int64_t cell_width, int64_t band_height);
+  // cell_width and band_height (pixels, rounded up to powers of two) set the
+  // grid; any values give the same answers, sizes near the typical box make
+  // them fast.
+  // expected_boxes sizes the memory allowed for cells (see Band).
+  PlacedIndex(int64_t cell_width, int64_t band_height, size_t expected_boxes);
 
   // Adds a box at the end of the placement order and returns its rank.
+  // Precondition: x >= 0 and y >= 0.
   uint32_t add(const BoxGeometry& box);
+  // Precondition: x >= 0.
   void move(uint32_t rank, int64_t x);
 
   const BoxGeometry& box(uint32_t rank) const { return boxes_[rank]; }
@@ -71,27 +80,34 @@ class PlacedIndex {
   uint32_t next_conflict(uint32_t a, uint32_t after) const;
 
  private:
-  struct Span {
-    int64_t first_cell, last_cell, first_band, last_band;
-    bool operator==(const Span&) const = default;
-  };
-  struct CellKey {
-    int64_t band, cell;
-    bool operator==(const CellKey&) const = default;
-  };
-  struct CellKeyHash {
-    size_t operator()(const CellKey& k) const;
+  using Cell = std::vector<uint32_t>;  // ranks, in no order
+
+  // The cells of one band: a dense array from x = 0, and a map for cells
+  // far to the right once the dense arrays have used their allowance (so
+  // that a box pushed very far away costs no memory in between). A band
+  // that has used the map never grows its array again, so each cell has one
+  // home.
+  struct Band {
+    std::vector<Cell> cells;
+    std::unordered_map<int64_t, Cell> far;
+    const Cell* find(int64_t cell) const;
   };
 
-  Span span_of(const BoxGeometry& box) const;
-  void insert_cells(uint32_t rank, const Span& span);
-  void erase_cells(uint32_t rank, const Span& span);
+  Cell& cell_for_insert(Band& band, int64_t cell);
+  void file(uint32_t rank, int64_t first_cell, int64_t last_cell);
+  void unfile(uint32_t rank, int64_t first_cell, int64_t last_cell);
 
-  int64_t cell_width_;
-  int64_t band_height_;
+  int cell_shift_;          // cells are 2^cell_shift_ pixels wide
+  int band_shift_;          // bands are 2^band_shift_ pixels high
+  size_t dense_allowance_;  // cells all dense arrays may hold together
+  size_t dense_cells_ = 0;
   std::vector<BoxGeometry> boxes_;
-  std::vector<Span> spans_;
-  std::unordered_map<CellKey, std::vector<uint32_t>, CellKeyHash> cells_;
+  std::vector<int64_t> first_cell_;  // per rank, the cells it is filed in
+  std::vector<int64_t> last_cell_;
+  std::vector<uint32_t> band_offsets_{0};            // per rank, into band_list_
+  std::vector<uint32_t> band_list_;                  // band slots, per rank in y order
+  std::unordered_map<int64_t, uint32_t> band_slot_;  // band number -> slot
+  std::vector<Band> bands_;
 };
 
 }  // namespace protodiag

@@ -50,7 +50,7 @@ Placement::Placement(SVG_CREATOR& creator, const ParentGraph& graph, int64_t cel
                      int64_t band_height, int64_t move_limit)
     : creator_(creator),
       graph_(graph),
-      index_(cell_width, band_height),
+      index_(cell_width, band_height, graph.size()),
       move_limit_(move_limit),
       rank_of_(graph.size(), kNoBox) {}
 

@@ -1,0 +1,152 @@
+#include "layout/placement.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "layout/dispose_reference.h"
+
+namespace protodiag {
+namespace {
+
+// A box in list order, in the units of the records: pixels for x and y,
+// characters and lines for the size.
+struct Placed {
+  int64_t x, y, largeur, hauteur;
+};
+
+BoxGeometry geometry(const Placed& p) {
+  return {p.x, kPixelsPerChar * p.largeur, p.y, p.y + kPixelsPerLine * p.hauteur};
+}
+
+// Adjusts box `a` of the list with the indexed form; returns the final xs.
+std::vector<int64_t> adjust_fast(const std::vector<Placed>& list, uint32_t a,
+                                 int64_t move_limit = kMoveLimit, int64_t* moves = nullptr) {
+  PlacedIndex index(64, 64, list.size());
+  for (const Placed& p : list) index.add(geometry(p));
+  const int64_t made = ajuste_coord(index, a, move_limit);
+  if (moves != nullptr) *moves = made;
+  std::vector<int64_t> xs;
+  for (uint32_t r = 0; r < list.size(); ++r) xs.push_back(index.box(r).x);
+  return xs;
+}
+
+std::vector<int64_t> adjust_reference(const std::vector<Placed>& list, uint32_t a,
+                                      int64_t move_limit = kMoveLimit) {
+  std::deque<FICHIER> fichiers;
+  std::deque<FORME_RECTANGLE> boxes;
+  ENS_RECTANGLES rectangles;
+  for (const Placed& p : list) {
+    FICHIER& f = fichiers.emplace_back();
+    f.nom = "B" + std::to_string(fichiers.size());
+    FORME_RECTANGLE& b = boxes.emplace_back();
+    b.fichier = &f;
+    b.x = p.x;
+    b.y = p.y;
+    b.largeur = p.largeur;
+    b.hauteur = p.hauteur;
+    rectangles.push_back(&b);
+  }
+  MoveBudget budget{move_limit};
+  ajuste_coord_reference(boxes[a], rectangles, budget);
+  std::vector<int64_t> xs;
+  for (const FORME_RECTANGLE& b : boxes) xs.push_back(b.x);
+  return xs;
+}
+
+TEST(AjusteCoord, PushesApartAsTheRecursiveRuleDoes) {
+  const struct {
+    const char* label;
+    std::vector<Placed> list;
+    uint32_t adjusted;
+    std::vector<int64_t> xs;
+  } cases[] = {
+      // Two children of one parent at the same place: the first is pushed to
+      // the right of the second (x + 7 * largeur + 20).
+      {"same place", {{10, 100, 10, 6}, {10, 100, 8, 6}}, 1, {86, 10}},
+      // A right edge exactly 20 pixels left of the other box is no conflict.
+      {"20 pixels apart", {{10, 10, 10, 6}, {100, 10, 4, 6}}, 1, {10, 100}},
+      {"19 pixels apart", {{10, 10, 10, 6}, {99, 10, 4, 6}}, 1, {9, 99}},
+      // Extents that only touch meet; one pixel lower they do not.
+      {"extents touch", {{10, 10, 10, 6}, {20, 82, 4, 6}}, 1, {68, 20}},
+      {"extents apart", {{10, 10, 10, 6}, {20, 83, 4, 6}}, 1, {10, 20}},
+      // B ends inside A's zone: B moves left to end where the zone starts.
+      {"moves left", {{100, 10, 10, 6}, {180, 10, 10, 6}}, 1, {90, 180}},
+      // Moving B left would give x = -40, so A moves right to 100 instead.
+      {"no room on the left", {{10, 10, 10, 6}, {50, 10, 10, 6}}, 1, {10, 100}},
+      // B spans A's whole zone: B goes to the zone's right end.
+      {"spans", {{10, 10, 30, 6}, {50, 10, 2, 6}}, 1, {84, 50}},
+      // The push goes on through a row, box by box, and back into the list.
+      {"chain",
+       {{10, 10, 10, 6}, {100, 10, 10, 6}, {190, 10, 10, 6}, {10, 10, 10, 6}},
+       3,
+       {100, 190, 280, 10}},
+      // A box pushed onto a box earlier in the list pushes it in turn; the
+      // one adjusted is never compared with itself.
+      {"earlier in the list",
+       {{200, 10, 10, 6}, {120, 10, 10, 6}, {100, 10, 2, 6}},
+       2,
+       {224, 134, 100}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(adjust_fast(c.list, c.adjusted), c.xs) << c.label;
+    EXPECT_EQ(adjust_reference(c.list, c.adjusted), c.xs) << c.label;
+  }
+}
+
+TEST(AjusteCoord, StopsAtTheMoveThatWouldPassTheBound) {
+  // Four boxes on top of each other: enough pushes that a small bound cuts
+  // them off part way.
+  const std::vector<Placed> list = {
+      {10, 10, 10, 6}, {10, 10, 12, 6}, {10, 10, 8, 6}, {10, 10, 9, 6}};
+  int64_t total = 0;
+  adjust_fast(list, 3, kMoveLimit, &total);
+  ASSERT_GT(total, 3);
+  for (int64_t limit = 0; limit <= total; ++limit) {
+    int64_t made = 0;
+    EXPECT_EQ(adjust_fast(list, 3, limit, &made), adjust_reference(list, 3, limit)) << limit;
+    EXPECT_EQ(made, limit);
+  }
+}
+
+TEST(AjusteCoord, FollowsLongPushChainsWithoutRecursion) {
+  // A tight row of 50,000 boxes and a new box at its left end: every box is
+  // pushed once, each push one frame deeper.
+  std::vector<Placed> list;
+  int64_t x = 10;
+  for (int i = 0; i < 50000; ++i) {
+    list.push_back({x, 10, 10, 6});
+    x += 90;
+  }
+  list.push_back({10, 10, 10, 6});
+  int64_t moves = 0;
+  const std::vector<int64_t> xs = adjust_fast(list, 50000, kMoveLimit, &moves);
+  EXPECT_EQ(moves, 50000);
+  EXPECT_EQ(xs[0], 100);
+  EXPECT_EQ(xs[49999], 10 + 50000 * 90);
+}
+
+// Boxes of random sizes dropped in a small area, adjusted one after the
+// other as placement does.
+TEST(AjusteCoord, AgreesWithTheRecursiveFormOnRandomPiles) {
+  std::mt19937 rng(5);
+  auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<Placed> list;
+    const int count = draw(2, 12);
+    for (int i = 0; i < count; ++i) {
+      list.push_back({draw(0, 300), draw(0, 200), draw(0, 12), draw(1, 8)});
+    }
+    // The recursive form needs a stack frame per move, so the bound stays
+    // small here; piles that never settle are common.
+    const int64_t limit = round % 2 == 0 ? 5000 : draw(0, 30);
+    const uint32_t a = static_cast<uint32_t>(draw(0, count - 1));
+    ASSERT_EQ(adjust_fast(list, a, limit), adjust_reference(list, a, limit)) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace protodiag
