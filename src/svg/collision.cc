@@ -1,8 +1,8 @@
 #include "svg/collision.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
 
 namespace protodiag {
 namespace {
@@ -44,56 +44,71 @@ uint64_t distance_to(Point start, const ObstacleBounds& box) {
   return racine_entiere(dx * dx + dy * dy);
 }
 
-// The point by which a segment from `from` (start y = from.y) goes around
+// Where the segment's line meets a box: the column at the height of the
+// box's bottom edge, and whether the line crosses the bottom edge or, failing
+// that, the right edge (rising to the right) or the left edge (falling).
+struct Meeting {
+  bool crosses_bottom;
+  bool crosses_side;
+  int64_t bottom_column;
+};
+
+Meeting meeting_of(const ObstacleBounds& edges, const SegmentLine& line) {
+  Meeting m{false, false, 0};
+  const double at_bottom = line.slope != 0
+                               ? (static_cast<double>(edges.bottom) - line.intercept) / line.slope
+                               : line.intercept;
+  m.bottom_column = truncate_toward_zero(at_bottom);
+  m.crosses_bottom = edges.left <= m.bottom_column && m.bottom_column <= edges.right;
+  if (m.crosses_bottom || line.slope == 0) return m;
+  const int64_t side = line.slope > 0 ? edges.right : edges.left;
+  const int64_t row = truncate_toward_zero(line.slope * static_cast<double>(side) + line.intercept);
+  m.crosses_side = edges.top <= row && row <= edges.bottom;
+  return m;
+}
+
+bool over_page_edge(const ObstacleBounds& edges) { return edges.left <= 0 && edges.right >= 0; }
+
+// Whether any rule below gives the box a detour point. A box for which none
+// does changes neither the route nor a counter.
+bool turns_aside(const ObstacleBounds& edges, const Meeting& meeting) {
+  return over_page_edge(edges) || meeting.crosses_bottom || meeting.crosses_side;
+}
+
+// The point by which a segment from a start at height from_y goes around
 // `box`, or x = 0 when the box does not turn it aside. Steps the counter of
 // the side it takes, also when a later rule replaces the point.
 Point detour_point(FORME_RECTANGLE& box, const ObstacleBounds& edges, const SegmentLine& line,
-                   int64_t from_y) {
-  const double meet = line.slope != 0
-                          ? (static_cast<double>(edges.bottom) - line.intercept) / line.slope
-                          : line.intercept;
-  const int64_t bottom_column = truncate_toward_zero(meet);
+                   const Meeting& meeting, int64_t from_y) {
   Point v;
-
   // A box over the page's left edge: provisional point beside it.
-  if (edges.left <= 0 && edges.right >= 0) {
+  if (over_page_edge(edges)) {
     if (edges.middle <= 0) {
       v = {edges.right + step_marge(box.marge_y), edges.bottom};
     } else {
       v = {edges.left - step_marge(box.marge_x), edges.bottom};
     }
   }
-
-  if (edges.left <= bottom_column && bottom_column <= edges.right) {
-    // The line crosses the bottom edge: pass on the nearer side.
-    if (bottom_column < edges.middle) {
+  if (meeting.crosses_bottom) {
+    // Pass on the side of the middle where the line crosses.
+    if (meeting.bottom_column < edges.middle) {
       v = {edges.left - step_marge(box.marge_x), edges.bottom};
     } else {
       v = {edges.right + step_marge(box.marge_y), edges.bottom};
     }
-  } else if (line.slope == 0) {
-    // Neither vertical nor horizontal lines are turned aside here.
-  } else if (line.slope > 0) {
-    const int64_t at_right =
-        truncate_toward_zero(line.slope * static_cast<double>(edges.right) + line.intercept);
-    if (edges.top <= at_right && at_right <= edges.bottom) {
-      if (line.slope > 1 || from_y < edges.bottom) {
-        const int64_t m = step_marge(box.marge_y);
-        v = {edges.right + m, edges.top - m};
-      } else {
-        v = {edges.left - step_marge(box.marge_x), edges.bottom};
-      }
+  } else if (meeting.crosses_side && line.slope > 0) {
+    if (line.slope > 1 || from_y < edges.bottom) {
+      const int64_t m = step_marge(box.marge_y);
+      v = {edges.right + m, edges.top - m};
+    } else {
+      v = {edges.left - step_marge(box.marge_x), edges.bottom};
     }
-  } else {
-    const int64_t at_left =
-        truncate_toward_zero(line.slope * static_cast<double>(edges.left) + line.intercept);
-    if (edges.top <= at_left && at_left <= edges.bottom) {
-      if (line.slope >= -1 && from_y >= edges.bottom) {
-        v = {edges.right + step_marge(box.marge_y), edges.bottom};
-      } else {
-        const int64_t m = step_marge(box.marge_x);
-        v = {edges.left - m, edges.top - m};
-      }
+  } else if (meeting.crosses_side) {
+    if (line.slope >= -1 && from_y >= edges.bottom) {
+      v = {edges.right + step_marge(box.marge_y), edges.bottom};
+    } else {
+      const int64_t m = step_marge(box.marge_x);
+      v = {edges.left - m, edges.top - m};
     }
   }
   return v;
@@ -133,29 +148,41 @@ void Router::collision(size_t excluded, Point start, Point end, Route* route) {
 
 bool Router::first_detour(size_t excluded, Point start, Point end, Point* detour) {
   index_.find_candidates(start.x, start.y, end.x, end.y, excluded, &found_);
-  candidates_.clear();
-  for (uint32_t position : found_) {
-    candidates_.push_back({distance_to(start, index_.bounds(position)), position});
-  }
   const SegmentLine line = segment_line(start, end);
-  const size_t count = candidates_.size();
-  for (size_t p = 0; p < count; ++p) {
-    // One pass of the selection sort, done only when the candidate at p is
-    // needed: it swaps each strictly nearer later candidate into p, so equal
-    // distances keep their order of the moment.
-    uint64_t best = candidates_[p].distance;
-    for (size_t k = p + 1; k < count; ++k) {
-      if (candidates_[k].distance < best) {
-        std::swap(candidates_[p], candidates_[k]);
-        best = candidates_[p].distance;
+  candidates_.clear();
+  turning_.clear();
+  for (uint32_t position : found_) {
+    const ObstacleBounds& edges = index_.bounds(position);
+    const uint64_t distance = distance_to(start, edges);
+    if (turns_aside(edges, meeting_of(edges, line))) {
+      turning_.push_back({distance, static_cast<uint32_t>(candidates_.size())});
+    }
+    candidates_.push_back({distance, position});
+  }
+  if (turning_.empty()) return false;
+
+  // Only the boxes that turn the segment aside need looking at, nearest
+  // first; the others still count for the order of equally near ones.
+  std::sort(turning_.begin(), turning_.end(), [](const Candidate& x, const Candidate& y) {
+    return x.distance != y.distance ? x.distance < y.distance : x.position < y.position;
+  });
+  is_turning_.assign(candidates_.size(), 0);
+  for (const Candidate& t : turning_) is_turning_[t.position] = 1;
+  for (size_t i = 0; i < turning_.size();) {
+    const uint64_t distance = turning_[i].distance;
+    selection_order_of(candidates_, distance, &order_);
+    for (uint32_t index : order_) {
+      if (!is_turning_[index]) continue;
+      const uint32_t position = candidates_[index].position;
+      const ObstacleBounds& edges = index_.bounds(position);
+      const Point v =
+          detour_point(index_.box(position), edges, line, meeting_of(edges, line), start.y);
+      if (v.x != 0) {
+        *detour = v;
+        return true;
       }
     }
-    const uint32_t position = candidates_[p].position;
-    const Point v = detour_point(index_.box(position), index_.bounds(position), line, start.y);
-    if (v.x != 0) {
-      *detour = v;
-      return true;
-    }
+    while (i < turning_.size() && turning_[i].distance == distance) ++i;
   }
   return false;
 }

@@ -14,6 +14,7 @@
 
 #include "layout/box.h"
 #include "svg/obstacle_index.h"
+#include "svg/selection_order.h"
 
 namespace protodiag {
 
@@ -62,10 +63,6 @@ class Router {
   void collision(size_t excluded, Point start, Point end, Route* route);
 
  private:
-  struct Candidate {
-    uint64_t distance;
-    uint32_t position;
-  };
   struct PendingCall {
     Point start;
     Point end;
@@ -75,7 +72,10 @@ class Router {
 
   ObstacleIndex index_;
   std::vector<uint32_t> found_;
-  std::vector<Candidate> candidates_;
+  std::vector<Candidate> candidates_;  // in obstacle order
+  std::vector<Candidate> turning_;     // (distance, index into candidates_) of boxes that turn it
+  std::vector<char> is_turning_;       // by index into candidates_
+  std::vector<uint32_t> order_;
   std::vector<PendingCall> pending_;
 };
 

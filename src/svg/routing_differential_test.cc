@@ -2,11 +2,13 @@
 // forms, on generated layouts: whole document bytes and final counters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "support/memory_file_system.h"
 #include "svg/collision_reference.h"
@@ -159,6 +161,100 @@ TEST(RoutingDifferential, IndexedRoutingWritesTheReferenceDocument) {
   EXPECT_GT(total.depth_cuts, 0);
   EXPECT_GT(total.calls_cuts, 0);
   std::printf("%d documents, %d arrows\n", documents, total.arrows);
+}
+
+// A layered diagram like the layout makes: roots side by side in a first row,
+// every later row 60 pixels under the one above, children near the mean x of
+// their parents and pushed apart; one child in twenty also has a parent far
+// away, whose arrow crosses many rows.
+void generate_layered(int count, Generated& g) {
+  Random random{20000};
+  const int rows = 10;
+  const int per_row = count / rows;
+  std::vector<FORME_RECTANGLE*> previous, current;
+  int64_t y = 10;
+  for (int row = 0; row < rows; ++row) {
+    current.clear();
+    int64_t next_free = 10;
+    int64_t bottom = y;
+    for (int i = 0; i < per_row; ++i) {
+      const int64_t largeur = random.between(6, 30);
+      const int64_t hauteur = 6 + random.below(9);
+      int64_t x = next_free;
+      std::vector<FORME_RECTANGLE*> parents;
+      if (row > 0) {
+        const int64_t near =
+            static_cast<int64_t>(i) * static_cast<int64_t>(previous.size()) / per_row;
+        const int64_t count_parents = random.one_in(5) ? 2 : 1;
+        int64_t mean = 0;
+        for (int64_t k = 0; k < count_parents; ++k) {
+          const int64_t index = std::clamp<int64_t>(near + random.between(-3, 3), 0,
+                                                    static_cast<int64_t>(previous.size()) - 1);
+          parents.push_back(previous[static_cast<size_t>(index)]);
+          mean += parents.back()->x;
+        }
+        x = std::max(next_free, mean / count_parents);
+        if (random.one_in(20)) {
+          parents.push_back(&g.creator.boxes[static_cast<size_t>(
+              random.below(static_cast<int64_t>(g.creator.boxes.size())))]);
+        }
+      }
+      FORME_RECTANGLE& box = add_box(g, x, y, largeur, hauteur);
+      box.voisins = parents;
+      next_free = x + 7 * largeur + 10;
+      bottom = std::max(bottom, bottom_edge(box));
+      current.push_back(&box);
+    }
+    previous = current;
+    y = bottom + 60;
+  }
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Timing by hand: --gtest_also_run_disabled_tests --gtest_filter=*Layered*
+// Writes a layered diagram of 20,000 boxes with the indexed writer (to memory
+// and to a file), then a smaller one with both writers to compare them.
+void time_layered(int count, bool with_reference) {
+  Generated fast;
+  generate_layered(count, fast);
+  size_t arrows = 0;
+  for (const FORME_RECTANGLE* box : fast.creator.rectangles) arrows += box->voisins.size();
+
+  MemoryFileSystem fs;
+  fast.creator.chemin = "big.svg";
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(ecrire_svg(fast.creator, fs).is_ok());
+  std::printf("%zu boxes, %zu arrows, %zu bytes: indexed writer %.3f s\n",
+              fast.creator.rectangles.size(), arrows, fs.written("big.svg").size(),
+              seconds_since(start));
+
+  Generated real;
+  generate_layered(count, real);
+  real.creator.chemin = "/tmp/protodiag_layered.svg";
+  start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(ecrire_svg(real.creator, real_file_system()).is_ok());
+  std::printf("  to a real file: %.3f s\n", seconds_since(start));
+  std::remove(real.creator.chemin.c_str());
+  std::fflush(stdout);
+  if (!with_reference) return;
+
+  Generated slow;
+  generate_layered(count, slow);
+  DocumentTrace trace;
+  start = std::chrono::steady_clock::now();
+  const std::string expected = document_reference(slow.creator, &trace);
+  std::printf("  reference: %.3f s; %d arrows bent, %d cut by depth, %d by calls\n",
+              seconds_since(start), trace.detoured, trace.depth_cuts, trace.calls_cuts);
+  EXPECT_EQ(fs.written("big.svg"), expected);
+}
+
+TEST(RoutingDifferential, DISABLED_LayeredDiagramTimes) {
+  time_layered(20000, false);
+  time_layered(2000, true);
+  time_layered(5000, true);
 }
 
 }  // namespace
