@@ -19,10 +19,7 @@ PlacedIndex::PlacedIndex(int64_t cell_width, int64_t band_height, size_t expecte
       band_shift_(ceil_log2(std::max<int64_t>(1, band_height))),
       dense_allowance_(16 * expected_boxes + 4096) {}
 
-const PlacedIndex::Cell* PlacedIndex::Band::find(int64_t cell) const {
-  if (cell < 0) return nullptr;
-  if (static_cast<uint64_t>(cell) < cells.size()) return &cells[cell];
-  if (far.empty()) return nullptr;
+const PlacedIndex::Cell* PlacedIndex::Band::find_far(int64_t cell) const {
   auto it = far.find(cell);
   return it == far.end() ? nullptr : &it->second;
 }
@@ -115,6 +112,38 @@ uint32_t PlacedIndex::next_conflict(uint32_t a, uint32_t after) const {
     }
   }
   return best;
+}
+
+void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, std::vector<uint32_t>* out) const {
+  const BoxGeometry& box_a = boxes_[a];
+  const int64_t la = box_a.x - kZoneMargin;
+  const int64_t ra = box_a.right() + kZoneMargin;
+  const int64_t first = la >> cell_shift_;
+  const int64_t last = ra >> cell_shift_;
+  const uint32_t low = after == kNoBox ? 0 : after + 1;
+  const size_t start = out->size();
+  for (uint32_t k = band_offsets_[a]; k < band_offsets_[a + 1]; ++k) {
+    const Band& band = bands_[band_list_[k]];
+    for (int64_t c = first; c <= last; ++c) {
+      const Cell* members = band.find(c);
+      if (members == nullptr) continue;
+      for (uint32_t b : *members) {
+        const BoxGeometry& box_b = boxes_[b];
+        // The tests of extents_meet and conflict_between, evaluated
+        // without branches: the outcome is hard to predict.
+        const int64_t rb = box_b.right();
+        const bool meets = (box_b.y <= box_a.bottom) & (box_a.y <= box_b.bottom);
+        const bool conflict = ((la <= box_b.x) & (box_b.x < ra)) | ((la < rb) & (rb <= ra)) |
+                              ((box_b.x <= la) & (rb >= ra));
+        if (meets & conflict & (b >= low) & (b != a)) out->push_back(b);
+      }
+    }
+  }
+  // A box filed in several of the cells shows up once per cell.
+  if (out->size() - start > 1) {
+    std::sort(out->begin() + start, out->end());
+    out->erase(std::unique(out->begin() + start, out->end()), out->end());
+  }
 }
 
 }  // namespace protodiag

@@ -79,6 +79,14 @@ class PlacedIndex {
   // with a's zone; kNoBox when there is none.
   uint32_t next_conflict(uint32_t a, uint32_t after) const;
 
+  // Appends to out, in increasing order, every such rank above `after`.
+  void conflicts_after(uint32_t a, uint32_t after, std::vector<uint32_t>* out) const;
+
+  bool in_conflict(uint32_t a, uint32_t b) const {
+    return extents_meet(boxes_[a], boxes_[b]) &&
+           conflict_between(boxes_[a], boxes_[b]) != Conflict::kNone;
+  }
+
  private:
   using Cell = std::vector<uint32_t>;  // ranks, in no order
 
@@ -90,7 +98,12 @@ class PlacedIndex {
   struct Band {
     std::vector<Cell> cells;
     std::unordered_map<int64_t, Cell> far;
-    const Cell* find(int64_t cell) const;
+    const Cell* find(int64_t cell) const {
+      if (cell < 0) return nullptr;
+      if (static_cast<uint64_t>(cell) < cells.size()) return &cells[cell];
+      return far.empty() ? nullptr : find_far(cell);
+    }
+    const Cell* find_far(int64_t cell) const;
   };
 
   Cell& cell_for_insert(Band& band, int64_t cell);

@@ -11,16 +11,48 @@ int64_t ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit) {
   // the rank of the last box it looked at. The index skips the boxes of the
   // list that are not in conflict at the moment the loop would reach them;
   // nothing moves in between, so they would have been passed over.
+  //
+  // A frame also keeps the other boxes that were in conflict with it when it
+  // last asked the index, so that it need not ask again after each push.
+  // That list stays complete while every push below the frame is a push to
+  // the right (a box moved to the right end of its pusher's zone): such a
+  // push starts at the frame's zone end and moves boxes further right, so it
+  // can only take boxes out of the frame's zone. Any other move (a box moved
+  // left, or the adjusted box moved right past the box it meets) counts as
+  // irregular and makes every frame ask the index again.
   struct Frame {
     uint32_t box;
     uint32_t after;
+    uint32_t own_kept;    // into kept: the frame's list runs from here to kept.size()
+    uint32_t next_kept;   // the next entry of the list to try
+    bool listed = false;  // kept holds the frame's list
+    uint64_t irregular_seen = 0;
+    int64_t listed_x = 0;  // the box's x when the list was made
   };
-  std::vector<Frame> frames{{a, kNoBox}};
+  std::vector<Frame> frames{{a, kNoBox, 0, 0}};
+  std::vector<uint32_t> kept;
+  uint64_t irregular = 0;
   int64_t moves = 0;
   while (!frames.empty()) {
     Frame& frame = frames.back();
-    const uint32_t b = index.next_conflict(frame.box, frame.after);
+    uint32_t b = kNoBox;
+    if (frame.listed && frame.irregular_seen == irregular &&
+        index.box(frame.box).x == frame.listed_x) {
+      while (b == kNoBox && frame.next_kept < kept.size()) {
+        const uint32_t candidate = kept[frame.next_kept++];
+        if (index.in_conflict(frame.box, candidate)) b = candidate;
+      }
+    } else {
+      kept.resize(frame.own_kept);
+      index.conflicts_after(frame.box, frame.after, &kept);
+      frame.listed = true;
+      frame.irregular_seen = irregular;
+      frame.listed_x = index.box(frame.box).x;
+      frame.next_kept = frame.own_kept;
+      if (frame.next_kept < kept.size()) b = kept[frame.next_kept++];
+    }
     if (b == kNoBox) {
+      kept.resize(frame.own_kept);
       frames.pop_back();
       continue;
     }
@@ -30,6 +62,7 @@ int64_t ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit) {
     uint32_t mover = b;
     int64_t x = box_a.right() + kZoneMargin;
     if (conflict_between(box_a, box_b) == Conflict::kEndsInside) {
+      ++irregular;
       const int64_t d = box_b.right() - (box_a.x - kZoneMargin);
       if (box_b.x - d >= 0) {
         x = box_b.x - d;
@@ -41,7 +74,9 @@ int64_t ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit) {
     if (moves == move_limit) break;
     ++moves;
     index.move(mover, x);
-    frames.push_back({mover, kNoBox});  // may reallocate: frame is not used below
+    // May reallocate: frame is not used below.
+    const uint32_t end = static_cast<uint32_t>(kept.size());
+    frames.push_back({mover, kNoBox, end, end});
   }
   return moves;
 }
