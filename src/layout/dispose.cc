@@ -103,6 +103,7 @@ void dispose_rectangles(SVG_CREATOR& creator, int64_t move_limit, LayoutStats* s
   if (stats != nullptr) {
     stats->passes = plan.passes + (stuck.empty() ? 0 : 1);
     stats->moves = placement.moves();
+    stats->stopped = placement.stopped();
   }
 }
 

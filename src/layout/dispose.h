@@ -30,6 +30,7 @@ void dispose_rectangles(SVG_CREATOR& creator);
 struct LayoutStats {
   uint32_t passes = 0;  // passes that placed a box
   int64_t moves = 0;    // pushes made by all the adjusting
+  int64_t stopped = 0;  // placements whose pushes were stopped by the bound
 };
 
 // The same with another bound on the pushes made after one placement.

@@ -25,14 +25,16 @@ void time_layout(const std::string& label, ENS_FICHIERS model) {
   dispose_rectangles(creator, kMoveLimit, &stats);
   const auto done = std::chrono::steady_clock::now();
   auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-  std::printf("%-28s %7zu boxes  consolidate %8.1f ms  layout %9.1f ms  passes %6u  moves %12lld\n",
-              label.c_str(), creator.rectangles.size(), ms(start, consolidated),
-              ms(consolidated, done), stats.passes, static_cast<long long>(stats.moves));
+  std::printf(
+      "%-28s %7zu boxes  consolidate %7.1f ms  layout %9.1f ms  passes %6u  moves %11lld  "
+      "stopped %lld\n",
+      label.c_str(), creator.rectangles.size(), ms(start, consolidated), ms(consolidated, done),
+      stats.passes, static_cast<long long>(stats.moves), static_cast<long long>(stats.stopped));
   std::fflush(stdout);
 }
 
 TEST(DISABLED_LayoutTiming, Forests) {
-  for (size_t n : {1000, 2000, 5000, 10000, 20000, 100000}) {
+  for (size_t n : {1000, 2000, 5000, 10000, 20000}) {
     time_layout("forest by family " + std::to_string(n), forest_model(n, 1, true));
     time_layout("forest shuffled " + std::to_string(n), forest_model(n, 1, false));
   }

@@ -123,7 +123,9 @@ uint32_t Placement::place_rectangle(uint32_t position, const FORME_RECTANGLE& bo
       index_.add({b.x, kPixelsPerChar * b.largeur, b.y, b.y + kPixelsPerLine * b.hauteur});
   rank_of_[position] = rank;
   position_of_.push_back(position);
-  moves_ += ajuste_coord(index_, rank, move_limit_);
+  const int64_t moves = ajuste_coord(index_, rank, move_limit_);
+  moves_ += moves;
+  if (moves == move_limit_) ++stopped_;
   return rank;
 }
 

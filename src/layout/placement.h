@@ -54,6 +54,8 @@ class Placement {
 
   // The pushes made so far by all the adjusting.
   int64_t moves() const { return moves_; }
+  // The placements after which the pushes reached the bound.
+  int64_t stopped() const { return stopped_; }
 
  private:
   // Ranks of the placed boxes among the parents of `position`, each box
@@ -65,6 +67,7 @@ class Placement {
   PlacedIndex index_;
   int64_t move_limit_;
   int64_t moves_ = 0;
+  int64_t stopped_ = 0;
   std::vector<uint32_t> rank_of_;      // by position in fichiers; kNoBox while waiting
   std::vector<uint32_t> position_of_;  // by rank
   std::vector<uint32_t> scratch_;
