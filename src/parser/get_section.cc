@@ -32,6 +32,12 @@ class NameMatcher {
     if (name_.empty()) return true;
     const size_t last = j + name_.size() - 1;  // index of the name's last byte
     if (last >= text_.size()) return false;
+    // Bytes before j matter only to a match still open there; when none of
+    // them has been read, start afresh at j rather than feeding the gap.
+    if (scanned_ <= j) {
+      scanned_ = j;
+      matched_ = 0;
+    }
     while (scanned_ <= last) {
       const char c = text_[scanned_];
       while (matched_ > 0 && (matched_ == name_.size() || name_[matched_] != c)) {

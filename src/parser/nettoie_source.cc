@@ -23,11 +23,25 @@ class Cleaner {
   }
 
   STRING run() {
-    while (i_ < in_.size()) step();
+    while (i_ < in_.size()) {
+      copy_plain_run();
+      if (i_ < in_.size()) step();
+    }
     return std::move(out_);
   }
 
  private:
+  // Bytes that no rule looks at stay as they are; copying them in one go
+  // spares the byte-by-byte tests on the bulk of a file.
+  static bool is_special(char c) { return c == '"' || c == '/' || c == '(' || c == ')'; }
+
+  void copy_plain_run() {
+    size_t j = i_;
+    while (j < in_.size() && !is_special(in_[j])) ++j;
+    out_.append(in_.substr(i_, j - i_));
+    i_ = j;
+  }
+
   void step() {
     const char c = in_[i_];
     if (c == '"' && !after_backslash() && !in_char_literal()) return string_literal();

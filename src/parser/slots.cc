@@ -1,7 +1,10 @@
 #include "parser/slots.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "parser/get_section.h"
 
@@ -76,43 +79,91 @@ class SlotFinder {
   size_t pp_ = 0;
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\n'; }
-
-// The section without its spaces and line feeds, with the count of kept bytes
-// before two positions that never decrease. An attribute's declaration is
-// taken from here: get_attribut removes those bytes anyway, and overlapping
-// declarations (slots whose ends lie far away) then cost only what they keep.
-class Compacted {
+// Classes of bytes, as sets.
+class ByteClass {
  public:
-  explicit Compacted(std::string_view s) : s_(s) {
-    kept_.reserve(s.size());
-    for (char c : s) {
-      if (!is_blank(c)) kept_.push_back(c);
+  explicit ByteClass(std::string_view members) {
+    for (char c : members) in_[static_cast<unsigned char>(c)] = true;
+  }
+  bool has(char c) const { return in_[static_cast<unsigned char>(c)]; }
+
+ private:
+  std::array<bool, 256> in_{};
+};
+
+const ByteClass kBlanks(" \n");             // what get_attribut drops
+const ByteClass kSignatureBlanks(" \n\t");  // the same, tabs being read as spaces
+const ByteClass kColons(":");
+const ByteClass kArgumentEnds(" \t,");
+
+constexpr size_t kBlock = 64;
+
+// For one class of bytes of a section, the first position at or after x that
+// holds one, in constant time (a scan of at most one block of 64 bytes), for
+// any x in 1..size + 1. Slots overlap (a slot runs to its ":=" or ";", past
+// later slot signs), so these questions come from positions in any order.
+class NextInClass {
+ public:
+  NextInClass(std::string_view s, const ByteClass& members) : s_(s), members_(members) {
+    next_.assign(s.size() / kBlock + 2, s.size() + 1);
+    size_t next = s.size() + 1;
+    for (size_t i = s.size(); i-- > 0;) {
+      if (members.has(s[i])) next = i + 1;
+      if (i % kBlock == 0) next_[i / kBlock] = next;
     }
   }
 
-  // The kept bytes of s[first..last_excluded - 1]. Both arguments must not
-  // decrease from one call to the next.
-  STRING between(size_t first, size_t last_excluded) {
-    const size_t from = first_.kept_before(s_, first);
-    const size_t to = last_.kept_before(s_, last_excluded);
-    return kept_.substr(from, to - from);
+  // First position >= x whose byte is in the class; size + 1 when none.
+  size_t next(size_t x) const {
+    const size_t block_end = std::min(((x - 1) / kBlock + 1) * kBlock, s_.size());
+    for (size_t p = x; p <= block_end; ++p) {
+      if (members_.has(s_[p - 1])) return p;
+    }
+    return next_[(x - 1) / kBlock + 1];
   }
 
  private:
-  struct Counter {
-    size_t position = 1;
-    size_t count = 0;  // kept bytes of s[1..position - 1]
-    size_t kept_before(std::string_view s, size_t x) {
-      for (; position < x; ++position) count += !is_blank(s[position - 1]);
-      return count;
+  std::string_view s_;
+  const ByteClass& members_;
+  std::vector<size_t> next_;  // next_[b]: first in-class position in block b or later
+};
+
+// The section without one class of bytes, and the kept bytes of any stretch
+// of it. get_attribut drops spaces and line feeds (and, in a signature, the
+// tabs turned into spaces), so it can be given the kept bytes only: a
+// declaration or argument text that spans a long blank stretch, which many
+// overlapping slots may share, then costs only the bytes it keeps.
+class Squeezed {
+ public:
+  Squeezed(std::string_view s, const ByteClass& dropped) : s_(s), dropped_(dropped) {
+    kept_.reserve(s.size());
+    kept_before_block_.reserve(s.size() / kBlock + 1);
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (i % kBlock == 0) kept_before_block_.push_back(kept_.size());
+      if (!dropped.has(s[i])) kept_.push_back(s[i]);
     }
-  };
+    if (s.size() % kBlock == 0) kept_before_block_.push_back(kept_.size());
+  }
+
+  // The kept bytes of positions first..last_excluded - 1 (both in 1..size + 1).
+  STRING kept(size_t first, size_t last_excluded) const {
+    if (first >= last_excluded) return STRING();
+    const size_t from = kept_before(first);
+    return kept_.substr(from, kept_before(last_excluded) - from);
+  }
+
+ private:
+  size_t kept_before(size_t x) const {
+    const size_t block = (x - 1) / kBlock;
+    size_t count = kept_before_block_[block];
+    for (size_t p = block * kBlock + 1; p < x; ++p) count += !dropped_.has(s_[p - 1]);
+    return count;
+  }
 
   std::string_view s_;
+  const ByteClass& dropped_;
   STRING kept_;
-  Counter first_;
-  Counter last_;
+  std::vector<size_t> kept_before_block_;  // kept bytes before each block
 };
 
 template <typename List>
@@ -120,15 +171,84 @@ void append_all(List& to, List&& from) {
   for (auto& item : from.items) to.items.push_back(std::move(item));
 }
 
+// Scans of up to `direct_limit` bytes (kDirectScanLimit unless a test asks
+// for another) are made directly; a longer one uses an index of the whole
+// section, built the first time one is needed. Ordinary slots never need it;
+// it is there for sections where many overlapping slots share one long
+// stretch, so that each of them costs a constant.
+
+// Finds bytes of one class between two positions.
+class ClassFinder {
+ public:
+  ClassFinder(std::string_view s, const ByteClass& members, size_t direct_limit)
+      : s_(s), members_(members), direct_limit_(direct_limit) {}
+
+  // First position in x..limit (limit <= size) whose byte is in the class;
+  // limit + 1 when there is none.
+  size_t find(size_t x, size_t limit) {
+    const size_t short_end = std::min(limit, x + direct_limit_ - 1);
+    for (size_t p = x; p <= short_end; ++p) {
+      if (members_.has(s_[p - 1])) return p;
+    }
+    if (short_end >= limit) return limit + 1;
+    if (!index_) index_.emplace(s_, members_);
+    return std::min(index_->next(short_end + 1), limit + 1);
+  }
+
+ private:
+  std::string_view s_;
+  const ByteClass& members_;
+  size_t direct_limit_;
+  std::optional<NextInClass> index_;
+};
+
+// Copies stretches of a section without the bytes of one class.
+class Squeezer {
+ public:
+  Squeezer(std::string_view s, const ByteClass& dropped, size_t direct_limit)
+      : s_(s), dropped_(dropped), direct_limit_(direct_limit) {}
+
+  // The kept bytes of positions first..last_excluded - 1.
+  STRING kept(size_t first, size_t last_excluded) {
+    if (first >= last_excluded) return STRING();
+    if (last_excluded - first > direct_limit_) {
+      if (!index_) index_.emplace(s_, dropped_);
+      return index_->kept(first, last_excluded);
+    }
+    STRING out;
+    for (size_t p = first; p < last_excluded; ++p) {
+      if (!dropped_.has(s_[p - 1])) out.push_back(s_[p - 1]);
+    }
+    return out;
+  }
+
+ private:
+  std::string_view s_;
+  const ByteClass& dropped_;
+  size_t direct_limit_;
+  std::optional<Squeezed> index_;
+};
+
+// What the splitting of method signatures asks of a section.
+struct SignatureScanners {
+  SignatureScanners(std::string_view s, size_t direct_limit)
+      : colons(s, kColons, direct_limit),
+        argument_ends(s, kArgumentEnds, direct_limit),
+        arguments(s, kSignatureBlanks, direct_limit) {}
+  ClassFinder colons;
+  ClassFinder argument_ends;
+  Squeezer arguments;
+};
+
 // The signature of a method slot: the bytes s[l..r] (the text before its
 // "<-", trimmed of spaces) with tabs read as spaces, followed by one more
-// space. `last_colon` is the last ":" at or before r (or below l).
+// space at r + 1.
 class Signature {
  public:
-  Signature(std::string_view s, size_t l, size_t r, size_t last_colon)
-      : s_(s), l_(l), r_(r), last_colon_(last_colon) {}
+  Signature(std::string_view s, size_t l, size_t r, SignatureScanners& scanners)
+      : s_(s), l_(l), r_(r), scanners_(scanners) {}
 
-  METHODE split(Visibilite visibilite) const {
+  METHODE split(Visibilite visibilite) {
     METHODE m;
     m.visibilite = visibilite;
     m.type = "void";
@@ -137,21 +257,17 @@ class Signature {
     m.nom.reserve(w - l_);
     for (size_t p = l_; p < w; ++p) m.nom.push_back(name_byte(at(p)));
     for (;;) {
-      if (last_colon_ < w) break;  // no ":" from w on, known without a scan
-      size_t p = w;
-      while (p <= r_ && at(p) != ':') ++p;
-      if (p > r_) break;
+      const size_t p = scanners_.colons.find(w, r_);
+      if (p > r_) break;           // no ":" from w on
       if (p == w || p == w + 1) {  // the result colon
         m.type = copy(p + 1, r_ + 1);
         break;
       }
-      size_t e = p + 1;
-      while (at(e) != ' ' && at(e) != ',') ++e;
-      // A second ":" in the argument cuts it there (and then opens the type).
-      size_t second = p + 1;
-      while (second < e && at(second) != ':') ++second;
-      e = second;
-      append_all(m.arguments, get_attribut(copy(w + 1, e), visibilite));
+      // The argument ends at the next space or comma (the appended space at
+      // the latest), or at a second ":", which then opens the result type.
+      size_t e = scanners_.argument_ends.find(p + 1, r_);
+      e = scanners_.colons.find(p + 1, e - 1);
+      append_all(m.arguments, get_attribut(scanners_.arguments.kept(w + 1, e), visibilite));
       w = e;
     }
     to_upper_ascii(m.type);
@@ -183,35 +299,28 @@ class Signature {
   std::string_view s_;
   size_t l_;
   size_t r_;
-  size_t last_colon_;
+  SignatureScanners& scanners_;
 };
 
 // For the "<-" positions of the method slots, which never decrease: the last
-// byte before it that is not a space, and the last ":" before it.
-class ArrowContext {
+// byte before it that is not a space.
+class TrailingSpaces {
  public:
-  explicit ArrowContext(std::string_view s) : s_(s) {}
+  explicit TrailingSpaces(std::string_view s) : s_(s) {}
 
-  void move_to(size_t pr) {
-    if (pr == pr_) return;
+  size_t last_non_space_before(size_t pr) {
+    if (pr == pr_) return last_non_space_;
     pr_ = pr;
-    // S[pr] is "<", so the backward run of spaces never crosses an earlier pr.
+    // s[pr] is "<", so the backward run of spaces never crosses an earlier pr.
     last_non_space_ = pr - 1;
     while (last_non_space_ >= 1 && s_[last_non_space_ - 1] == ' ') --last_non_space_;
-    for (; scanned_ < pr - 1; ++scanned_) {
-      if (s_[scanned_] == ':') last_colon_ = scanned_ + 1;
-    }
+    return last_non_space_;
   }
-
-  size_t last_non_space() const { return last_non_space_; }
-  size_t last_colon() const { return last_colon_; }
 
  private:
   std::string_view s_;
   size_t pr_ = 0;
   size_t last_non_space_ = 0;
-  size_t scanned_ = 0;  // bytes s[1..scanned_] looked at for colons
-  size_t last_colon_ = 0;
 };
 
 }  // namespace
@@ -236,29 +345,31 @@ ENS_ATTRIBUTS get_attribut(STRING declaration, Visibilite visibilite) {
   return result;
 }
 
-ENS_METHODES methodes_of_section(std::string_view s, Visibilite visibilite) {
+ENS_METHODES methodes_of_section(std::string_view s, Visibilite visibilite,
+                                 size_t direct_scan_limit) {
   ENS_METHODES result;
   SlotFinder slots(s);
-  ArrowContext arrow(s);
+  TrailingSpaces trailing(s);
+  SignatureScanners scanners(s, std::max<size_t>(direct_scan_limit, 1));
   Slot slot;
   while (slots.next(&slot)) {
     if (!slot.method) continue;
-    arrow.move_to(slot.pr);
     // Trailing spaces go first, then leading ones; tabs stay.
-    const size_t r = std::max(arrow.last_non_space(), slot.a - 1);
+    const size_t r = std::max(trailing.last_non_space_before(slot.pr), slot.a - 1);
     size_t l = slot.a;
     while (l <= r && s[l - 1] == ' ') ++l;
-    result.items.push_back(Signature(s, l, r, arrow.last_colon()).split(visibilite));
+    result.items.push_back(Signature(s, l, r, scanners).split(visibilite));
   }
   return result;
 }
 
-ENS_ATTRIBUTS attributs_of_section(std::string_view s, Visibilite visibilite) {
+ENS_ATTRIBUTS attributs_of_section(std::string_view s, Visibilite visibilite,
+                                   size_t direct_scan_limit) {
   ENS_ATTRIBUTS result;
   SlotFinder slots(s);
   ForwardSearch equals(s, "=");
   ForwardSearch colon(s, ":");
-  Compacted compacted(s);
+  Squeezer declarations(s, kBlanks, std::max<size_t>(direct_scan_limit, 1));
   Slot slot;
   while (slots.next(&slot)) {
     if (slot.method) continue;
@@ -267,7 +378,7 @@ ENS_ATTRIBUTS attributs_of_section(std::string_view s, Visibilite visibilite) {
     const size_t e2 = std::min(pe - 1, slot.end);  // the text is s[a..e2 - 1]
     const size_t c = colon.from(slot.a);
     if (c == 0 || c >= e2) continue;  // no ":": not a declaration
-    append_all(result, get_attribut(compacted.between(slot.a, e2), visibilite));
+    append_all(result, get_attribut(declarations.kept(slot.a, e2), visibilite));
   }
   return result;
 }

@@ -9,6 +9,7 @@
 #ifndef PROTODIAG_PARSER_SLOTS_H_
 #define PROTODIAG_PARSER_SLOTS_H_
 
+#include <cstddef>
 #include <string_view>
 
 #include "model/model.h"
@@ -31,9 +32,16 @@ ENS_ATTRIBUTS get_attribut(STRING declaration, Visibilite visibilite);
 
 // One pass over the text of one section: its method slots, or its attribute
 // slots, all with the given visibility. Linear in the section's size plus the
-// size of the text the slots hand to get_attribut.
-ENS_METHODES methodes_of_section(std::string_view section, Visibilite visibilite);
-ENS_ATTRIBUTS attributs_of_section(std::string_view section, Visibilite visibilite);
+// size of the records made.
+//
+// Scans longer than `direct_scan_limit` bytes are answered by indexes of the
+// section instead; the result does not depend on the limit (tests lower it
+// to reach the indexes with small texts).
+inline constexpr size_t kDirectScanLimit = 256;
+ENS_METHODES methodes_of_section(std::string_view section, Visibilite visibilite,
+                                 size_t direct_scan_limit = kDirectScanLimit);
+ENS_ATTRIBUTS attributs_of_section(std::string_view section, Visibilite visibilite,
+                                   size_t direct_scan_limit = kDirectScanLimit);
 
 }  // namespace protodiag
 

@@ -153,6 +153,34 @@ TEST(SlotPasses, AgreeWithTheLiteralPass) {
   }
 }
 
+// Slots that span long stretches (blanks, tabs, plain letters), and limits
+// for direct scans down to one byte, so that the section indexes answer.
+TEST(SlotPasses, AgreeWithTheLiteralPassAcrossLongStretches) {
+  RandomSource random(2718);
+  // clang-format off
+  const std::string pieces[] = {
+      std::string(300, ' '), std::string(300, '\n'), std::string(300, '\t'),
+      std::string(300, 'a'), std::string(63, ' '), std::string(64, '\n'), std::string(65, 'b'),
+      "+ ", "- ", "+ f ", "f", "v:t", ":t", ":", ",", " ", "\t", "<-", "<-", ";", ":=", "=",
+      "x,y", "a:b "};
+  // clang-format on
+  for (int i = 0; i < 4000; ++i) {
+    std::string text;
+    const size_t count = random.below(24);
+    for (size_t k = 0; k < count; ++k) text += pieces[random.below(std::size(pieces))];
+    const std::string methodes =
+        dump_methodes(methodes_of_section_reference(text, Visibilite::PUBLIC));
+    const std::string attributs =
+        dump_attributs(attributs_of_section_reference(text, Visibilite::PUBLIC));
+    for (size_t limit : {size_t{1}, size_t{7}, kDirectScanLimit}) {
+      ASSERT_EQ(dump_methodes(methodes_of_section(text, Visibilite::PUBLIC, limit)), methodes)
+          << "limit " << limit << " text " << quote_bytes(text);
+      ASSERT_EQ(dump_attributs(attributs_of_section(text, Visibilite::PUBLIC, limit)), attributs)
+          << "limit " << limit << " text " << quote_bytes(text);
+    }
+  }
+}
+
 PARSING cleaned(STRING text, bool option, bool ou) {
   PARSING parsing;
   parsing.contenu = std::move(text);
