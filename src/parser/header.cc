@@ -24,9 +24,9 @@ void remove_blanks(STRING& s) {
 // search_from does. Remembering the last occurrence makes a failed search
 // free, so a pass that asks from many positions for a pattern that is absent
 // further on stays linear.
-class ForwardSearch {
+class SearchKnowingLast {
  public:
-  ForwardSearch(std::string_view text, std::string_view pattern)
+  SearchKnowingLast(std::string_view text, std::string_view pattern)
       : text_(text), pattern_(pattern), last_(text.rfind(pattern)) {}
 
   size_t from(size_t position) const {
@@ -58,10 +58,10 @@ STRING get_nom(const PARSING& parsing) {
 
 ENS_PARENTS get_parents(const PARSING& parsing) {
   const STRING text = get_section(parsing, "INHERIT");
-  const ForwardSearch colon(text, ":");
-  const ForwardSearch assign(text, ":=");
-  const ForwardSearch semicolon(text, ";");
-  const ForwardSearch angle(text, "<");
+  const SearchKnowingLast colon(text, ":");
+  const SearchKnowingLast assign(text, ":=");
+  const SearchKnowingLast semicolon(text, ";");
+  const SearchKnowingLast angle(text, "<");
 
   ENS_PARENTS parents;
   std::unordered_set<STRING> seen;  // the list's names, for a constant-time check

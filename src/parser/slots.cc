@@ -82,19 +82,19 @@ class SlotFinder {
 // Classes of bytes, as sets.
 class ByteClass {
  public:
-  explicit ByteClass(std::string_view members) {
+  explicit constexpr ByteClass(std::string_view members) {
     for (char c : members) in_[static_cast<unsigned char>(c)] = true;
   }
-  bool has(char c) const { return in_[static_cast<unsigned char>(c)]; }
+  constexpr bool has(char c) const { return in_[static_cast<unsigned char>(c)]; }
 
  private:
   std::array<bool, 256> in_{};
 };
 
-const ByteClass kBlanks(" \n");             // what get_attribut drops
-const ByteClass kSignatureBlanks(" \n\t");  // the same, tabs being read as spaces
-const ByteClass kColons(":");
-const ByteClass kArgumentEnds(" \t,");
+constexpr ByteClass kBlanks(" \n");             // what get_attribut drops
+constexpr ByteClass kSignatureBlanks(" \n\t");  // the same, tabs being read as spaces
+constexpr ByteClass kColons(":");
+constexpr ByteClass kArgumentEnds(" \t,");
 
 constexpr size_t kBlock = 64;
 
@@ -171,13 +171,11 @@ void append_all(List& to, List&& from) {
   for (auto& item : from.items) to.items.push_back(std::move(item));
 }
 
-// Scans of up to `direct_limit` bytes (kDirectScanLimit unless a test asks
-// for another) are made directly; a longer one uses an index of the whole
-// section, built the first time one is needed. Ordinary slots never need it;
-// it is there for sections where many overlapping slots share one long
-// stretch, so that each of them costs a constant.
-
-// Finds bytes of one class between two positions.
+// Finds bytes of one class between two positions. Scans of up to
+// `direct_limit` bytes are made directly; a longer one uses an index of the
+// whole section, built the first time one is needed. Ordinary slots never
+// need it; it is there for sections where many overlapping slots share one
+// long stretch, so that each of them costs a constant.
 class ClassFinder {
  public:
   ClassFinder(std::string_view s, const ByteClass& members, size_t direct_limit)
@@ -202,7 +200,8 @@ class ClassFinder {
   std::optional<NextInClass> index_;
 };
 
-// Copies stretches of a section without the bytes of one class.
+// Copies stretches of a section without the bytes of one class; like
+// ClassFinder, directly for short stretches and from an index for long ones.
 class Squeezer {
  public:
   Squeezer(std::string_view s, const ByteClass& dropped, size_t direct_limit)
