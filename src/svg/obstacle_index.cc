@@ -1,6 +1,7 @@
 #include "svg/obstacle_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,8 @@ namespace {
 
 // A box touching more cells than this is tested on every question instead.
 constexpr int64_t kMaxCellsPerBox = 64;
+// Shorter answers are sorted; longer ones go through the bit set.
+constexpr size_t kSortBelow = 64;
 
 }  // namespace
 
@@ -31,6 +34,7 @@ ObstacleIndex::ObstacleIndex(const ENS_RECTANGLES& boxes) : boxes_(boxes) {
     first_position_.emplace(boxes_[i], i);  // keeps the first position of a repeated box
   }
   stamp_.assign(boxes_.size(), 0);
+  bits_.assign((boxes_.size() + 63) / 64, 0);
   build_grid();
 }
 
@@ -156,7 +160,30 @@ void ObstacleIndex::find_candidates(int64_t a, int64_t b, int64_t c, int64_t e, 
     }
   }
   for (uint32_t position : wide_) consider(position);
-  std::sort(out->begin(), out->end());
+  put_in_order(out);
+}
+
+void ObstacleIndex::put_in_order(std::vector<uint32_t>* positions) {
+  if (positions->size() < kSortBelow) {
+    std::sort(positions->begin(), positions->end());
+    return;
+  }
+  // Long lists (long arrows): through a bit set over all positions, read
+  // back between the lowest and the highest word used.
+  size_t low = bits_.size(), high = 0;
+  for (uint32_t position : *positions) {
+    const size_t word = position / 64;
+    bits_[word] |= uint64_t{1} << (position % 64);
+    low = std::min(low, word);
+    high = std::max(high, word);
+  }
+  positions->clear();
+  for (size_t word = low; word <= high; ++word) {
+    for (uint64_t bits = bits_[word]; bits != 0; bits &= bits - 1) {
+      positions->push_back(static_cast<uint32_t>(word * 64 + std::countr_zero(bits)));
+    }
+    bits_[word] = 0;
+  }
 }
 
 }  // namespace protodiag

@@ -54,6 +54,7 @@ class ObstacleIndex {
   int64_t column_of(int64_t x) const;
   int64_t row_of(int64_t y) const;
   void build_grid();
+  void put_in_order(std::vector<uint32_t>* positions);
 
   ENS_RECTANGLES boxes_;
   std::vector<ObstacleBounds> bounds_;
@@ -74,6 +75,7 @@ class ObstacleIndex {
   // of its position is the question's number when it has been looked at.
   std::vector<uint32_t> stamp_;
   uint32_t question_ = 0;
+  std::vector<uint64_t> bits_;  // all zero between questions
 };
 
 }  // namespace protodiag
