@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 
 namespace protodiag {
 namespace {
@@ -46,7 +46,7 @@ uint64_t distance_to(Point start, const ObstacleBounds& box) {
 
 // Where the segment's line meets a box: the column at the height of the
 // box's bottom edge, and whether the line crosses the bottom edge or, failing
-// that, the right edge (rising to the right) or the left edge (falling).
+// that, the right edge (positive slope) or the left edge (negative slope).
 struct Meeting {
   bool crosses_bottom;
   bool crosses_side;

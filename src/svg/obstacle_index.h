@@ -34,7 +34,8 @@ class ObstacleIndex {
 
   // Indexes boxes by their position in the list; the list's entries must stay
   // valid and keep their geometry while the index is used (their clearance
-  // counters may change). The same box may stand more than once.
+  // counters may change). The same box may stand more than once. Positions
+  // are held in 32 bits: fewer than 2^32 entries.
   explicit ObstacleIndex(const ENS_RECTANGLES& boxes);
 
   size_t size() const { return boxes_.size(); }
