@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   int status = protodiag::exit_failure_code;
   try {
     std::vector<std::string> args(argv, argv + argc);
-    status = protodiag::run(args, protodiag::real_file_system(), out);
+    status = protodiag::run(args, protodiag::real_file_system(), out, /*keep_records=*/true);
   } catch (const std::bad_alloc&) {
     out.print("M\xe9moire insuffisante!\n");
     status = protodiag::exit_failure_code;

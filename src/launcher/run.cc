@@ -1,5 +1,6 @@
 #include "launcher/run.h"
 
+#include <memory>
 #include <utility>
 
 #include "layout/dispose.h"
@@ -32,7 +33,7 @@ int fail(TextSink& out, const Status& status) {
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out) {
+int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out, bool keep_records) {
   if (args.size() <= 2 || argument(args, 1) == "-help") {
     out.print(kUsageText);
     return kExitSuccess;
@@ -45,10 +46,9 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out) {
 
   std::string directory = directory_argument;
   normalize_path(directory);
-  EntryTable alias;
-  Status status;
-  const ENTRY* root = alias.get(directory, fs, &status);
-  if (root == nullptr) {
+  ENTRY root;
+  Status status = make_entry(directory, fs, &root);
+  if (!status.is_ok()) {
     out.print("Dossier " + directory + " inexistant!\n'");
     return exit_failure_code;
   }
@@ -61,9 +61,12 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out) {
     ou = !option && flag == "-public";
   }
 
-  SVG_CREATOR creator;
-  WalkContext context{fs, alias, out};
-  status = parcours_dossier(*root, option, ou, context, &creator.fichiers);
+  auto owned = std::make_unique<SVG_CREATOR>();
+  SVG_CREATOR& creator = *owned;
+  if (keep_records) owned.release();  // NOLINT(bugprone-unused-return-value): kept on purpose
+
+  WalkContext context{fs, out};
+  status = parcours_dossier(root, option, ou, context, &creator.fichiers);
   if (!status.is_ok()) return fail(out, status);
 
   consolide_fichiers(creator.fichiers);

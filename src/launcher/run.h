@@ -18,8 +18,11 @@ inline constexpr int exit_failure_code = 1;
 inline constexpr size_t kMaxArgumentBytes = 1025;
 
 // Runs the tool on args (args[0] is the program name) and returns the exit
-// status. Every message goes to out.
-int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out);
+// status. Every message goes to out. With keep_records, the model and the
+// boxes are left allocated when run returns: a process about to exit need
+// not spend time tearing down the records of a large tree.
+int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
+        bool keep_records = false);
 
 // The usage text and the notice, as printed (Latin-1 bytes).
 extern const char kUsageText[];

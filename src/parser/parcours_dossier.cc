@@ -10,22 +10,21 @@ namespace {
 
 // One directory being walked: its listed entries and the next one to visit.
 struct Frame {
-  std::vector<const ENTRY*> entries;
+  std::vector<ENTRY> entries;
   size_t next = 0;
 };
 
 // Lists a directory into entries; false when it is not a directory, cannot
 // be read, or one of its entries cannot be examined.
-bool list_entries(const ENTRY& directory, WalkContext& context, std::vector<const ENTRY*>* entries) {
+bool list_entries(const ENTRY& directory, WalkContext& context, std::vector<ENTRY>* entries) {
   if (!directory.is_directory) return false;
   std::vector<std::string> names;
   if (!context.fs.list_directory(directory.path, &names).is_ok()) return false;
-  entries->reserve(names.size());
-  for (const std::string& name : names) {
-    Status status;
-    const ENTRY* entry = context.alias.get(child_path(directory.path, name), context.fs, &status);
-    if (entry == nullptr) return false;
-    entries->push_back(entry);
+  entries->resize(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!make_entry(child_path(directory.path, names[i]), context.fs, &(*entries)[i]).is_ok()) {
+      return false;
+    }
   }
   return true;
 }
@@ -72,9 +71,11 @@ Status parcours_dossier(const ENTRY& root, bool option, bool ou, WalkContext& co
       stack.pop_back();
       continue;
     }
-    const ENTRY& entry = *top.entries[top.next++];
+    // Moved out: pushing a frame may move the stack, and the listing of
+    // this directory needs no entry twice.
+    const ENTRY entry = std::move(top.entries[top.next++]);
     if (entry.is_directory) {
-      enter(entry, context, &stack);  // may invalidate `top`
+      enter(entry, context, &stack);
     } else if (is_source_name(entry.name)) {
       Status status = parse_fichier(entry, parsing, context, fichiers);
       if (!status.is_ok()) return status;

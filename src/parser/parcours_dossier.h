@@ -13,7 +13,6 @@ namespace protodiag {
 
 struct WalkContext {
   FileSystem& fs;
-  EntryTable& alias;
   TextSink& out;  // progress lines and "NULL"
 };
 

@@ -9,16 +9,14 @@ namespace {
 
 struct Walk {
   MemoryFileSystem fs;
-  EntryTable alias;
   StringSink out;
   ENS_FICHIERS fichiers;
 
   Status run(const std::string& root_path) {
-    Status status;
-    const ENTRY* root = alias.get(root_path, fs, &status);
-    EXPECT_NE(root, nullptr);
-    WalkContext context{fs, alias, out};
-    return parcours_dossier(*root, false, false, context, &fichiers);
+    ENTRY root;
+    EXPECT_TRUE(make_entry(root_path, fs, &root).is_ok());
+    WalkContext context{fs, out};
+    return parcours_dossier(root, false, false, context, &fichiers);
   }
 };
 

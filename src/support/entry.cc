@@ -12,23 +12,15 @@ std::string child_path(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-const ENTRY* EntryTable::get(const std::string& path, FileSystem& fs, Status* status) {
-  auto it = entries_.find(path);
-  if (it != entries_.end()) {
-    *status = Status::ok();
-    return it->second.get();
-  }
+Status make_entry(const std::string& path, FileSystem& fs, ENTRY* entry) {
   EntryStatus st;
-  *status = fs.lstat(path, &st);
-  if (!status->is_ok()) return nullptr;
-  auto entry = std::make_unique<ENTRY>();
+  Status status = fs.lstat(path, &st);
+  if (!status.is_ok()) return status;
   entry->path = path;
   entry->name = entry_name(path);
   entry->is_directory = st.is_directory;
   entry->size = st.size;
-  const ENTRY* raw = entry.get();
-  entries_.emplace(path, std::move(entry));
-  return raw;
+  return Status::ok();
 }
 
 }  // namespace protodiag

@@ -1,12 +1,12 @@
-// File-system entries, made once per path and kept for the whole run in the
-// entry table (`alias`), keyed by path.
+// File-system entries: a path with its name and the status read when the
+// entry was made. The walk visits every path once, so an entry lives in its
+// directory's listing while that directory is walked; nothing keeps the
+// entries of a whole tree.
 #ifndef PROTODIAG_SUPPORT_ENTRY_H_
 #define PROTODIAG_SUPPORT_ENTRY_H_
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "support/file_system.h"
 #include "support/status.h"
@@ -27,16 +27,8 @@ std::string entry_name(const std::string& path);
 // name is appended as the listing gives it, never rewritten.
 std::string child_path(const std::string& directory, const std::string& name);
 
-class EntryTable {
- public:
-  // The entry for path, its status read with lstat the first time it is
-  // asked for; null (and a failed *status) when lstat fails.
-  const ENTRY* get(const std::string& path, FileSystem& fs, Status* status);
-  size_t size() const { return entries_.size(); }
-
- private:
-  std::unordered_map<std::string, std::unique_ptr<ENTRY>> entries_;
-};
+// Makes the entry for path, its status read with lstat (links not followed).
+Status make_entry(const std::string& path, FileSystem& fs, ENTRY* entry);
 
 }  // namespace protodiag
 
