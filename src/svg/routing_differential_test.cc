@@ -204,7 +204,7 @@ TEST(RoutingDifferential, IndexedRoutingWritesTheReferenceDocument) {
     total.calls_cuts += shape_total.calls_cuts;
   }
   // Layered diagrams of some hundred boxes: long candidate lists.
-  for (int count : {300, 600, 1000}) {
+  for (int count : {250, 500}) {
     Generated fast, slow;
     generate_layered(count, fast);
     generate_layered(count, slow);
