@@ -40,7 +40,8 @@ struct Generated {
 
 FORME_RECTANGLE& add_box(Generated& g, int64_t x, int64_t y, int64_t largeur, int64_t hauteur) {
   FICHIER& fichier = g.fichiers.emplace_back();
-  fichier.nom = "P" + std::to_string(g.fichiers.size());
+  fichier.nom = std::to_string(g.fichiers.size());
+  fichier.nom.insert(0, 1, 'P');  // not "P" + ...: g++ 12 warns falsely there
   FORME_RECTANGLE& box = g.creator.boxes.emplace_back();
   box.fichier = &fichier;
   box.x = x;
