@@ -160,6 +160,33 @@ TEST(DisposeRectangles, AgreesWithTheStepByStepFormOnRandomModels) {
   }
 }
 
+// Small trees, chains and fans with many pushes each.
+TEST(DisposeRectangles, AgreesWithTheStepByStepFormOnGeneratedShapes) {
+  std::mt19937 rng(8);
+  auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 600; ++round) {
+    const uint32_t seed = static_cast<uint32_t>(rng());
+    ENS_FICHIERS model;
+    switch (round % 4) {
+      case 0:
+        model = forest_model(draw(5, 100), seed, false);
+        break;
+      case 1:
+        model = forest_model(draw(5, 100), seed, true);
+        break;
+      case 2:
+        model = fan_model(draw(2, 50), seed);
+        break;
+      default:
+        model = chain_model(draw(2, 30), seed, true);
+        break;
+    }
+    const int64_t limit = round % 3 == 0 ? draw(1, 400) : 5000;
+    expect_same_layout(model, limit, "round " + std::to_string(round));
+    if (HasFailure()) return;
+  }
+}
+
 TEST(DisposeRectangles, AgreesWithTheStepByStepFormOnLargerShapes) {
   expect_same_layout(forest_model(400, 1, false), 20000, "forest in random order");
   expect_same_layout(forest_model(400, 2, true), 20000, "forest by family");

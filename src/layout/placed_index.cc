@@ -46,7 +46,7 @@ void PlacedIndex::unfile(uint32_t rank, int64_t first_cell, int64_t last_cell) {
   for (uint32_t k = band_offsets_[rank]; k < band_offsets_[rank + 1]; ++k) {
     Band& band = bands_[band_list_[k]];
     for (int64_t c = first_cell; c <= last_cell; ++c) {
-      Cell& members = *const_cast<Cell*>(band.find(c));
+      Cell& members = *band.find(c);
       *std::find(members.begin(), members.end(), rank) = members.back();
       members.pop_back();
     }
@@ -88,30 +88,6 @@ void PlacedIndex::move(uint32_t rank, int64_t x) {
   }
   first_cell_[rank] = first;
   last_cell_[rank] = last;
-}
-
-uint32_t PlacedIndex::next_conflict(uint32_t a, uint32_t after) const {
-  const BoxGeometry& box_a = boxes_[a];
-  // Every box in conflict overlaps the zone, borders included.
-  const int64_t first = (box_a.x - kZoneMargin) >> cell_shift_;
-  const int64_t last = (box_a.right() + kZoneMargin) >> cell_shift_;
-  const uint32_t low = after == kNoBox ? 0 : after + 1;
-  uint32_t best = kNoBox;
-  for (uint32_t k = band_offsets_[a]; k < band_offsets_[a + 1]; ++k) {
-    const Band& band = bands_[band_list_[k]];
-    for (int64_t c = first; c <= last; ++c) {
-      const Cell* members = band.find(c);
-      if (members == nullptr) continue;
-      for (uint32_t b : *members) {
-        if (b >= best || b < low || b == a) continue;
-        const BoxGeometry& box_b = boxes_[b];
-        if (!extents_meet(box_a, box_b)) continue;
-        if (conflict_between(box_a, box_b) == Conflict::kNone) continue;
-        best = b;
-      }
-    }
-  }
-  return best;
 }
 
 void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, std::vector<uint32_t>* out) const {

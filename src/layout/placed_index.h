@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -74,13 +73,12 @@ class PlacedIndex {
   const BoxGeometry& box(uint32_t rank) const { return boxes_[rank]; }
   size_t size() const { return boxes_.size(); }
 
-  // The lowest rank above `after` (kNoBox for "from the start") of a box
-  // other than `a` whose vertical extent meets a's and which is in conflict
-  // with a's zone; kNoBox when there is none.
-  uint32_t next_conflict(uint32_t a, uint32_t after) const;
-
-  // Appends to out, in increasing order, every such rank above `after`.
+  // Appends to out, in increasing order, the rank above `after` (kNoBox for
+  // "from the start") of every box other than `a` whose vertical extent
+  // meets a's and which is in conflict with a's zone.
   void conflicts_after(uint32_t a, uint32_t after, std::vector<uint32_t>* out) const;
+
+  // Whether box b meets box a's extent and is in conflict with a's zone.
 
   bool in_conflict(uint32_t a, uint32_t b) const {
     return extents_meet(boxes_[a], boxes_[b]) &&
@@ -102,6 +100,9 @@ class PlacedIndex {
       if (cell < 0) return nullptr;
       if (static_cast<uint64_t>(cell) < cells.size()) return &cells[cell];
       return far.empty() ? nullptr : find_far(cell);
+    }
+    Cell* find(int64_t cell) {
+      return const_cast<Cell*>(static_cast<const Band*>(this)->find(cell));
     }
     const Cell* find_far(int64_t cell) const;
   };
