@@ -36,7 +36,15 @@ void add_slots(std::mt19937& rng, int max_attributes, int max_methods, FICHIER& 
   }
 }
 
-std::string proto_name(size_t i) { return "P" + std::to_string(i); }
+// A letter and a number. (Built by appending: g++ 12 warns wrongly about
+// "P" + std::to_string(i).)
+std::string numbered(char letter, size_t i) {
+  std::string s(1, letter);
+  s.append(std::to_string(i));
+  return s;
+}
+
+std::string proto_name(size_t i) { return numbered('P', i); }
 
 void shuffle_records(ENS_FICHIERS& fichiers, std::mt19937& rng) {
   std::shuffle(fichiers.begin(), fichiers.end(), rng);
@@ -48,7 +56,7 @@ ENS_FICHIERS random_model(std::mt19937& rng, size_t max_records) {
   const size_t count = draw(rng, 0, static_cast<int>(max_records));
   const int names = std::max(1, draw(rng, 1, static_cast<int>(count) + 2));
   // Name 0 is the empty name; names at or above `names` are never defined.
-  auto name = [&](int k) { return k == 0 ? std::string() : "N" + std::to_string(k); };
+  auto name = [&](int k) { return k == 0 ? std::string() : numbered('N', k); };
   const int shape = draw(rng, 0, 3);
   ENS_FICHIERS fichiers(count);
   for (size_t i = 0; i < count; ++i) {
@@ -200,7 +208,10 @@ std::string dump_layout(const SVG_CREATOR& creator) {
     number(b->marge_x);
     number(b->marge_y);
     out += "->";
-    for (const FORME_RECTANGLE* v : b->voisins) out += " " + std::to_string(rank.at(v));
+    for (const FORME_RECTANGLE* v : b->voisins) {
+      out += ' ';
+      out += std::to_string(rank.at(v));
+    }
     out += '\n';
   }
   out += "cursor ";

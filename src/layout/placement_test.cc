@@ -41,7 +41,7 @@ std::vector<int64_t> adjust_reference(const std::vector<Placed>& list, uint32_t 
   ENS_RECTANGLES rectangles;
   for (const Placed& p : list) {
     FICHIER& f = fichiers.emplace_back();
-    f.nom = "B" + std::to_string(fichiers.size());
+    f.nom = std::to_string(fichiers.size());  // any distinct names
     FORME_RECTANGLE& b = boxes.emplace_back();
     b.fichier = &f;
     b.x = p.x;
