@@ -19,6 +19,7 @@
 
 #include "layout/box.h"
 #include "layout/dispose.h"
+#include "layout/placement.h"
 #include "model/consolide.h"
 #include "model_decoder.h"
 #include "support/memory_file_system.h"
@@ -137,13 +138,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace protodiag;
   FuzzedDataProvider in(data, size);
+  // Layouts that never settle run every placement to the bound on pushes;
+  // half the inputs take a small bound, so that such models stay cheap and
+  // the writer also gets the layouts a cut leaves.
+  const int64_t move_limit = in.ConsumeBool() ? kMoveLimit : in.ConsumeIntegralInRange(1, 50);
   SVG_CREATOR creator;
   creator.fichiers = fuzz::decode_model(in);
   consolide_fichiers(creator.fichiers);
   check_consolidated(creator.fichiers);
 
   creator.chemin = kOutput;
-  dispose_rectangles(creator);
+  dispose_rectangles(creator, move_limit);
   check_layout(creator);
 
   MemoryFileSystem fs;
