@@ -382,24 +382,33 @@ ENS_ATTRIBUTS attributs_of_section(std::string_view s, Visibilite visibilite,
   return result;
 }
 
-ENS_METHODES parse_methodes(const PARSING& parsing, const STRING& nom) {
-  ENS_METHODES result;
+namespace {
+
+// The section order and option rules, shared by methods and attributes:
+// `of_section(text, visibilite)` gives the slots of one section.
+template <typename List, typename OfSection>
+List slots_of_phases(const PARSING& parsing, const STRING& nom, OfSection of_section) {
+  List result;
   if (parsing.option) return result;
-  append_all(result, methodes_of_section(get_section(parsing, "public"), Visibilite::PUBLIC));
+  append_all(result, of_section(get_section(parsing, "public"), Visibilite::PUBLIC));
   if (parsing.ou) return result;
-  append_all(result, methodes_of_section(get_section(parsing, "private"), Visibilite::PRIVATE));
-  append_all(result, methodes_of_section(get_section(parsing, nom), Visibilite::PROTECTED));
+  append_all(result, of_section(get_section(parsing, "private"), Visibilite::PRIVATE));
+  append_all(result, of_section(get_section(parsing, nom), Visibilite::PROTECTED));
   return result;
 }
 
+}  // namespace
+
+ENS_METHODES parse_methodes(const PARSING& parsing, const STRING& nom) {
+  return slots_of_phases<ENS_METHODES>(parsing, nom, [](std::string_view text, Visibilite m) {
+    return methodes_of_section(text, m);
+  });
+}
+
 ENS_ATTRIBUTS parse_attributs(const PARSING& parsing, const STRING& nom) {
-  ENS_ATTRIBUTS result;
-  if (parsing.option) return result;
-  append_all(result, attributs_of_section(get_section(parsing, "public"), Visibilite::PUBLIC));
-  if (parsing.ou) return result;
-  append_all(result, attributs_of_section(get_section(parsing, "private"), Visibilite::PRIVATE));
-  append_all(result, attributs_of_section(get_section(parsing, nom), Visibilite::PROTECTED));
-  return result;
+  return slots_of_phases<ENS_ATTRIBUTS>(parsing, nom, [](std::string_view text, Visibilite m) {
+    return attributs_of_section(text, m);
+  });
 }
 
 }  // namespace protodiag
