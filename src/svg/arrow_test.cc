@@ -2,32 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 
+#include "svg/box_diagram_reference.h"
 #include "svg/collision.h"
 #include "svg/collision_reference.h"
 
 namespace protodiag {
 namespace {
-
-// Boxes placed by hand, listed in `rectangles` in the order they are added.
-struct Diagram {
-  std::deque<FICHIER> fichiers;
-  SVG_CREATOR creator;
-
-  FORME_RECTANGLE& add(int64_t x, int64_t y, int64_t largeur, int64_t hauteur) {
-    fichiers.emplace_back();
-    FORME_RECTANGLE& box = creator.boxes.emplace_back();
-    box.fichier = &fichiers.back();
-    box.x = x;
-    box.y = y;
-    box.largeur = largeur;
-    box.hauteur = hauteur;
-    creator.rectangles.push_back(&box);
-    return box;
-  }
-};
 
 std::string line(int x1, int y1, int x2, int y2) {
   return "<line x1=\"" + std::to_string(x1) + "\" y1=\"" + std::to_string(y1) + "\" x2=\"" +
@@ -46,7 +28,7 @@ std::string head(const char* from_x, const char* from_y, const char* to_x, const
 }
 
 TEST(GetFleche, StraightBelowTheParent) {
-  Diagram d;
+  BoxDiagram d;
   FORME_RECTANGLE& parent = d.add(10, 10, 28, 10);
   FORME_RECTANGLE& child = d.add(10, 190, 28, 6);
   Router router(d.creator.rectangles);
@@ -55,7 +37,7 @@ TEST(GetFleche, StraightBelowTheParent) {
 }
 
 TEST(GetFleche, SameRowReachesTheParentFromBelow) {
-  Diagram d;
+  BoxDiagram d;
   FORME_RECTANGLE& parent = d.add(10, 10, 28, 10);
   FORME_RECTANGLE& child = d.add(300, 10, 10, 6);
   Router router(d.creator.rectangles);
@@ -64,7 +46,7 @@ TEST(GetFleche, SameRowReachesTheParentFromBelow) {
 }
 
 TEST(GetFleche, OddParentWidthAimsHalfAPixelRight) {
-  Diagram d;
+  BoxDiagram d;
   FORME_RECTANGLE& parent = d.add(10, 10, 27, 10);  // bottom middle 104, aim 104.5
   FORME_RECTANGLE& child = d.add(300, 10, 10, 6);
   Router router(d.creator.rectangles);
@@ -75,7 +57,7 @@ TEST(GetFleche, OddParentWidthAimsHalfAPixelRight) {
 
 // An obstacle whose left side is 10 pixels from the page edge, crossed on its
 // left half by an arrow whose parent stands twice in the child's voisins.
-struct PageEdge : Diagram {
+struct PageEdge : BoxDiagram {
   FORME_RECTANGLE& parent = add(3, 10, 2, 6);       // bottom middle (10, 82)
   FORME_RECTANGLE& obstacle = add(10, 142, 20, 6);  // 10..150 x 142..214, middle 80
   FORME_RECTANGLE& child = add(60, 274, 10, 6);     // top middle (95, 274)
@@ -138,7 +120,7 @@ TEST(GetFleche, RepeatedEntriesAreObstaclesEachTime) {
 }
 
 TEST(GetFleche, BoxOverThePageEdgeStepsItsCounterEvenWhenReplaced) {
-  Diagram d;
+  BoxDiagram d;
   FORME_RECTANGLE& parent = d.add(100, 10, 10, 6);  // bottom middle (135, 82)
   FORME_RECTANGLE& edge = d.add(0, 150, 30, 6);     // 0..210 x 150..222, middle 105
   FORME_RECTANGLE& child = d.add(100, 400, 10, 6);  // top middle (135, 400)
@@ -157,7 +139,7 @@ TEST(GetFleche, BoxOverThePageEdgeStepsItsCounterEvenWhenReplaced) {
 }
 
 TEST(Collision, RouteOfAnUnobstructedSegmentIsItsStart) {
-  Diagram d;
+  BoxDiagram d;
   d.add(500, 500, 4, 6);
   Router router(d.creator.rectangles);
   Route route;
@@ -168,8 +150,8 @@ TEST(Collision, RouteOfAnUnobstructedSegmentIsItsStart) {
 TEST(Collision, DepthBoundCutsAnEndlessDetour) {
   // The detour around the obstacle's bottom-left corner meets the left edge
   // again, and the sides alternate until the depth bound draws it straight.
-  Diagram fast_diagram, slow_diagram;
-  for (Diagram* d : {&fast_diagram, &slow_diagram}) {
+  BoxDiagram fast_diagram, slow_diagram;
+  for (BoxDiagram* d : {&fast_diagram, &slow_diagram}) {
     d->add(10, 10, 40, 6);
     d->add(10, 142, 40, 6);
     d->add(10, 274, 20, 6);

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <deque>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -14,31 +13,16 @@
 #include <vector>
 
 #include "support/memory_file_system.h"
+#include "svg/box_diagram_reference.h"
 #include "svg/collision_reference.h"
 #include "svg/svg_file.h"
 
 namespace protodiag {
 namespace {
 
-struct Diagram {
-  std::deque<FICHIER> fichiers;
-  SVG_CREATOR creator;
-
-  explicit Diagram(std::string chemin = "out/diagram.svg") { creator.chemin = std::move(chemin); }
-
-  FORME_RECTANGLE& add(int64_t x, int64_t y, int64_t largeur, int64_t hauteur,
-                       std::string nom = "A") {
-    FICHIER& fichier = fichiers.emplace_back();
-    fichier.nom = std::move(nom);
-    FORME_RECTANGLE& box = creator.boxes.emplace_back();
-    box.fichier = &fichier;
-    box.x = x;
-    box.y = y;
-    box.largeur = largeur;
-    box.hauteur = hauteur;
-    creator.rectangles.push_back(&box);
-    return box;
-  }
+// Every document goes to one path unless a test names another.
+struct Diagram : BoxDiagram {
+  explicit Diagram(std::string chemin = "out/diagram.svg") : BoxDiagram(std::move(chemin)) {}
 };
 
 const char kEmptyDocument[] =

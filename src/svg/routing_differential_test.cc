@@ -6,11 +6,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/memory_file_system.h"
+#include "svg/box_diagram_reference.h"
 #include "svg/collision_reference.h"
 #include "svg/ecrire_svg.h"
 
@@ -33,23 +34,13 @@ struct Random {
 
 enum class Shape { kScattered, kOverlapping, kPageEdge, kRows, kRepeated };
 
-struct Generated {
-  std::deque<FICHIER> fichiers;
-  SVG_CREATOR creator;
-};
+using Generated = BoxDiagram;
 
+// A box named after its place in the listing: "P1", "P2", ...
 FORME_RECTANGLE& add_box(Generated& g, int64_t x, int64_t y, int64_t largeur, int64_t hauteur) {
-  FICHIER& fichier = g.fichiers.emplace_back();
-  fichier.nom = std::to_string(g.fichiers.size());
-  fichier.nom.insert(0, 1, 'P');  // not "P" + ...: g++ 12 warns falsely there
-  FORME_RECTANGLE& box = g.creator.boxes.emplace_back();
-  box.fichier = &fichier;
-  box.x = x;
-  box.y = y;
-  box.largeur = largeur;
-  box.hauteur = hauteur;
-  g.creator.rectangles.push_back(&box);
-  return box;
+  std::string nom = std::to_string(g.fichiers.size() + 1);
+  nom.insert(0, 1, 'P');  // not "P" + ...: g++ 12 warns falsely there
+  return g.add(x, y, largeur, hauteur, std::move(nom));
 }
 
 void place_boxes(Shape shape, int count, Random& random, Generated& g) {
