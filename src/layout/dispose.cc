@@ -23,7 +23,7 @@ void grid_steps(const std::vector<FORME_RECTANGLE>& boxes, int64_t* cell_width,
     height += kPixelsPerLine * b.hauteur;
   }
   const int64_t n = static_cast<int64_t>(boxes.size());
-  *cell_width = width / n + 2 * 20;
+  *cell_width = width / n + 2 * kZoneMargin;
   *band_height = height / n + kRowGap;
 }
 
