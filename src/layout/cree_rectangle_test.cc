@@ -7,7 +7,7 @@ namespace {
 
 ATTRIBUT attribute(const char* nom, const char* type, Visibilite v) { return {nom, type, v}; }
 
-METHODE method(const char* nom, const char* type, std::vector<const char*> argument_types,
+METHODE method(const char* nom, const char* type, const std::vector<const char*>& argument_types,
                Visibilite v) {
   METHODE m;
   m.nom = nom;

@@ -13,7 +13,7 @@
 namespace protodiag {
 namespace {
 
-ENS_FICHIERS records(std::vector<std::pair<const char*, ENS_PARENTS>> list) {
+ENS_FICHIERS records(const std::vector<std::pair<const char*, ENS_PARENTS>>& list) {
   ENS_FICHIERS fichiers;
   for (auto& [nom, parents] : list) {
     FICHIER f;

@@ -44,7 +44,8 @@ size_t decode_utf8(std::string_view s, size_t i, uint32_t* code_point) {
   if (lead < 0x80) {
     *code_point = lead;
     return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
+  }
+  if ((lead & 0xE0) == 0xC0) {
     length = 2, cp = lead & 0x1F, minimum = 0x80;
   } else if ((lead & 0xF0) == 0xE0) {
     length = 3, cp = lead & 0x0F, minimum = 0x800;
