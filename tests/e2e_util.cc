@@ -139,6 +139,11 @@ RunResult run_child(const std::vector<std::string>& args, const std::string& cwd
   char err_name[] = "/tmp/protodiag-err-XXXXXX";
   int out_fd = ::mkstemp(out_name);
   int err_fd = ::mkstemp(err_name);
+  // Built before the fork: the child only makes system calls.
+  std::vector<char*> raw;
+  raw.reserve(argv.size() + 1);
+  for (std::string& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(out_fd, 1);
@@ -146,9 +151,6 @@ RunResult run_child(const std::vector<std::string>& args, const std::string& cwd
     int null_fd = ::open("/dev/null", O_RDONLY);
     ::dup2(null_fd, 0);
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
-    std::vector<char*> raw;
-    for (std::string& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
     ::execvp(raw[0], raw.data());
     ::_exit(127);
   }
