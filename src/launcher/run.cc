@@ -28,7 +28,7 @@ std::string argument(const std::vector<std::string>& args, size_t i) {
 
 int fail(TextSink& out, const Status& status) {
   out.print(status.message());
-  return exit_failure_code;
+  return kExitFailure;
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out, boo
   Status status = make_entry(directory, fs, &root);
   if (!status.is_ok()) {
     out.print("Dossier " + directory + " inexistant!\n'");
-    return exit_failure_code;
+    return kExitFailure;
   }
 
   bool option = false;

@@ -79,7 +79,6 @@ class PlacedIndex {
   void conflicts_after(uint32_t a, uint32_t after, std::vector<uint32_t>* out) const;
 
   // Whether box b meets box a's extent and is in conflict with a's zone.
-
   bool in_conflict(uint32_t a, uint32_t b) const {
     return extents_meet(boxes_[a], boxes_[b]) &&
            conflict_between(boxes_[a], boxes_[b]) != Conflict::kNone;
