@@ -27,6 +27,33 @@ void grid_steps(const std::vector<FORME_RECTANGLE>& boxes, int64_t* cell_width,
   *band_height = height / n + kRowGap;
 }
 
+// The prototypes (positions in fichiers) of each pass, in fichiers order.
+struct PassLists {
+  std::vector<uint32_t> by_pass;   // pass 1's, then pass 2's, ...
+  std::vector<uint32_t> pass_end;  // pass_end[k - 1]: end of pass k in by_pass
+  std::vector<uint32_t> stuck;     // those the passes never place
+};
+
+PassLists group_by_pass(const PassPlan& plan) {
+  PassLists lists;
+  std::vector<uint32_t>& start = lists.pass_end;
+  start.assign(plan.passes + 2, 0);
+  for (uint32_t p : plan.pass) {
+    if (p != kNeverPlaced) ++start[p];
+  }
+  for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+  lists.by_pass.resize(start.back());
+  for (uint32_t i = 0; i < plan.pass.size(); ++i) {
+    if (plan.pass[i] == kNeverPlaced) {
+      lists.stuck.push_back(i);
+    } else {
+      lists.by_pass[start[plan.pass[i] - 1]++] = i;
+    }
+  }
+  // Each start of pass k + 1 has been moved up to the end of pass k.
+  return lists;
+}
+
 // The boxes placed by the cycle rule in one pass are linked again, at the end
 // of it, to every parent placed by then.
 void end_pass(SVG_CREATOR& creator, Placement& placement, const std::vector<uint32_t>& cycle_list,
@@ -57,22 +84,7 @@ void dispose_rectangles(SVG_CREATOR& creator, int64_t move_limit, LayoutStats* s
   const ParentGraph graph = index_parents(fichiers);
   const PassPlan plan = plan_passes(graph);
 
-  // The prototypes of each pass, in fichiers order.
-  std::vector<uint32_t> pass_start(plan.passes + 2, 0);
-  for (uint32_t p : plan.pass) {
-    if (p != kNeverPlaced) ++pass_start[p];
-  }
-  for (size_t k = 1; k < pass_start.size(); ++k) pass_start[k] += pass_start[k - 1];
-  std::vector<uint32_t> by_pass(pass_start.back());
-  std::vector<uint32_t> stuck;
-  for (uint32_t i = 0; i < fichiers.size(); ++i) {
-    if (plan.pass[i] == kNeverPlaced) {
-      stuck.push_back(i);
-    } else {
-      by_pass[pass_start[plan.pass[i] - 1]++] = i;
-    }
-  }
-  // pass_start[k - 1] is now the end of pass k; pass k begins where k - 1 ends.
+  const PassLists lists = group_by_pass(plan);
 
   int64_t cell_width = 0;
   int64_t band_height = 0;
@@ -82,9 +94,9 @@ void dispose_rectangles(SVG_CREATOR& creator, int64_t move_limit, LayoutStats* s
   uint32_t begin = 0;
   for (uint32_t k = 1; k <= plan.passes; ++k) {
     cycle_list.clear();
-    const uint32_t end = pass_start[k - 1];
+    const uint32_t end = lists.pass_end[k - 1];
     for (uint32_t j = begin; j < end; ++j) {
-      const uint32_t i = by_pass[j];
+      const uint32_t i = lists.by_pass[j];
       const bool cycle = plan.by_cycle_rule[i];
       const uint32_t rank = placement.place_rectangle(i, boxes[i], cycle);
       if (cycle) cycle_list.push_back(rank);
@@ -92,16 +104,16 @@ void dispose_rectangles(SVG_CREATOR& creator, int64_t move_limit, LayoutStats* s
     begin = end;
     end_pass(creator, placement, cycle_list, pass_height);
   }
-  if (!stuck.empty()) {
+  if (!lists.stuck.empty()) {
     // The pass after the last one that placed a box places nothing and moves
     // neither cursor; the one after it places every waiting prototype.
     cycle_list.clear();
-    for (uint32_t i : stuck) cycle_list.push_back(placement.place_rectangle(i, boxes[i], true));
+    for (uint32_t i : lists.stuck) cycle_list.push_back(placement.place_rectangle(i, boxes[i], true));
     end_pass(creator, placement, cycle_list, pass_height);
   }
   placement.sync_positions();
   if (stats != nullptr) {
-    stats->passes = plan.passes + (stuck.empty() ? 0 : 1);
+    stats->passes = plan.passes + (lists.stuck.empty() ? 0 : 1);
     stats->moves = placement.moves();
     stats->stopped = placement.stopped();
   }

@@ -6,51 +6,63 @@ namespace protodiag {
 
 void ajout_coord(FORME_RECTANGLE& box, FORME_RECTANGLE& other) { box.voisins.push_back(&other); }
 
+namespace {
+
+// One frame per pending call of the recursive rule: the box it adjusts and
+// the rank of the last box it looked at. The index skips the boxes of the
+// list that are not in conflict at the moment the loop would reach them;
+// nothing moves in between, so they would have been passed over.
+//
+// A frame also keeps the other boxes that were in conflict with it when it
+// last asked the index, so that it need not ask again after each push.
+// That list stays complete while every push below the frame is a push to
+// the right (a box moved to the right end of its pusher's zone): such a
+// push starts at the frame's zone end and moves boxes further right, so it
+// can only take boxes out of the frame's zone. Any other move (a box moved
+// left, or the adjusted box moved right past the box it meets) counts as
+// irregular and makes every frame ask the index again.
+struct Frame {
+  uint32_t box;
+  uint32_t after;
+  uint32_t own_kept;    // into kept: the frame's list runs from here to kept.size()
+  uint32_t next_kept;   // the next entry of the list to try
+  bool listed = false;  // kept holds the frame's list
+  uint64_t irregular_seen = 0;
+  int64_t listed_x = 0;  // the box's x when the list was made
+};
+
+// The next box in conflict with the frame's box, from its kept list while
+// that is still complete, else from the index; kNoBox when there is none.
+uint32_t next_conflict(const PlacedIndex& index, uint64_t irregular, Frame& frame,
+                       std::vector<uint32_t>& kept) {
+  if (frame.listed && frame.irregular_seen == irregular &&
+      index.box(frame.box).x == frame.listed_x) {
+    while (frame.next_kept < kept.size()) {
+      const uint32_t candidate = kept[frame.next_kept++];
+      if (index.in_conflict(frame.box, candidate)) return candidate;
+    }
+    return kNoBox;
+  }
+  kept.resize(frame.own_kept);
+  index.conflicts_after(frame.box, frame.after, &kept);
+  frame.listed = true;
+  frame.irregular_seen = irregular;
+  frame.listed_x = index.box(frame.box).x;
+  frame.next_kept = frame.own_kept;
+  if (frame.next_kept < kept.size()) return kept[frame.next_kept++];
+  return kNoBox;
+}
+
+}  // namespace
+
 int64_t ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit) {
-  // One frame per pending call of the recursive rule: the box it adjusts and
-  // the rank of the last box it looked at. The index skips the boxes of the
-  // list that are not in conflict at the moment the loop would reach them;
-  // nothing moves in between, so they would have been passed over.
-  //
-  // A frame also keeps the other boxes that were in conflict with it when it
-  // last asked the index, so that it need not ask again after each push.
-  // That list stays complete while every push below the frame is a push to
-  // the right (a box moved to the right end of its pusher's zone): such a
-  // push starts at the frame's zone end and moves boxes further right, so it
-  // can only take boxes out of the frame's zone. Any other move (a box moved
-  // left, or the adjusted box moved right past the box it meets) counts as
-  // irregular and makes every frame ask the index again.
-  struct Frame {
-    uint32_t box;
-    uint32_t after;
-    uint32_t own_kept;    // into kept: the frame's list runs from here to kept.size()
-    uint32_t next_kept;   // the next entry of the list to try
-    bool listed = false;  // kept holds the frame's list
-    uint64_t irregular_seen = 0;
-    int64_t listed_x = 0;  // the box's x when the list was made
-  };
   std::vector<Frame> frames{{a, kNoBox, 0, 0}};
   std::vector<uint32_t> kept;
   uint64_t irregular = 0;
   int64_t moves = 0;
   while (!frames.empty()) {
     Frame& frame = frames.back();
-    uint32_t b = kNoBox;
-    if (frame.listed && frame.irregular_seen == irregular &&
-        index.box(frame.box).x == frame.listed_x) {
-      while (b == kNoBox && frame.next_kept < kept.size()) {
-        const uint32_t candidate = kept[frame.next_kept++];
-        if (index.in_conflict(frame.box, candidate)) b = candidate;
-      }
-    } else {
-      kept.resize(frame.own_kept);
-      index.conflicts_after(frame.box, frame.after, &kept);
-      frame.listed = true;
-      frame.irregular_seen = irregular;
-      frame.listed_x = index.box(frame.box).x;
-      frame.next_kept = frame.own_kept;
-      if (frame.next_kept < kept.size()) b = kept[frame.next_kept++];
-    }
+    const uint32_t b = next_conflict(index, irregular, frame, kept);
     if (b == kNoBox) {
       kept.resize(frame.own_kept);
       frames.pop_back();
