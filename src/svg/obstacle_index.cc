@@ -53,10 +53,8 @@ int64_t ObstacleIndex::row_of(int64_t y) const {
   return std::min((y - origin_y_) / cell_height_, rows_ - 1);
 }
 
-void ObstacleIndex::build_grid() {
+void ObstacleIndex::size_grid() {
   const size_t n = bounds_.size();
-  if (n == 0) return;
-
   int64_t max_x = std::numeric_limits<int64_t>::min();
   int64_t max_y = std::numeric_limits<int64_t>::min();
   origin_x_ = origin_y_ = std::numeric_limits<int64_t>::max();
@@ -91,6 +89,12 @@ void ObstacleIndex::build_grid() {
       cell_height_ *= 2;
     }
   }
+}
+
+void ObstacleIndex::build_grid() {
+  const size_t n = bounds_.size();
+  if (n == 0) return;
+  size_grid();
 
   // Two passes: count the entries of every cell, then fill them in position
   // order, which keeps every cell's list increasing.

@@ -54,6 +54,8 @@ class ObstacleIndex {
  private:
   int64_t column_of(int64_t x) const;
   int64_t row_of(int64_t y) const;
+  // Sets the grid's origin, cell size and cell counts. Precondition: some box.
+  void size_grid();
   void build_grid();
   void put_in_order(std::vector<uint32_t>* positions);
 
