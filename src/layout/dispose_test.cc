@@ -75,8 +75,9 @@ TEST(PlaceRectangle, AdvancesTheCursorPastEachCursorBox) {
   c.fichiers = {sized("A", {}, 10, 7), sized("B", {}, 20, 7), sized("C", {}, 5, 7)};
   const ParentGraph graph = index_parents(c.fichiers);
   Placement placement(c, graph, 64, 64, kMoveLimit);
-  for (uint32_t i = 0; i < 3; ++i)
+  for (uint32_t i = 0; i < 3; ++i) {
     placement.place_rectangle(i, cree_rectangle(c.fichiers[i]), false);
+  }
   placement.sync_positions();
   EXPECT_EQ(c.x_courant, 315);
   EXPECT_EQ(positions(c), "A 10 10 < >;B 100 10 < >;C 260 10 < >;");

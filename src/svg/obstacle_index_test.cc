@@ -43,8 +43,9 @@ TEST(ObstacleIndex, SameCandidatesAsAScanInListOrder) {
       box.hauteur = 6 + below(10);
       if (below(50) == 0) box.largeur = 200 + below(600), box.hauteur = 50 + below(200);  // wide
       boxes.push_back(&box);
-      if (below(10) == 0)
+      if (below(10) == 0) {
         boxes.push_back(boxes[static_cast<size_t>(below(i + 1))]);  // listed again
+      }
     }
     ObstacleIndex index(boxes);
     std::vector<uint32_t> found;
