@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < files.size(); ++i) fs.add_file(file_path(i), files[i]);
     StringSink out;
     int status = run({"protodiag", "/src", "/out/d.svg", flag}, fs, out);
-    require(status == kExitSuccess, std::string("run failed: ") + out.text());
+    require(status == exit_success_code, std::string("run failed: ") + out.text());
 
     const std::string head = "Parsing du dossier: /src\n" + std::string(kNotice);
     require(out.text().compare(0, head.size(), head) == 0, "progress line and notice");

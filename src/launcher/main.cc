@@ -10,13 +10,13 @@
 
 int main(int argc, char** argv) {
   protodiag::FdSink out(1);
-  int status = protodiag::kExitFailure;
+  int status = protodiag::exit_failure_code;
   try {
     std::vector<std::string> args(argv, argv + argc);
     status = protodiag::run(args, protodiag::real_file_system(), out, /*keep_records=*/true);
   } catch (const std::bad_alloc&) {
     out.print("M\xe9moire insuffisante!\n");
-    status = protodiag::kExitFailure;
+    status = protodiag::exit_failure_code;
   }
   out.flush();
   // The records of a run live until the process ends; skip tearing them down.

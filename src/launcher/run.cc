@@ -28,7 +28,7 @@ std::string argument(const std::vector<std::string>& args, size_t i) {
 
 int fail(TextSink& out, const Status& status) {
   out.print(status.message());
-  return kExitFailure;
+  return exit_failure_code;
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ int fail(TextSink& out, const Status& status) {
 int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out, bool keep_records) {
   if (args.size() <= 2 || argument(args, 1) == "-help") {
     out.print(kUsageText);
-    return kExitSuccess;
+    return exit_success_code;
   }
   const std::string directory_argument = argument(args, 1);
   out.print("Parsing du dossier: ");
@@ -50,7 +50,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out, boo
   Status status = make_entry(directory, fs, &root);
   if (!status.is_ok()) {
     out.print("Dossier " + directory + " inexistant!\n'");
-    return kExitFailure;
+    return exit_failure_code;
   }
 
   bool option = false;
@@ -77,7 +77,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out, boo
 
   status = ecrire_svg(creator, fs);
   if (!status.is_ok()) return fail(out, status);
-  return kExitSuccess;
+  return exit_success_code;
 }
 
 }  // namespace protodiag

@@ -11,8 +11,8 @@
 
 namespace protodiag {
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;
+inline constexpr int exit_success_code = 0;
+inline constexpr int exit_failure_code = 1;
 
 // Arguments longer than this are cut to it before any use.
 inline constexpr size_t kMaxArgumentBytes = 1025;
