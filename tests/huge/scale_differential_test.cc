@@ -1,0 +1,130 @@
+// The fast forms against the straightforward ones on class models as large
+// as the benchmark's 10,000-prototype trees: consolidation, layout and the
+// whole document. The unit tests compare them on thousands of small models;
+// these show that the indexes stay exact when they hold many boxes.
+//
+// The straightforward layout scans the whole list for every push, so the
+// pushes after each placement are bounded low here (the bound's cut-off
+// point is compared too). The document test lays out with a higher bound,
+// since only the routing and the writer are compared there.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "layout/dispose.h"
+#include "layout/dispose_reference.h"
+#include "layout/model_generator.h"
+#include "model/consolide.h"
+#include "model/consolide_reference.h"
+#include "support/memory_file_system.h"
+#include "svg/arrow.h"
+#include "svg/box_svg.h"
+#include "svg/collision_reference.h"
+#include "svg/ecrire_svg.h"
+
+namespace protodiag {
+namespace {
+
+constexpr size_t kPrototypes = 10000;
+constexpr int64_t kDocumentMoveLimit = 2000;
+constexpr int kSampleEvery = 200;
+
+// Names and parents of every record, in order.
+std::string dump_records(const ENS_FICHIERS& fichiers) {
+  std::string out;
+  for (const FICHIER& f : fichiers) {
+    out += f.nom;
+    out += ':';
+    for (const std::string& p : f.parents) {
+      out += ' ';
+      out += p;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// A forest with some records repeated and some parents that name nothing,
+// as a walk over a real tree gives them.
+ENS_FICHIERS walked_forest(uint32_t seed, bool family_order) {
+  ENS_FICHIERS fichiers = forest_model(kPrototypes, seed, family_order);
+  for (size_t i = 0; i < fichiers.size(); i += 97) fichiers.push_back(fichiers[i]);
+  for (size_t i = 0; i < fichiers.size(); i += 89) fichiers[i].parents.push_back("MISSING");
+  return fichiers;
+}
+
+class ScaleDifferential : public testing::TestWithParam<bool> {};
+
+TEST_P(ScaleDifferential, ConsolidationAndBoundedLayoutAgree) {
+  const ENS_FICHIERS walked = walked_forest(11, GetParam());
+  SVG_CREATOR fast;
+  fast.fichiers = walked;
+  consolide_fichiers(fast.fichiers);
+  ENS_FICHIERS slow_records = walked;
+  consolide_fichiers_reference(slow_records);
+  ASSERT_EQ(dump_records(fast.fichiers), dump_records(slow_records));
+
+  SVG_CREATOR slow;
+  slow.fichiers = fast.fichiers;
+  LayoutStats stats;
+  dispose_rectangles(fast, 12, &stats);
+  dispose_rectangles_reference(slow, 12);
+  ASSERT_EQ(dump_layout(fast), dump_layout(slow));
+  // The comparison is only worth its time if the bound cut pushes short.
+  EXPECT_GT(stats.stopped, 0);
+  EXPECT_GT(stats.moves, 10000);
+}
+
+// The straightforward routing filters every box on every call, so only a
+// sample of the arrows is routed by it; the others are routed by the fast
+// form on the same boxes, so that the clearance counters each sampled arrow
+// starts from are the ones the whole document gives it.
+TEST_P(ScaleDifferential, RoutedDocumentAgrees) {
+  SVG_CREATOR fast;
+  fast.fichiers = walked_forest(12, GetParam());
+  consolide_fichiers(fast.fichiers);
+  dispose_rectangles(fast, kDocumentMoveLimit);
+  SVG_CREATOR mixed;
+  mixed.fichiers = fast.fichiers;
+  dispose_rectangles(mixed, kDocumentMoveLimit);
+
+  fast.chemin = "d.svg";
+  MemoryFileSystem fs;
+  ASSERT_TRUE(ecrire_svg(fast, fs).is_ok());
+
+  STRING expected = svg_header(mixed.rectangles);
+  Router router(mixed.rectangles);
+  int arrows = 0;
+  int sampled_detours = 0;
+  for (FORME_RECTANGLE* box : mixed.rectangles) {
+    expected += get_rectangle(*box);
+    for (FORME_RECTANGLE* parent : box->voisins) {
+      if (arrows++ % kSampleEvery != 0) {
+        expected += get_fleche(*box, *parent, router);
+        continue;
+      }
+      CollisionTrace trace;
+      expected += get_fleche_reference(*box, *parent, mixed.rectangles, trace);
+      sampled_detours += trace.calls > 1;
+    }
+  }
+  expected += kSvgFooter;
+  const std::string& written = fs.written("d.svg");
+  ASSERT_EQ(written.size(), expected.size());
+  ASSERT_TRUE(written == expected);
+  for (size_t i = 0; i < fast.rectangles.size(); ++i) {
+    ASSERT_EQ(fast.rectangles[i]->marge_x, mixed.rectangles[i]->marge_x) << i;
+    ASSERT_EQ(fast.rectangles[i]->marge_y, mixed.rectangles[i]->marge_y) << i;
+  }
+  EXPECT_GT(arrows, 9000);
+  EXPECT_GT(sampled_detours, 5) << "of " << arrows / kSampleEvery;
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ScaleDifferential, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& order) {
+                           return std::string(order.param ? "ByFamily" : "RandomOrder");
+                         });
+
+}  // namespace
+}  // namespace protodiag
