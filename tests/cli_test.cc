@@ -15,7 +15,8 @@ std::string head(const std::string& argument) {
 }
 
 TEST(Cli, UsageTextForTooFewArgumentsOrHelp) {
-  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"-help"}, {"-help", "x.svg"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{}, {"-help"}, {"-help", "x.svg"}}) {
     RunResult r = run_protodiag(args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, kUsageText);

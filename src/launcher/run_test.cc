@@ -11,9 +11,7 @@ namespace {
 
 const std::string kHeader = "Parsing du dossier: ";
 
-std::string run_head(const std::string& argument) {
-  return kHeader + argument + "\n" + kNotice;
-}
+std::string run_head(const std::string& argument) { return kHeader + argument + "\n" + kNotice; }
 
 struct Outcome {
   int status;
@@ -47,14 +45,12 @@ TEST(CommandLine, MissingDirectoryNamesTheNormalisedPath) {
   const struct {
     const char* argument;
     const char* normalised;
-  } cases[] = {{"missing/dir/", "missing/dir"}, {"", ""}, {"-simple", "-simple"},
-               {"a\\b", "a/b"}};
+  } cases[] = {{"missing/dir/", "missing/dir"}, {"", ""}, {"-simple", "-simple"}, {"a\\b", "a/b"}};
   for (const auto& c : cases) {
     MemoryFileSystem fs;
     Outcome outcome = run_with(fs, {c.argument, "out.svg"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out,
-              run_head(c.argument) + "Dossier " + c.normalised + " inexistant!\n'");
+    EXPECT_EQ(outcome.out, run_head(c.argument) + "Dossier " + c.normalised + " inexistant!\n'");
     EXPECT_EQ(fs.written("out.svg"), "");
   }
 }

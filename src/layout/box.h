@@ -26,8 +26,8 @@ struct FORME_RECTANGLE {
   FICHIER* fichier = nullptr;
   int64_t x = 0;
   int64_t y = 0;
-  int64_t largeur = 0;  // characters
-  int64_t hauteur = 0;  // text lines
+  int64_t largeur = 0;     // characters
+  int64_t hauteur = 0;     // text lines
   ENS_RECTANGLES voisins;  // parents' boxes, in the order they were linked
   int64_t marge_x = 10;    // clearance counter, left side
   int64_t marge_y = 10;    // clearance counter, right side

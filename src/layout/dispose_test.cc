@@ -28,7 +28,9 @@ FICHIER sized(const char* nom, ENS_PARENTS parents, int64_t largeur, int64_t hau
   return f;
 }
 
-FICHIER named(const char* nom, ENS_PARENTS parents = {}) { return sized(nom, std::move(parents), 0, 6); }
+FICHIER named(const char* nom, ENS_PARENTS parents = {}) {
+  return sized(nom, std::move(parents), 0, 6);
+}
 
 // Lays the records out both ways, checks that the two agree and returns the
 // fast one.

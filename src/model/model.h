@@ -35,8 +35,8 @@ struct ENS_ATTRIBUTS {
 };
 
 struct METHODE {
-  STRING nom;             // first word of the signature; "<" stored as "c", "&" as 0xE9
-  STRING type;            // result type, upper case; "VOID" when none
+  STRING nom;               // first word of the signature; "<" stored as "c", "&" as 0xE9
+  STRING type;              // result type, upper case; "VOID" when none
   ENS_ATTRIBUTS arguments;  // one per argument name, in signature order
   Visibilite visibilite = Visibilite::PUBLIC;
 };
@@ -63,7 +63,7 @@ using ENS_FICHIERS = std::vector<FICHIER>;
 
 // The parser's state for the file being parsed.
 struct PARSING {
-  STRING contenu;  // loaded, lower-cased, then cleaned text
+  STRING contenu;       // loaded, lower-cased, then cleaned text
   bool option = false;  // "-simple": no slots
   bool ou = false;      // "-public": public slots only
 };

@@ -24,9 +24,9 @@ TEST(SourceName, EndsInDotLiExactly) {
   const struct {
     const char* name;
     bool is_source;
-  } cases[] = {{"a.li", true},   {".li", true},     {"x.LI", false}, {"a.li~", false},
-               {"li", false},    {"a.lis", false},  {"", false},     {"a.b.li", true},
-               {"a.Li", false},  {"dir.li", true}};
+  } cases[] = {{"a.li", true},  {".li", true},    {"x.LI", false}, {"a.li~", false},
+               {"li", false},   {"a.lis", false}, {"", false},     {"a.b.li", true},
+               {"a.Li", false}, {"dir.li", true}};
   for (const auto& c : cases) EXPECT_EQ(is_source_name(c.name), c.is_source) << c.name;
 }
 
