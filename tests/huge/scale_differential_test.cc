@@ -49,8 +49,13 @@ std::string dump_records(const ENS_FICHIERS& fichiers) {
 // as a walk over a real tree gives them.
 ENS_FICHIERS walked_forest(uint32_t seed, bool family_order) {
   ENS_FICHIERS fichiers = forest_model(kPrototypes, seed, family_order);
-  for (size_t i = 0; i < fichiers.size(); i += 97) fichiers.push_back(fichiers[i]);
-  for (size_t i = 0; i < fichiers.size(); i += 89) fichiers[i].parents.push_back("MISSING");
+  const size_t count = fichiers.size();
+  for (size_t i = 0; i < count; i += 97) {
+    fichiers.push_back(fichiers[i]);
+  }
+  for (size_t i = 0; i < fichiers.size(); i += 89) {
+    fichiers[i].parents.push_back("MISSING");
+  }
   return fichiers;
 }
 
