@@ -101,7 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string document = fs.written("/out/d.svg");
     fuzz::XmlCounts counts;
     std::string problem = fuzz::check_xml_document(document, &counts);
-    if (!problem.empty()) fail("document not well formed: " + problem + "\n" + document);
+    if (!problem.empty()) {
+      problem.insert(0, "document not well formed: ");
+      problem += '\n';
+      problem += document;
+      fail(problem);
+    }
     require(counts.elements["rect"] == names.size(), "not one box per prototype name");
   }
   return 0;

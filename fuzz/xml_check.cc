@@ -74,8 +74,9 @@ class Checker {
     }
     if (!error_.empty()) return error_;
     if (!root_seen_) return failure(pos_, "no root element");
-    if (!open_.empty())
+    if (!open_.empty()) {
       return failure(pos_, "element <" + std::string(open_.back()) + "> not closed");
+    }
     return "";
   }
 

@@ -60,7 +60,9 @@ std::vector<std::string> listing(const std::string& directory) {
 std::string progress_lines(const std::string& directory) {
   std::string lines;
   for (const std::string& name : listing(directory)) {
-    const std::string path = directory + "/" + name;
+    std::string path = directory;
+    path += '/';
+    path += name;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {

@@ -108,8 +108,9 @@ void dispose_rectangles(SVG_CREATOR& creator, int64_t move_limit, LayoutStats* s
     // The pass after the last one that placed a box places nothing and moves
     // neither cursor; the one after it places every waiting prototype.
     cycle_list.clear();
-    for (uint32_t i : lists.stuck)
+    for (uint32_t i : lists.stuck) {
       cycle_list.push_back(placement.place_rectangle(i, boxes[i], true));
+    }
     end_pass(creator, placement, cycle_list, pass_height);
   }
   placement.sync_positions();

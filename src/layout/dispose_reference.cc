@@ -57,7 +57,9 @@ bool ajuste_coord_reference(FORME_RECTANGLE& a, const ENS_RECTANGLES& list, Move
     const int64_t la = a.x - 20;
     const int64_t ra = right_edge(a) + 20;
     const int64_t rb = right_edge(b);
-    if (la <= b.x && b.x < ra) {
+    // The first and the last case make the same move; they stay apart, in the
+    // order the cases are tried.
+    if (la <= b.x && b.x < ra) {  // NOLINT(bugprone-branch-clone)
       if (!take(budget)) return false;
       b.x = ra;
       if (!ajuste_coord_reference(b, list, budget)) return false;

@@ -53,6 +53,7 @@ std::vector<int64_t> adjust_reference(const std::vector<Placed>& list, uint32_t 
   MoveBudget budget{move_limit};
   ajuste_coord_reference(boxes[a], rectangles, budget);
   std::vector<int64_t> xs;
+  xs.reserve(boxes.size());
   for (const FORME_RECTANGLE& b : boxes) xs.push_back(b.x);
   return xs;
 }
@@ -137,6 +138,7 @@ TEST(AjusteCoord, AgreesWithTheRecursiveFormOnRandomPiles) {
   for (int round = 0; round < 2000; ++round) {
     std::vector<Placed> list;
     const int count = draw(2, 12);
+    list.reserve(count);
     for (int i = 0; i < count; ++i) {
       list.push_back({draw(0, 300), draw(0, 200), draw(0, 12), draw(1, 8)});
     }

@@ -45,7 +45,8 @@ TEST(ParserSpeed, DISABLED_LargeFiles) {
              repeated(kClass, 50'000'000 / sizeof kClass));
   RandomSource random(1);
   time_parse("50 MB of random vocabulary", random.text(25'000'000).substr(0, 50'000'000));
-  time_parse("50 MB without any delimiter", std::string(50'000'000, 'a'));
+  time_parse("50 MB without any delimiter",
+             std::string(50'000'000, 'a'));  // NOLINT(bugprone-string-constructor)
 }
 
 TEST(ParserSpeed, DISABLED_ManySectionWords) {
@@ -79,9 +80,13 @@ TEST(ParserSpeed, DISABLED_ManySlots) {
   time_parse("100,000 slot signs sharing one far \"<-\"",
              header + repeated("+a ", 100'000) + std::string(1'000'000, ' ') + "<-\n");
   time_parse("10,000 methods sharing 10 MB of blanks in an argument",
-             header + repeated("+a ", 10'000) + std::string(10'000'000, ' ') + "v:t <-\n");
+             header + repeated("+a ", 10'000) +
+                 std::string(10'000'000, ' ') +  // NOLINT(bugprone-string-constructor)
+                 "v:t <-\n");
   time_parse("10,000 attributes sharing 10 MB of blanks",
-             header + repeated("+a ", 10'000) + std::string(10'000'000, '\n') + ":t;\n");
+             header + repeated("+a ", 10'000) +
+                 std::string(10'000'000, '\n') +  // NOLINT(bugprone-string-constructor)
+                 ":t;\n");
   time_parse("100,000 slot signs, one far ':='",
              header + repeated("- x ", 100'000) + std::string(1'000'000, ' ') + ":=\n");
 }

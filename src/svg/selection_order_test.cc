@@ -24,6 +24,7 @@ std::vector<uint32_t> sorted_in_full(const std::vector<Candidate>& items) {
     }
   }
   std::vector<uint32_t> out;
+  out.reserve(a.size());
   for (const auto& [distance, index] : a) out.push_back(index);
   return out;
 }

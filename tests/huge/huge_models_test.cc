@@ -67,8 +67,9 @@ std::string run_and_check(const TempDir& tmp) {
 
 TEST(HugeModels, OneParentWithFiveThousandChildren) {
   std::vector<std::string> sources{prototype_source("parent", {}, 2)};
-  for (int i = 0; i < 5000; ++i)
+  for (int i = 0; i < 5000; ++i) {
     sources.push_back(prototype_source("c" + std::to_string(i), {"parent"}));
+  }
   TempDir tmp;
   write_spread(tmp, sources);
   const std::string document = run_and_check(tmp);
@@ -104,8 +105,9 @@ TEST(HugeModels, CyclesTheCycleRuleCannotBreak) {
     };
     const std::string root = "root" + std::to_string(ring);
     sources.push_back(prototype_source(root, {}));
-    for (int m = 0; m < size; ++m)
+    for (int m = 0; m < size; ++m) {
       sources.push_back(prototype_source(member(m), {root, member(m + 1)}));
+    }
     sources.push_back(prototype_source("child" + std::to_string(ring), {member(0)}));
     prototypes += size + 2;
   }
