@@ -10,10 +10,6 @@
 namespace protodiag::e2e {
 namespace {
 
-std::string head(const std::string& argument) {
-  return "Parsing du dossier: " + argument + "\n" + kNotice;
-}
-
 TEST(Cli, UsageTextForTooFewArgumentsOrHelp) {
   for (const auto& args :
        std::vector<std::vector<std::string>>{{}, {"-help"}, {"-help", "x.svg"}}) {

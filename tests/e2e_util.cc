@@ -1,5 +1,6 @@
 #include "e2e_util.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "launcher/run.h"
 
 namespace protodiag::e2e {
 namespace fs = std::filesystem;
@@ -191,6 +194,43 @@ std::string svg_problem(const std::string& path) {
     return "rsvg-convert cannot render " + path;
   }
   return "";
+}
+
+std::string head(const std::string& argument) {
+  return "Parsing du dossier: " + argument + "\n" + kNotice;
+}
+
+bool is_source_name(const std::string& name) {
+  return name.size() >= 3 && name.compare(name.size() - 3, 3, ".li") == 0;
+}
+
+std::vector<std::string> listing(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return names;
+  while (struct dirent* e = ::readdir(dir)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+std::string progress_lines(const std::string& directory) {
+  std::string lines;
+  for (const std::string& name : listing(directory)) {
+    std::string path = directory;
+    path += '/';
+    path += name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      lines += progress_lines(path);
+    } else if (is_source_name(name)) {
+      lines += path + "\n";
+    }
+  }
+  return lines;
 }
 
 }  // namespace protodiag::e2e

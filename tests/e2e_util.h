@@ -70,6 +70,20 @@ bool have_program(const std::string& name);
 // Runs a shell command line; returns its exit status.
 int shell(const std::string& command);
 
+// The first lines a run prints for the directory argument: the progress line
+// and the notice.
+std::string head(const std::string& argument);
+
+// Whether the walk reads the file of that name as a source (it ends in ".li").
+bool is_source_name(const std::string& name);
+
+// The names of a directory in the system's listing order, without "." and "..".
+std::vector<std::string> listing(const std::string& directory);
+
+// The progress lines of a walk of a tree that has no faults: depth first, in
+// listing order, links never followed.
+std::string progress_lines(const std::string& directory);
+
 }  // namespace protodiag::e2e
 
 #endif  // PROTODIAG_TESTS_E2E_UTIL_H_

@@ -30,48 +30,8 @@ const std::string kEmptyDiagram =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" x=\"0\" "
     "y=\"0\" width=\"20\" height=\"20\"> <g>\n</g> </svg>\n";
 
-std::string head(const std::string& argument) {
-  return "Parsing du dossier: " + argument + "\n" + kNotice;
-}
-
 std::string prototype(const std::string& name) {
   return "Section Header\n  + name := " + name + ";\nSection Public\n  + value:INTEGER;\n";
-}
-
-bool is_source_name(const std::string& name) {
-  return name.size() >= 3 && name.compare(name.size() - 3, 3, ".li") == 0;
-}
-
-// The names of a directory in the system's listing order.
-std::vector<std::string> listing(const std::string& directory) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return names;
-  while (struct dirent* e = ::readdir(dir)) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
-  return names;
-}
-
-// The progress lines of a walk of a tree that has no faults: depth first, in
-// listing order, links never followed.
-std::string progress_lines(const std::string& directory) {
-  std::string lines;
-  for (const std::string& name : listing(directory)) {
-    std::string path = directory;
-    path += '/';
-    path += name;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      lines += progress_lines(path);
-    } else if (is_source_name(name)) {
-      lines += path + "\n";
-    }
-  }
-  return lines;
 }
 
 bool has_box_named(const std::string& document, const std::string& name) {

@@ -21,10 +21,6 @@ namespace protodiag::e2e {
 // a hang into a failed assertion with the output so far.
 inline constexpr int kHugeTimeoutSeconds = 550;
 
-inline std::string head(const std::string& argument) {
-  return "Parsing du dossier: " + argument + "\n" + kNotice;
-}
-
 // A prototype's source: header, one inheritance slot per parent, and a few
 // public attributes.
 inline std::string prototype_source(const std::string& name,
@@ -34,35 +30,6 @@ inline std::string prototype_source(const std::string& name,
   text += "Section Public\n";
   for (int i = 0; i < attributes; ++i) text += "  + slot" + std::to_string(i) + ":INTEGER;\n";
   return text;
-}
-
-inline std::vector<std::string> listing(const std::string& directory) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return names;
-  while (struct dirent* e = ::readdir(dir)) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
-  return names;
-}
-
-// Progress lines of a fault-free walk: depth first, listing order, links
-// never followed.
-inline std::string progress_lines(const std::string& directory) {
-  std::string lines;
-  for (const std::string& name : listing(directory)) {
-    const std::string path = directory + "/" + name;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      lines += progress_lines(path);
-    } else if (name.size() >= 3 && name.compare(name.size() - 3, 3, ".li") == 0) {
-      lines += path + "\n";
-    }
-  }
-  return lines;
 }
 
 inline size_t count_of(const std::string& text, const std::string& pattern) {
