@@ -134,12 +134,13 @@ void bm_layout(benchmark::State& state, const ENS_FICHIERS* consolidated) {
     std::unique_ptr<SVG_CREATOR> creator = fresh_creator(*consolidated);
     stats = LayoutStats();
     state.ResumeTiming();
-    dispose_rectangles(*creator, kMoveLimit, &stats);
+    dispose_rectangles(*creator, kMoveBound, &stats);
     benchmark::DoNotOptimize(creator->rectangles.data());
   }
   state.counters["boxes"] = static_cast<double>(consolidated->size());
   state.counters["passes"] = static_cast<double>(stats.passes);
   state.counters["moves"] = static_cast<double>(stats.moves);
+  state.counters["undone"] = static_cast<double>(stats.undone);
 }
 
 // Everything a tree's benchmarks use; kept until the process ends.

@@ -60,7 +60,9 @@ std::string dump_boxes(const SVG_CREATOR& creator) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace protodiag;
   FuzzedDataProvider in(data, size);
-  const int64_t move_limit = in.ConsumeBool() ? kMoveLimit : in.ConsumeIntegralInRange(1, 50);
+  const MoveBound move_limit = in.ConsumeBool() ? kMoveBound
+                                                : MoveBound{in.ConsumeIntegralInRange(1, 50),
+                                                            in.ConsumeIntegralInRange(0, 2)};
   SVG_CREATOR fast;
   fast.fichiers = fuzz::decode_model(in);
   SVG_CREATOR slow;

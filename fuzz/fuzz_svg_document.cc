@@ -141,7 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Layouts that never settle run every placement to the bound on pushes;
   // half the inputs take a small bound, so that such models stay cheap and
   // the writer also gets the layouts a cut leaves.
-  const int64_t move_limit = in.ConsumeBool() ? kMoveLimit : in.ConsumeIntegralInRange(1, 50);
+  const MoveBound move_limit = in.ConsumeBool() ? kMoveBound
+                                                : MoveBound{in.ConsumeIntegralInRange(1, 50),
+                                                            in.ConsumeIntegralInRange(0, 2)};
   SVG_CREATOR creator;
   creator.fichiers = fuzz::decode_model(in);
   consolide_fichiers(creator.fichiers);

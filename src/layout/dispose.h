@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "layout/box.h"
+#include "layout/placement.h"
 
 namespace protodiag {
 
@@ -30,11 +31,11 @@ void dispose_rectangles(SVG_CREATOR& creator);
 struct LayoutStats {
   uint32_t passes = 0;  // passes that placed a box
   int64_t moves = 0;    // pushes made by all the adjusting
-  int64_t stopped = 0;  // placements whose pushes were stopped by the bound
+  int64_t undone = 0;   // placements undone because their pushes reached the bound
 };
 
 // The same with another bound on the pushes made after one placement.
-void dispose_rectangles(SVG_CREATOR& creator, int64_t move_limit, LayoutStats* stats = nullptr);
+void dispose_rectangles(SVG_CREATOR& creator, MoveBound bound, LayoutStats* stats = nullptr);
 
 }  // namespace protodiag
 

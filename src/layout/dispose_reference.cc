@@ -1,6 +1,7 @@
 #include "layout/dispose_reference.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "layout/cree_rectangle.h"
 #include "layout/placement.h"
@@ -33,6 +34,44 @@ bool walk(const ENS_FICHIERS& fichiers, const FICHIER& current, const FICHIER& s
     }
   }
   return false;
+}
+
+bool extents_meet(const FORME_RECTANGLE& a, const FORME_RECTANGLE& b) {
+  return !(b.y > bottom_edge(a) || a.y > bottom_edge(b));
+}
+
+// The three cases of the pushes, with a as the box whose zone is tested.
+bool in_conflict(const FORME_RECTANGLE& a, const FORME_RECTANGLE& b) {
+  const int64_t la = a.x - 20;
+  const int64_t ra = right_edge(a) + 20;
+  const int64_t rb = right_edge(b);
+  return (la <= b.x && b.x < ra) || (la < rb && rb <= ra) || (b.x <= la && rb >= ra);
+}
+
+bool apart_from_all(const FORME_RECTANGLE& a, const ENS_RECTANGLES& list) {
+  for (const FORME_RECTANGLE* b : list) {
+    if (b == &a || !extents_meet(a, *b)) continue;
+    if (in_conflict(a, *b) || in_conflict(*b, a)) return false;
+  }
+  return true;
+}
+
+// Tries a's x, then every right edge + 20 and + 21 of a box beside it, in
+// increasing order.
+void move_to_first_apart(FORME_RECTANGLE& a, const ENS_RECTANGLES& list) {
+  std::vector<int64_t> candidates{a.x};
+  for (const FORME_RECTANGLE* b : list) {
+    if (b == &a || !extents_meet(a, *b)) continue;
+    candidates.push_back(right_edge(*b) + 20);
+    candidates.push_back(right_edge(*b) + 21);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  const int64_t from = a.x;
+  for (int64_t x : candidates) {
+    if (x < from) continue;
+    a.x = x;
+    if (apart_from_all(a, list)) return;
+  }
 }
 
 bool take(MoveBudget& budget) {
@@ -82,8 +121,19 @@ bool ajuste_coord_reference(FORME_RECTANGLE& a, const ENS_RECTANGLES& list, Move
   return true;
 }
 
+bool adjust_placed_reference(FORME_RECTANGLE& a, const ENS_RECTANGLES& list, MoveBound bound) {
+  std::vector<int64_t> before;
+  before.reserve(list.size());
+  for (const FORME_RECTANGLE* b : list) before.push_back(b->x);
+  MoveBudget budget{bound.for_boxes(list.size())};
+  if (ajuste_coord_reference(a, list, budget)) return true;
+  for (size_t i = 0; i < list.size(); ++i) list[i]->x = before[i];
+  move_to_first_apart(a, list);
+  return false;
+}
+
 void place_rectangle_reference(SVG_CREATOR& creator, FORME_RECTANGLE& box, bool cycle,
-                               int64_t move_limit) {
+                               MoveBound bound) {
   const ENS_PARENTS& parents = box.fichier->parents;
   int64_t sum = 0;
   int64_t lowest = 0;
@@ -103,11 +153,10 @@ void place_rectangle_reference(SVG_CREATOR& creator, FORME_RECTANGLE& box, bool 
     box.y = lowest + 60;
   }
   creator.rectangles.push_back(&box);
-  MoveBudget budget{move_limit};
-  ajuste_coord_reference(box, creator.rectangles, budget);
+  adjust_placed_reference(box, creator.rectangles, bound);
 }
 
-void dispose_rectangles_reference(SVG_CREATOR& creator, int64_t move_limit) {
+void dispose_rectangles_reference(SVG_CREATOR& creator, MoveBound bound) {
   bool forced = false;  // the previous pass placed nothing
   while (creator.rectangles.size() < creator.fichiers.size()) {
     int64_t pass_height = 0;
@@ -133,7 +182,7 @@ void dispose_rectangles_reference(SVG_CREATOR& creator, int64_t move_limit) {
         if (waits) continue;
       }
       FORME_RECTANGLE& placed = creator.boxes.emplace_back(box);
-      place_rectangle_reference(creator, placed, cycle, move_limit);
+      place_rectangle_reference(creator, placed, cycle, bound);
       if (cycle) cycle_list.push_back(&placed);
     }
     for (FORME_RECTANGLE* r : cycle_list) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "layout/box.h"
+#include "layout/placement.h"
 
 namespace protodiag {
 
@@ -27,10 +28,16 @@ struct MoveBudget {
 // Returns false when the budget ran out (every caller then stops).
 bool ajuste_coord_reference(FORME_RECTANGLE& a, const ENS_RECTANGLES& list, MoveBudget& budget);
 
-void place_rectangle_reference(SVG_CREATOR& creator, FORME_RECTANGLE& box, bool cycle,
-                               int64_t move_limit);
+// Adjusts box a, just appended to list, within the bound; when the budget
+// runs out, gives every box the x it had before and moves a right, one
+// candidate x at a time, to the first x at which it is apart from every box
+// beside it. Returns false in that case.
+bool adjust_placed_reference(FORME_RECTANGLE& a, const ENS_RECTANGLES& list, MoveBound bound);
 
-void dispose_rectangles_reference(SVG_CREATOR& creator, int64_t move_limit);
+void place_rectangle_reference(SVG_CREATOR& creator, FORME_RECTANGLE& box, bool cycle,
+                               MoveBound bound);
+
+void dispose_rectangles_reference(SVG_CREATOR& creator, MoveBound bound);
 
 }  // namespace protodiag
 

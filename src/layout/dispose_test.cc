@@ -34,14 +34,14 @@ FICHIER named(const char* nom, ENS_PARENTS parents = {}) {
 
 // Lays the records out both ways, checks that the two agree and returns the
 // fast one.
-SVG_CREATOR lay_out(ENS_FICHIERS fichiers, int64_t move_limit = kMoveLimit) {
+SVG_CREATOR lay_out(ENS_FICHIERS fichiers, MoveBound bound = kMoveBound) {
   SVG_CREATOR fast;
   fast.fichiers = std::move(fichiers);
   consolide_fichiers(fast.fichiers);
   SVG_CREATOR slow;
   slow.fichiers = fast.fichiers;
-  dispose_rectangles(fast, move_limit);
-  dispose_rectangles_reference(slow, move_limit);
+  dispose_rectangles(fast, bound);
+  dispose_rectangles_reference(slow, bound);
   EXPECT_EQ(dump_layout(fast), dump_layout(slow));
   return fast;
 }
@@ -76,7 +76,7 @@ TEST(PlaceRectangle, AdvancesTheCursorPastEachCursorBox) {
   SVG_CREATOR c;
   c.fichiers = {sized("A", {}, 10, 7), sized("B", {}, 20, 7), sized("C", {}, 5, 7)};
   const ParentGraph graph = index_parents(c.fichiers);
-  Placement placement(c, graph, 64, 64, kMoveLimit);
+  Placement placement(c, graph, 64, 64, kMoveBound);
   for (uint32_t i = 0; i < 3; ++i) {
     placement.place_rectangle(i, cree_rectangle(c.fichiers[i]), false);
   }
@@ -129,14 +129,14 @@ TEST(DisposeRectangles, CycleTheRuleCannotBreakIsPlacedAfterAnEmptyPass) {
 }
 
 // Compares everything the later stages read.
-void expect_same_layout(const ENS_FICHIERS& model, int64_t move_limit, const std::string& label) {
+void expect_same_layout(const ENS_FICHIERS& model, MoveBound bound, const std::string& label) {
   SVG_CREATOR fast;
   fast.fichiers = model;
   consolide_fichiers(fast.fichiers);
   SVG_CREATOR slow;
   slow.fichiers = fast.fichiers;
-  dispose_rectangles(fast, move_limit);
-  dispose_rectangles_reference(slow, move_limit);
+  dispose_rectangles(fast, bound);
+  dispose_rectangles_reference(slow, bound);
   const std::string a = dump_layout(fast);
   const std::string b = dump_layout(slow);
   if (a == b) return;
@@ -155,10 +155,11 @@ TEST(DisposeRectangles, AgreesWithTheStepByStepFormOnRandomModels) {
   std::mt19937 rng(4);
   for (int round = 0; round < 3000; ++round) {
     const ENS_FICHIERS model = random_model(rng, 6 + round % 40);
-    // Small bounds as well, so that layouts stopped by them are compared too.
+    // Small bounds as well, so that undone placements are compared too.
     // (The recursive form needs a stack frame per move.)
-    expect_same_layout(model, round % 3 == 0 ? 1 + round % 50 : 5000,
-                       "round " + std::to_string(round));
+    const MoveBound bound =
+        round % 3 == 0 ? MoveBound{1 + round % 50, round % 2} : MoveBound{5000, 0};
+    expect_same_layout(model, bound, "round " + std::to_string(round));
     if (HasFailure()) return;
   }
 }
@@ -184,18 +185,19 @@ TEST(DisposeRectangles, AgreesWithTheStepByStepFormOnGeneratedShapes) {
         model = chain_model(draw(2, 30), seed, true);
         break;
     }
-    const int64_t limit = round % 3 == 0 ? draw(1, 400) : 5000;
-    expect_same_layout(model, limit, "round " + std::to_string(round));
+    const MoveBound bound =
+        round % 3 == 0 ? MoveBound{draw(1, 400), draw(0, 3)} : MoveBound{5000, 0};
+    expect_same_layout(model, bound, "round " + std::to_string(round));
     if (HasFailure()) return;
   }
 }
 
 TEST(DisposeRectangles, AgreesWithTheStepByStepFormOnLargerShapes) {
-  expect_same_layout(forest_model(400, 1, false), 20000, "forest in random order");
-  expect_same_layout(forest_model(400, 2, true), 20000, "forest by family");
-  expect_same_layout(chain_model(100, 3, true), 20000, "shuffled chain");
-  expect_same_layout(self_parent_model(200, 4), 20000, "self-parents");
-  expect_same_layout(fan_model(150, 5), 20000, "fan");
+  expect_same_layout(forest_model(400, 1, false), MoveBound{20000, 0}, "forest in random order");
+  expect_same_layout(forest_model(400, 2, true), MoveBound{20000, 0}, "forest by family");
+  expect_same_layout(chain_model(100, 3, true), MoveBound{20000, 0}, "shuffled chain");
+  expect_same_layout(self_parent_model(200, 4), MoveBound{20000, 0}, "self-parents");
+  expect_same_layout(fan_model(150, 5), MoveBound{20000, 0}, "fan");
 }
 
 }  // namespace

@@ -22,14 +22,14 @@ void time_layout(const std::string& label, ENS_FICHIERS model) {
   consolide_fichiers(creator.fichiers);
   const auto consolidated = std::chrono::steady_clock::now();
   LayoutStats stats;
-  dispose_rectangles(creator, kMoveLimit, &stats);
+  dispose_rectangles(creator, kMoveBound, &stats);
   const auto done = std::chrono::steady_clock::now();
   auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
   std::printf(
       "%-28s %7zu boxes  consolidate %7.1f ms  layout %9.1f ms  passes %6u  moves %11lld  "
-      "stopped %lld\n",
+      "undone %lld\n",
       label.c_str(), creator.rectangles.size(), ms(start, consolidated), ms(consolidated, done),
-      stats.passes, static_cast<long long>(stats.moves), static_cast<long long>(stats.stopped));
+      stats.passes, static_cast<long long>(stats.moves), static_cast<long long>(stats.undone));
   std::fflush(stdout);
 }
 

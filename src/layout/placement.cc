@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "layout/apart.h"
+
 namespace protodiag {
 
 void ajout_coord(FORME_RECTANGLE& box, FORME_RECTANGLE& other) { box.voisins.push_back(&other); }
@@ -55,11 +57,21 @@ uint32_t next_conflict(const PlacedIndex& index, uint64_t irregular, Frame& fram
 
 }  // namespace
 
-int64_t ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit) {
+void MoveJournal::begin(size_t boxes) {
+  ++round_;
+  seen_in_round_.resize(boxes, 0);
+  saved_.clear();
+}
+
+void MoveJournal::undo(PlacedIndex& index) const {
+  for (const auto& [rank, x] : saved_) index.move(rank, x);
+}
+
+Adjusted ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal* journal) {
   std::vector<Frame> frames{{a, kNoBox, 0, 0}};
   std::vector<uint32_t> kept;
   uint64_t irregular = 0;
-  int64_t moves = 0;
+  Adjusted result;
   while (!frames.empty()) {
     Frame& frame = frames.back();
     const uint32_t b = next_conflict(index, irregular, frame, kept);
@@ -83,22 +95,36 @@ int64_t ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit) {
         x = box_a.x + d;
       }
     }
-    if (moves == move_limit) break;
-    ++moves;
+    if (result.moves == move_limit) {
+      result.cut_off = true;
+      break;
+    }
+    ++result.moves;
+    if (journal != nullptr) journal->note(mover, index.box(mover).x);
     index.move(mover, x);
     // May reallocate: frame is not used below.
     const uint32_t end = static_cast<uint32_t>(kept.size());
     frames.push_back({mover, kNoBox, end, end});
   }
-  return moves;
+  return result;
+}
+
+Adjusted adjust_placed(PlacedIndex& index, uint32_t a, MoveBound bound, MoveJournal& journal) {
+  journal.begin(index.size());
+  const Adjusted result = ajuste_coord(index, a, bound.for_boxes(index.size()), &journal);
+  if (result.cut_off) {
+    journal.undo(index);
+    index.move(a, first_apart_x(index, a));
+  }
+  return result;
 }
 
 Placement::Placement(SVG_CREATOR& creator, const ParentGraph& graph, int64_t cell_width,
-                     int64_t band_height, int64_t move_limit)
+                     int64_t band_height, MoveBound bound)
     : creator_(creator),
       graph_(graph),
       index_(cell_width, band_height, graph.size()),
-      move_limit_(move_limit),
+      bound_(bound),
       rank_of_(graph.size(), kNoBox) {}
 
 const std::vector<uint32_t>& Placement::placed_parent_ranks(uint32_t position) {
@@ -135,9 +161,9 @@ uint32_t Placement::place_rectangle(uint32_t position, const FORME_RECTANGLE& bo
       index_.add({b.x, kPixelsPerChar * b.largeur, b.y, b.y + kPixelsPerLine * b.hauteur});
   rank_of_[position] = rank;
   position_of_.push_back(position);
-  const int64_t moves = ajuste_coord(index_, rank, move_limit_);
-  moves_ += moves;
-  if (moves == move_limit_) ++stopped_;
+  const Adjusted adjusted = adjust_placed(index_, rank, bound_, journal_);
+  moves_ += adjusted.moves;
+  if (adjusted.cut_off) ++undone_;
   return rank;
 }
 

@@ -9,7 +9,9 @@
 #ifndef PROTODIAG_LAYOUT_PLACEMENT_H_
 #define PROTODIAG_LAYOUT_PLACEMENT_H_
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "layout/box.h"
@@ -18,19 +20,65 @@
 
 namespace protodiag {
 
-// The number of pushes (changes of a box's x) that adjusting after one
-// placement may make; the pushes stop at the one that would pass it.
-inline constexpr int64_t kMoveLimit = 200000;
+// The bound on the pushes (changes of a box's x) that adjusting after one
+// placement may make: max(floor, per_box x m), m the number of placed boxes
+// counting the new one. A cascade that would pass it may never settle; the
+// placement is then undone and the new box alone moved right until it is
+// apart from its neighbours.
+struct MoveBound {
+  int64_t floor = 200000;
+  int64_t per_box = 1000;
+
+  int64_t for_boxes(size_t m) const { return std::max(floor, per_box * static_cast<int64_t>(m)); }
+};
+
+inline constexpr MoveBound kMoveBound{};
 
 // Appends other at the end of box's voisins; never checks for duplicates.
 void ajout_coord(FORME_RECTANGLE& box, FORME_RECTANGLE& other);
+
+// Keeps the x each box had before the adjusting of one placement moved it,
+// so that the placement can be undone. Costs one slot per placed box, not
+// one per move.
+class MoveJournal {
+ public:
+  // Starts the record of a new placement's moves among `boxes` boxes.
+  void begin(size_t boxes);
+  // Call before each move of box `rank` (below the count given to begin)
+  // away from old_x.
+  void note(uint32_t rank, int64_t old_x) {
+    if (seen_in_round_[rank] == round_) return;
+    seen_in_round_[rank] = round_;
+    saved_.emplace_back(rank, old_x);
+  }
+  // Gives every box moved since begin() the x it had then.
+  void undo(PlacedIndex& index) const;
+
+ private:
+  uint32_t round_ = 0;
+  std::vector<uint32_t> seen_in_round_;  // by rank
+  std::vector<std::pair<uint32_t, int64_t>> saved_;
+};
+
+struct Adjusted {
+  int64_t moves = 0;     // pushes made
+  bool cut_off = false;  // another push was due when the limit was reached
+};
 
 // Resolves the side-by-side conflicts of box `a` with the placed boxes, in the
 // order of the recursive rule: the boxes of the list are tried in placement
 // order against a's current zone; a box in conflict is moved and adjusted in
 // turn, against the whole list, before a goes on with the next one. Runs on an
-// explicit stack. Returns the number of moves made (at most move_limit).
-int64_t ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit);
+// explicit stack. Makes at most move_limit pushes and stops at the one that
+// would pass it, leaving the boxes where they are then. Notes every move in
+// the journal when there is one.
+Adjusted ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit,
+                      MoveJournal* journal = nullptr);
+
+// Adjusts after the placement of box `a`, the last one added to the index,
+// within `bound`; when the cascade is cut off, puts every box back where it
+// was and moves a alone to first_apart_x.
+Adjusted adjust_placed(PlacedIndex& index, uint32_t a, MoveBound bound, MoveJournal& journal);
 
 // The placement state of one layout.
 class Placement {
@@ -38,7 +86,7 @@ class Placement {
   // Precondition: creator.rectangles is empty; graph indexes
   // creator.fichiers. cell_width and band_height tune the index only.
   Placement(SVG_CREATOR& creator, const ParentGraph& graph, int64_t cell_width, int64_t band_height,
-            int64_t move_limit);
+            MoveBound bound);
 
   // Places the box of the prototype at `position` in fichiers (the box built
   // by cree_rectangle for it), links it to the boxes of its parents that are
@@ -54,8 +102,8 @@ class Placement {
 
   // The pushes made so far by all the adjusting.
   int64_t moves() const { return moves_; }
-  // The placements after which the pushes reached the bound.
-  int64_t stopped() const { return stopped_; }
+  // The placements undone because their pushes reached the bound.
+  int64_t undone() const { return undone_; }
 
  private:
   // Ranks of the placed boxes among the parents of `position`, each box
@@ -65,9 +113,10 @@ class Placement {
   SVG_CREATOR& creator_;
   const ParentGraph& graph_;
   PlacedIndex index_;
-  int64_t move_limit_;
+  MoveBound bound_;
+  MoveJournal journal_;
   int64_t moves_ = 0;
-  int64_t stopped_ = 0;
+  int64_t undone_ = 0;
   std::vector<uint32_t> rank_of_;      // by position in fichiers; kNoBox while waiting
   std::vector<uint32_t> position_of_;  // by rank
   std::vector<uint32_t> scratch_;

@@ -24,18 +24,18 @@ BoxGeometry geometry(const Placed& p) {
 
 // Adjusts box `a` of the list with the indexed form; returns the final xs.
 std::vector<int64_t> adjust_fast(const std::vector<Placed>& list, uint32_t a,
-                                 int64_t move_limit = kMoveLimit, int64_t* moves = nullptr) {
+                                 int64_t move_limit = kMoveBound.floor, int64_t* moves = nullptr) {
   PlacedIndex index(64, 64, list.size());
   for (const Placed& p : list) index.add(geometry(p));
-  const int64_t made = ajuste_coord(index, a, move_limit);
-  if (moves != nullptr) *moves = made;
+  const Adjusted made = ajuste_coord(index, a, move_limit);
+  if (moves != nullptr) *moves = made.moves;
   std::vector<int64_t> xs;
   for (uint32_t r = 0; r < list.size(); ++r) xs.push_back(index.box(r).x);
   return xs;
 }
 
 std::vector<int64_t> adjust_reference(const std::vector<Placed>& list, uint32_t a,
-                                      int64_t move_limit = kMoveLimit) {
+                                      int64_t move_limit = kMoveBound.floor) {
   std::deque<FICHIER> fichiers;
   std::deque<FORME_RECTANGLE> boxes;
   ENS_RECTANGLES rectangles;
@@ -104,7 +104,7 @@ TEST(AjusteCoord, StopsAtTheMoveThatWouldPassTheBound) {
   const std::vector<Placed> list = {
       {10, 10, 10, 6}, {10, 10, 12, 6}, {10, 10, 8, 6}, {10, 10, 9, 6}};
   int64_t total = 0;
-  adjust_fast(list, 3, kMoveLimit, &total);
+  adjust_fast(list, 3, kMoveBound.floor, &total);
   ASSERT_GT(total, 3);
   for (int64_t limit = 0; limit <= total; ++limit) {
     int64_t made = 0;
@@ -124,7 +124,7 @@ TEST(AjusteCoord, FollowsLongPushChainsWithoutRecursion) {
   }
   list.push_back({10, 10, 10, 6});
   int64_t moves = 0;
-  const std::vector<int64_t> xs = adjust_fast(list, 50000, kMoveLimit, &moves);
+  const std::vector<int64_t> xs = adjust_fast(list, 50000, kMoveBound.floor, &moves);
   EXPECT_EQ(moves, 50000);
   EXPECT_EQ(xs[0], 100);
   EXPECT_EQ(xs[49999], 10 + 50000 * 90);
@@ -148,6 +148,109 @@ TEST(AjusteCoord, AgreesWithTheRecursiveFormOnRandomPiles) {
     const uint32_t a = static_cast<uint32_t>(draw(0, count - 1));
     ASSERT_EQ(adjust_fast(list, a, limit), adjust_reference(list, a, limit)) << "round " << round;
   }
+}
+
+// The whole adjusting of a placement (bound, undo, first place apart) with
+// the indexed form; returns the final xs.
+std::vector<int64_t> adjust_placed_fast(const std::vector<Placed>& list, MoveBound bound,
+                                        Adjusted* adjusted = nullptr) {
+  PlacedIndex index(64, 64, list.size());
+  for (const Placed& p : list) index.add(geometry(p));
+  MoveJournal journal;
+  const Adjusted made =
+      adjust_placed(index, static_cast<uint32_t>(list.size() - 1), bound, journal);
+  if (adjusted != nullptr) *adjusted = made;
+  std::vector<int64_t> xs;
+  for (uint32_t r = 0; r < list.size(); ++r) xs.push_back(index.box(r).x);
+  return xs;
+}
+
+std::vector<int64_t> adjust_placed_slow(const std::vector<Placed>& list, MoveBound bound) {
+  std::deque<FICHIER> fichiers;
+  std::deque<FORME_RECTANGLE> boxes;
+  ENS_RECTANGLES rectangles;
+  for (const Placed& p : list) {
+    FICHIER& f = fichiers.emplace_back();
+    f.nom = std::to_string(fichiers.size());
+    FORME_RECTANGLE& b = boxes.emplace_back();
+    b.fichier = &f;
+    b.x = p.x;
+    b.y = p.y;
+    b.largeur = p.largeur;
+    b.hauteur = p.hauteur;
+    rectangles.push_back(&b);
+  }
+  adjust_placed_reference(boxes.back(), rectangles, bound);
+  std::vector<int64_t> xs;
+  xs.reserve(boxes.size());
+  for (const FORME_RECTANGLE& b : boxes) xs.push_back(b.x);
+  return xs;
+}
+
+// A row of parentless boxes with a 0-wide one at its end, and a row of
+// children below that tall boxes of the first row reach: the new box's
+// cascade never settles.
+const std::vector<Placed> kRunaway = {
+    {6972, 10, 0, 6},   {987, 670, 56, 27}, {701, 670, 38, 11}, {1399, 10, 46, 59},
+    {1741, 10, 38, 9},  {2027, 10, 36, 11}, {2299, 10, 40, 10}, {2599, 10, 36, 10},
+    {2871, 10, 36, 12}, {3143, 10, 36, 10}, {3415, 10, 46, 61}, {338, 670, 49, 57},
+    {3757, 10, 38, 9},  {4043, 10, 34, 11}, {4301, 10, 34, 10}, {4559, 10, 36, 10},
+    {4831, 10, 38, 9},  {5117, 10, 34, 10}, {5375, 10, 36, 9},  {5647, 10, 36, 9},
+    {5919, 10, 30, 6},  {6149, 10, 49, 39}, {6512, 10, 30, 6},  {6742, 10, 30, 6},
+    {10, 670, 44, 15},  {10, 670, 44, 7}};
+
+std::vector<int64_t> xs_of(const std::vector<Placed>& list) {
+  std::vector<int64_t> xs;
+  xs.reserve(list.size());
+  for (const Placed& p : list) xs.push_back(p.x);
+  return xs;
+}
+
+TEST(AdjustPlaced, RunawayCascadeIsUndoneAndTheNewBoxMovedApart) {
+  std::vector<int64_t> expected = xs_of(kRunaway);
+  expected.back() = 1741;
+  Adjusted adjusted;
+  EXPECT_EQ(adjust_placed_fast(kRunaway, kMoveBound, &adjusted), expected);
+  EXPECT_TRUE(adjusted.cut_off);
+  EXPECT_EQ(adjusted.moves, 200000);
+  // The recursive form needs a stack frame per move: a lower bound, the
+  // same outcome.
+  EXPECT_EQ(adjust_placed_slow(kRunaway, MoveBound{3000, 0}), expected);
+  EXPECT_EQ(adjust_placed_fast(kRunaway, MoveBound{3000, 0}), expected);
+  // One character of width is enough for it to settle.
+  std::vector<Placed> widened = kRunaway;
+  widened[0].largeur = 1;
+  adjust_placed_fast(widened, kMoveBound, &adjusted);
+  EXPECT_FALSE(adjusted.cut_off);
+  EXPECT_EQ(adjusted.moves, 69);
+}
+
+TEST(AdjustPlaced, TheBoundGrowsWithTheBoxes) {
+  EXPECT_EQ(kMoveBound.for_boxes(1), 200000);
+  EXPECT_EQ(kMoveBound.for_boxes(200), 200000);
+  EXPECT_EQ(kMoveBound.for_boxes(201), 201000);
+  EXPECT_EQ((MoveBound{5, 2}).for_boxes(4), 8);
+}
+
+TEST(AdjustPlaced, AgreesWithTheRecursiveFormOnRandomPiles) {
+  std::mt19937 rng(6);
+  auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int undone = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<Placed> list;
+    const int count = draw(2, 14);
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
+      // Some boxes 0 wide, as an empty prototype gives.
+      list.push_back({draw(0, 300), draw(0, 200), draw(0, 4) == 0 ? 0 : draw(1, 12), draw(1, 8)});
+    }
+    const MoveBound bound{draw(0, 40), draw(0, 3)};
+    Adjusted adjusted;
+    const std::vector<int64_t> fast = adjust_placed_fast(list, bound, &adjusted);
+    ASSERT_EQ(fast, adjust_placed_slow(list, bound)) << "round " << round;
+    undone += adjusted.cut_off;
+  }
+  EXPECT_GT(undone, 300);
 }
 
 }  // namespace
