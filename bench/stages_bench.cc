@@ -127,14 +127,14 @@ void bm_consolide(benchmark::State& state, const ENS_FICHIERS* parsed) {
 
 // Also counts the placement passes and the pushes of boxes apart, the
 // work that the layout cannot avoid whatever its index.
-void bm_layout(benchmark::State& state, const ENS_FICHIERS* consolidated) {
+void bm_layout(benchmark::State& state, const ENS_FICHIERS* consolidated, LayoutMode mode) {
   LayoutStats stats;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<SVG_CREATOR> creator = fresh_creator(*consolidated);
     stats = LayoutStats();
     state.ResumeTiming();
-    dispose_rectangles(*creator, kMoveBound, &stats);
+    dispose_rectangles(*creator, {mode}, &stats);
     benchmark::DoNotOptimize(creator->rectangles.data());
   }
   state.counters["boxes"] = static_cast<double>(consolidated->size());
@@ -148,17 +148,19 @@ struct Prepared {
   Tree tree;
   ENS_FICHIERS parsed;
   ENS_FICHIERS consolidated;
-  std::unique_ptr<SVG_CREATOR> laid_out;  // made when the writer is first timed
+  // Made when the writer is first timed, one per layout mode.
+  std::unique_ptr<SVG_CREATOR> laid_out[2];
 };
 
 // The writer steps the boxes' clearance counters while it routes arrows;
 // they are set back to their first values before each run.
-void bm_svg(benchmark::State& state, Prepared* p) {
-  if (!p->laid_out) {  // not timed: before the loop
-    p->laid_out = fresh_creator(p->consolidated);
-    dispose_rectangles(*p->laid_out);
+void bm_svg(benchmark::State& state, Prepared* p, LayoutMode mode) {
+  std::unique_ptr<SVG_CREATOR>& made = p->laid_out[mode == LayoutMode::kPacked];
+  if (!made) {  // not timed: before the loop
+    made = fresh_creator(p->consolidated);
+    dispose_rectangles(*made, {mode});
   }
-  SVG_CREATOR& laid_out = *p->laid_out;
+  SVG_CREATOR& laid_out = *made;
   int64_t written = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -193,10 +195,14 @@ bool register_tree(const std::string& dir, std::vector<std::unique_ptr<Prepared>
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("consolide/" + label).c_str(), bm_consolide, &p->parsed)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("layout/" + label).c_str(), bm_layout, &p->consolidated)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("svg/" + label).c_str(), bm_svg, p.get())
-      ->Unit(benchmark::kMillisecond);
+  for (const LayoutMode mode : {LayoutMode::kExact, LayoutMode::kPacked}) {
+    const std::string suffix = mode == LayoutMode::kPacked ? "-packed/" : "/";
+    benchmark::RegisterBenchmark(("layout" + suffix + label).c_str(), bm_layout, &p->consolidated,
+                                 mode)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("svg" + suffix + label).c_str(), bm_svg, p.get(), mode)
+        ->Unit(benchmark::kMillisecond);
+  }
   keep->push_back(std::move(p));
   return true;
 }

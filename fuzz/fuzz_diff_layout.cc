@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      dump_records(slow.fichiers));
 
   fast.chemin = slow.chemin = "/d.svg";
-  dispose_rectangles(fast, move_limit);
-  dispose_rectangles_reference(slow, move_limit);
+  dispose_rectangles(fast, {LayoutMode::kExact, move_limit});
+  dispose_rectangles_reference(slow, {LayoutMode::kExact, move_limit});
   fuzz::require_same("dispose_rectangles", dump_boxes(fast), dump_boxes(slow));
   fuzz::require_same("box texts", dump_records(fast.fichiers), dump_records(slow.fichiers));
 

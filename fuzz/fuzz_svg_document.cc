@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_consolidated(creator.fichiers);
 
   creator.chemin = kOutput;
-  dispose_rectangles(creator, move_limit);
+  dispose_rectangles(creator, {LayoutMode::kExact, move_limit});
   check_layout(creator);
 
   MemoryFileSystem fs;

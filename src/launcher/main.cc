@@ -10,15 +10,21 @@
 
 int main(int argc, char** argv) {
   protodiag::FdSink out(1);
+  protodiag::FdSink err(2);
   int status = protodiag::exit_failure_code;
   try {
     std::vector<std::string> args(argv, argv + argc);
-    status = protodiag::run(args, protodiag::real_file_system(), out, /*keep_records=*/true);
+    protodiag::RunSettings settings;
+    settings.layout = std::getenv("PROTODIAG_LAYOUT");
+    settings.err = &err;
+    settings.keep_records = true;
+    status = protodiag::run(args, protodiag::real_file_system(), out, settings);
   } catch (const std::bad_alloc&) {
     out.print("M\xe9moire insuffisante!\n");
     status = protodiag::exit_failure_code;
   }
   out.flush();
+  err.flush();
   // The records of a run live until the process ends; skip tearing them down.
   std::_Exit(status);
 }

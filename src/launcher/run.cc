@@ -19,11 +19,25 @@ const char kUsageText[] =
     "uniquement les m\xe9thodes/attributs public\n\n\n\n";
 const char kNotice[] =
     "\n\n\t!!!!ATTENTION A LA MODIFICATION DE STRING.LI !!!!!!!!!!!!!!!!!!!!!!!\n\n\n";
+const char kBadLayoutMessage[] = "PROTODIAG_LAYOUT doit valoir exact ou packed\n";
 
 namespace {
 
 std::string argument(const std::vector<std::string>& args, size_t i) {
   return args[i].substr(0, kMaxArgumentBytes);
+}
+
+bool layout_mode_of(const char* value, LayoutMode* mode) {
+  const std::string setting = value == nullptr ? "" : value;
+  if (setting.empty() || setting == "exact") {
+    *mode = LayoutMode::kExact;
+    return true;
+  }
+  if (setting == "packed") {
+    *mode = LayoutMode::kPacked;
+    return true;
+  }
+  return false;
 }
 
 int fail(TextSink& out, const Status& status) {
@@ -33,7 +47,13 @@ int fail(TextSink& out, const Status& status) {
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out, bool keep_records) {
+int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
+        const RunSettings& settings) {
+  LayoutOptions layout;
+  if (!layout_mode_of(settings.layout, &layout.mode)) {
+    if (settings.err != nullptr) settings.err->print(kBadLayoutMessage);
+    return exit_failure_code;
+  }
   if (args.size() <= 2 || argument(args, 1) == "-help") {
     out.print(kUsageText);
     return exit_success_code;
@@ -63,7 +83,8 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out, boo
 
   auto owned = std::make_unique<SVG_CREATOR>();
   SVG_CREATOR& creator = *owned;
-  if (keep_records) owned.release();  // NOLINT(bugprone-unused-return-value): kept on purpose
+  if (settings.keep_records)
+    owned.release();  // NOLINT(bugprone-unused-return-value): kept on purpose
 
   WalkContext context{fs, out};
   status = parcours_dossier(root, option, ou, context, &creator.fichiers);
@@ -73,7 +94,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out, boo
   creator.chemin = argument(args, 2);
   creator.x_courant = 10;
   creator.y_courant = 10;
-  dispose_rectangles(creator);
+  dispose_rectangles(creator, layout);
 
   status = ecrire_svg(creator, fs);
   if (!status.is_ok()) return fail(out, status);

@@ -17,16 +17,30 @@ inline constexpr int exit_failure_code = 1;
 // Arguments longer than this are cut to it before any use.
 inline constexpr size_t kMaxArgumentBytes = 1025;
 
+// What a run takes from outside its command line.
+struct RunSettings {
+  // The value of the environment variable PROTODIAG_LAYOUT, which selects
+  // the layout: unset (nullptr), empty or "exact" for the exact one,
+  // "packed" for the packed one. Any other value stops the run before
+  // anything is read or written, with a message on err.
+  const char* layout = nullptr;
+  // Standard error; nothing is written there when it is null.
+  TextSink* err = nullptr;
+  // Leaves the model and the boxes allocated when run returns: a process
+  // about to exit need not spend time tearing down the records of a large
+  // tree.
+  bool keep_records = false;
+};
+
 // Runs the tool on args (args[0] is the program name) and returns the exit
-// status. Every message goes to out. With keep_records, the model and the
-// boxes are left allocated when run returns: a process about to exit need
-// not spend time tearing down the records of a large tree.
+// status. Every message but the one on the layout setting goes to out.
 int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
-        bool keep_records = false);
+        const RunSettings& settings = {});
 
 // The usage text and the notice, as printed (Latin-1 bytes).
 extern const char kUsageText[];
 extern const char kNotice[];
+extern const char kBadLayoutMessage[];
 
 }  // namespace protodiag
 

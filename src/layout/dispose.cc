@@ -65,9 +65,7 @@ void end_pass(SVG_CREATOR& creator, Placement& placement, const std::vector<uint
 
 }  // namespace
 
-void dispose_rectangles(SVG_CREATOR& creator) { dispose_rectangles(creator, kMoveBound); }
-
-void dispose_rectangles(SVG_CREATOR& creator, MoveBound bound, LayoutStats* stats) {
+void dispose_rectangles(SVG_CREATOR& creator, const LayoutOptions& options, LayoutStats* stats) {
   ENS_FICHIERS& fichiers = creator.fichiers;
   if (fichiers.empty()) return;
 
@@ -89,7 +87,7 @@ void dispose_rectangles(SVG_CREATOR& creator, MoveBound bound, LayoutStats* stat
   int64_t cell_width = 0;
   int64_t band_height = 0;
   grid_steps(boxes, &cell_width, &band_height);
-  Placement placement(creator, graph, cell_width, band_height, bound);
+  Placement placement(creator, graph, cell_width, band_height, options.mode, options.bound);
   std::vector<uint32_t> cycle_list;
   uint32_t begin = 0;
   for (uint32_t k = 1; k <= plan.passes; ++k) {
@@ -113,7 +111,7 @@ void dispose_rectangles(SVG_CREATOR& creator, MoveBound bound, LayoutStats* stat
     }
     end_pass(creator, placement, cycle_list, pass_height);
   }
-  placement.sync_positions();
+  placement.finish();
   if (stats != nullptr) {
     stats->passes = plan.passes + (lists.stuck.empty() ? 0 : 1);
     stats->moves = placement.moves();

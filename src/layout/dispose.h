@@ -25,7 +25,10 @@ namespace protodiag {
 //
 // The passes are worked out once rather than run one by one, and the pushes
 // use a spatial index; the result is the pass-by-pass one.
-void dispose_rectangles(SVG_CREATOR& creator);
+struct LayoutOptions {
+  LayoutMode mode = LayoutMode::kExact;
+  MoveBound bound = kMoveBound;  // the exact layout's pushes after one placement
+};
 
 // What a layout cost, for measurements.
 struct LayoutStats {
@@ -34,8 +37,8 @@ struct LayoutStats {
   int64_t undone = 0;   // placements undone because their pushes reached the bound
 };
 
-// The same with another bound on the pushes made after one placement.
-void dispose_rectangles(SVG_CREATOR& creator, MoveBound bound, LayoutStats* stats = nullptr);
+void dispose_rectangles(SVG_CREATOR& creator, const LayoutOptions& options = {},
+                        LayoutStats* stats = nullptr);
 
 }  // namespace protodiag
 

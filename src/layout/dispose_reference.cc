@@ -48,29 +48,46 @@ bool in_conflict(const FORME_RECTANGLE& a, const FORME_RECTANGLE& b) {
   return (la <= b.x && b.x < ra) || (la < rb && rb <= ra) || (b.x <= la && rb >= ra);
 }
 
-bool apart_from_all(const FORME_RECTANGLE& a, const ENS_RECTANGLES& list) {
-  for (const FORME_RECTANGLE* b : list) {
-    if (b == &a || !extents_meet(a, *b)) continue;
-    if (in_conflict(a, *b) || in_conflict(*b, a)) return false;
-  }
-  return true;
+bool apart(const FORME_RECTANGLE& a, const FORME_RECTANGLE& b) {
+  return !in_conflict(a, b) && !in_conflict(b, a);
 }
 
-// Tries a's x, then every right edge + 20 and + 21 of a box beside it, in
-// increasing order.
-void move_to_first_apart(FORME_RECTANGLE& a, const ENS_RECTANGLES& list) {
-  std::vector<int64_t> candidates{a.x};
-  for (const FORME_RECTANGLE* b : list) {
-    if (b == &a || !extents_meet(a, *b)) continue;
-    candidates.push_back(right_edge(*b) + 20);
-    candidates.push_back(right_edge(*b) + 21);
+// Moves a right over every box of `others` beside it that it is not apart
+// from, to that box's right edge + 20, or + 21 where + 20 is not apart
+// either, until it is apart from all of them. Beyond + 21 no box is ever in
+// conflict, so a only moves right and never past a place where it would be
+// apart from every box.
+void move_right_until_apart(FORME_RECTANGLE& a, const ENS_RECTANGLES& others) {
+  bool moved = true;
+  while (moved) {
+    moved = false;
+    for (const FORME_RECTANGLE* b : others) {
+      if (b == &a || !extents_meet(a, *b) || apart(a, *b)) continue;
+      a.x = right_edge(*b) + 20;
+      if (!apart(a, *b)) a.x += 1;
+      moved = true;
+    }
   }
-  std::sort(candidates.begin(), candidates.end());
-  const int64_t from = a.x;
-  for (int64_t x : candidates) {
-    if (x < from) continue;
-    a.x = x;
-    if (apart_from_all(a, list)) return;
+}
+
+// The packed layout's sweep, every box taken before scanned for each box.
+void pack_reference(const ENS_RECTANGLES& rectangles, const std::vector<bool>& at_cursor) {
+  std::vector<size_t> order(rectangles.size());
+  for (size_t r = 0; r < order.size(); ++r) order[r] = r;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (rectangles[a]->y != rectangles[b]->y) return rectangles[a]->y < rectangles[b]->y;
+    return a > b;
+  });
+  ENS_RECTANGLES taken;
+  for (size_t r : order) {
+    FORME_RECTANGLE& box = *rectangles[r];
+    if (!at_cursor[r]) {
+      int64_t sum = 0;
+      for (const FORME_RECTANGLE* parent : box.voisins) sum += parent->x;
+      box.x = sum / static_cast<int64_t>(box.fichier->parents.size());
+    }
+    move_right_until_apart(box, taken);
+    taken.push_back(&box);
   }
 }
 
@@ -128,12 +145,12 @@ bool adjust_placed_reference(FORME_RECTANGLE& a, const ENS_RECTANGLES& list, Mov
   MoveBudget budget{bound.for_boxes(list.size())};
   if (ajuste_coord_reference(a, list, budget)) return true;
   for (size_t i = 0; i < list.size(); ++i) list[i]->x = before[i];
-  move_to_first_apart(a, list);
+  move_right_until_apart(a, list);
   return false;
 }
 
 void place_rectangle_reference(SVG_CREATOR& creator, FORME_RECTANGLE& box, bool cycle,
-                               MoveBound bound) {
+                               const LayoutOptions& options) {
   const ENS_PARENTS& parents = box.fichier->parents;
   int64_t sum = 0;
   int64_t lowest = 0;
@@ -153,11 +170,14 @@ void place_rectangle_reference(SVG_CREATOR& creator, FORME_RECTANGLE& box, bool 
     box.y = lowest + 60;
   }
   creator.rectangles.push_back(&box);
-  adjust_placed_reference(box, creator.rectangles, bound);
+  if (options.mode == LayoutMode::kExact) {
+    adjust_placed_reference(box, creator.rectangles, options.bound);
+  }
 }
 
-void dispose_rectangles_reference(SVG_CREATOR& creator, MoveBound bound) {
-  bool forced = false;  // the previous pass placed nothing
+void dispose_rectangles_reference(SVG_CREATOR& creator, const LayoutOptions& options) {
+  bool forced = false;          // the previous pass placed nothing
+  std::vector<bool> at_cursor;  // by rank
   while (creator.rectangles.size() < creator.fichiers.size()) {
     int64_t pass_height = 0;
     ENS_RECTANGLES cycle_list;
@@ -182,7 +202,8 @@ void dispose_rectangles_reference(SVG_CREATOR& creator, MoveBound bound) {
         if (waits) continue;
       }
       FORME_RECTANGLE& placed = creator.boxes.emplace_back(box);
-      place_rectangle_reference(creator, placed, cycle, bound);
+      place_rectangle_reference(creator, placed, cycle, options);
+      at_cursor.push_back(cycle || f.parents.empty());
       if (cycle) cycle_list.push_back(&placed);
     }
     for (FORME_RECTANGLE* r : cycle_list) {
@@ -195,6 +216,7 @@ void dispose_rectangles_reference(SVG_CREATOR& creator, MoveBound bound) {
     creator.x_courant = 10;
     creator.y_courant += pass_height + 60;
   }
+  if (options.mode == LayoutMode::kPacked) pack_reference(creator.rectangles, at_cursor);
 }
 
 }  // namespace protodiag

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "layout/box.h"
+#include "layout/dispose.h"
 #include "layout/placement.h"
 
 namespace protodiag {
@@ -30,14 +31,16 @@ bool ajuste_coord_reference(FORME_RECTANGLE& a, const ENS_RECTANGLES& list, Move
 
 // Adjusts box a, just appended to list, within the bound; when the budget
 // runs out, gives every box the x it had before and moves a right, one
-// candidate x at a time, to the first x at which it is apart from every box
+// box beside it at a time, to the first x at which it is apart from every box
 // beside it. Returns false in that case.
 bool adjust_placed_reference(FORME_RECTANGLE& a, const ENS_RECTANGLES& list, MoveBound bound);
 
+// In the packed layout nothing is adjusted here.
 void place_rectangle_reference(SVG_CREATOR& creator, FORME_RECTANGLE& box, bool cycle,
-                               MoveBound bound);
+                               const LayoutOptions& options);
 
-void dispose_rectangles_reference(SVG_CREATOR& creator, MoveBound bound);
+// The packed layout's sweep scans every box taken before for each box.
+void dispose_rectangles_reference(SVG_CREATOR& creator, const LayoutOptions& options);
 
 }  // namespace protodiag
 

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "layout/apart.h"
 #include "layout/cree_rectangle.h"
 #include "layout/dispose_reference.h"
 #include "layout/model_generator.h"
@@ -40,8 +41,8 @@ SVG_CREATOR lay_out(ENS_FICHIERS fichiers, MoveBound bound = kMoveBound) {
   consolide_fichiers(fast.fichiers);
   SVG_CREATOR slow;
   slow.fichiers = fast.fichiers;
-  dispose_rectangles(fast, bound);
-  dispose_rectangles_reference(slow, bound);
+  dispose_rectangles(fast, {LayoutMode::kExact, bound});
+  dispose_rectangles_reference(slow, {LayoutMode::kExact, bound});
   EXPECT_EQ(dump_layout(fast), dump_layout(slow));
   return fast;
 }
@@ -76,11 +77,11 @@ TEST(PlaceRectangle, AdvancesTheCursorPastEachCursorBox) {
   SVG_CREATOR c;
   c.fichiers = {sized("A", {}, 10, 7), sized("B", {}, 20, 7), sized("C", {}, 5, 7)};
   const ParentGraph graph = index_parents(c.fichiers);
-  Placement placement(c, graph, 64, 64, kMoveBound);
+  Placement placement(c, graph, 64, 64, LayoutMode::kExact, kMoveBound);
   for (uint32_t i = 0; i < 3; ++i) {
     placement.place_rectangle(i, cree_rectangle(c.fichiers[i]), false);
   }
-  placement.sync_positions();
+  placement.finish();
   EXPECT_EQ(c.x_courant, 315);
   EXPECT_EQ(positions(c), "A 10 10 < >;B 100 10 < >;C 260 10 < >;");
 }
@@ -135,8 +136,8 @@ void expect_same_layout(const ENS_FICHIERS& model, MoveBound bound, const std::s
   consolide_fichiers(fast.fichiers);
   SVG_CREATOR slow;
   slow.fichiers = fast.fichiers;
-  dispose_rectangles(fast, bound);
-  dispose_rectangles_reference(slow, bound);
+  dispose_rectangles(fast, {LayoutMode::kExact, bound});
+  dispose_rectangles_reference(slow, {LayoutMode::kExact, bound});
   const std::string a = dump_layout(fast);
   const std::string b = dump_layout(slow);
   if (a == b) return;
@@ -198,6 +199,100 @@ TEST(DisposeRectangles, AgreesWithTheStepByStepFormOnLargerShapes) {
   expect_same_layout(chain_model(100, 3, true), MoveBound{20000, 0}, "shuffled chain");
   expect_same_layout(self_parent_model(200, 4), MoveBound{20000, 0}, "self-parents");
   expect_same_layout(fan_model(150, 5), MoveBound{20000, 0}, "fan");
+}
+
+// The packed layout both ways, checked to agree; returns the fast one.
+SVG_CREATOR lay_out_packed(ENS_FICHIERS fichiers) {
+  SVG_CREATOR fast;
+  fast.fichiers = std::move(fichiers);
+  consolide_fichiers(fast.fichiers);
+  SVG_CREATOR slow;
+  slow.fichiers = fast.fichiers;
+  dispose_rectangles(fast, {LayoutMode::kPacked});
+  dispose_rectangles_reference(slow, {LayoutMode::kPacked});
+  EXPECT_EQ(dump_layout(fast), dump_layout(slow));
+  return fast;
+}
+
+// Pairs of boxes whose extents meet and that are not apart, one way or the
+// other.
+int pairs_in_conflict(const SVG_CREATOR& c) {
+  int pairs = 0;
+  for (size_t i = 0; i < c.rectangles.size(); ++i) {
+    for (size_t j = i + 1; j < c.rectangles.size(); ++j) {
+      const FORME_RECTANGLE& a = *c.rectangles[i];
+      const FORME_RECTANGLE& b = *c.rectangles[j];
+      const BoxGeometry ga{a.x, kPixelsPerChar * a.largeur, a.y, bottom_edge(a)};
+      const BoxGeometry gb{b.x, kPixelsPerChar * b.largeur, b.y, bottom_edge(b)};
+      pairs += extents_meet(ga, gb) && !apart(ga, gb);
+    }
+  }
+  return pairs;
+}
+
+TEST(PackedLayout, HandCheckedPositions) {
+  const struct {
+    const char* label;
+    ENS_FICHIERS model;
+    const char* positions;
+  } cases[] = {
+      // The later child is taken first and keeps the parent's x; the earlier
+      // one goes 20 pixels right of it, as the pushes would put it.
+      {"fan",
+       {sized("P", {}, 10, 7), sized("K", {"P"}, 6, 7), sized("L", {"P"}, 8, 7)},
+       "P 10 10 < >;K 86 154 < P >;L 10 154 < P >;"},
+      // The mean of the parents' x, rounded down.
+      {"two parents",
+       {sized("P", {}, 13, 7), sized("Q", {}, 4, 10), sized("K", {"Q", "P"}, 4, 7)},
+       "P 10 10 < >;Q 121 10 < >;K 65 190 < P Q >;"},
+      // Boxes placed by the cycle rule keep the cursor's x.
+      {"cycle", {named("A", {"B"}), named("B", {"A"})}, "A 10 10 < B >;B 44 10 < A A >;"},
+      // C, below P, reaches down past the top of the tall box T: it moves
+      // right of T (T's right edge 128 + 20); the pushes would move T.
+      {"tall box beside the next generation",
+       {sized("P", {}, 10, 7), sized("T", {}, 4, 20), sized("C", {"P"}, 20, 7)},
+       "P 10 10 < >;T 100 10 < >;C 148 154 < P >;"},
+      // The 0-wide box of an empty prototype, taken after the box at its
+      // right (x 30, 14 pixels wide), cannot stay where its zone meets that
+      // box's x: it goes one pixel past the other's zone (44 + 21).
+      {"zero-width box", {FICHIER{}, sized("R", {}, 2, 6)}, " 65 10 < >;R 30 10 < >;"},
+  };
+  for (const auto& c : cases) {
+    const SVG_CREATOR laid_out = lay_out_packed(c.model);
+    EXPECT_EQ(positions(laid_out), c.positions) << c.label;
+    EXPECT_EQ(pairs_in_conflict(laid_out), 0) << c.label;
+  }
+  // The pushes move T instead.
+  EXPECT_EQ(
+      positions(lay_out({sized("P", {}, 10, 7), sized("T", {}, 4, 20), sized("C", {"P"}, 20, 7)})),
+      "P 10 10 < >;T 170 10 < >;C 10 154 < P >;");
+}
+
+TEST(PackedLayout, AgreesWithTheStraightforwardSweepAndLeavesNoConflict) {
+  std::mt19937 rng(12);
+  auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 2000; ++round) {
+    const uint32_t seed = static_cast<uint32_t>(rng());
+    ENS_FICHIERS model;
+    switch (round % 5) {
+      case 0:
+      case 1:
+        model = random_model(rng, 6 + round % 40);
+        break;
+      case 2:
+        model = forest_model(draw(5, 150), seed, round % 2 == 0);
+        break;
+      case 3:
+        model = fan_model(draw(2, 60), seed);
+        break;
+      default:
+        model = chain_model(draw(2, 30), seed, true);
+        break;
+    }
+    const SVG_CREATOR laid_out = lay_out_packed(model);
+    ASSERT_EQ(pairs_in_conflict(laid_out), 0) << "round " << round;
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ void time_layout(const std::string& label, ENS_FICHIERS model) {
   consolide_fichiers(creator.fichiers);
   const auto consolidated = std::chrono::steady_clock::now();
   LayoutStats stats;
-  dispose_rectangles(creator, kMoveBound, &stats);
+  dispose_rectangles(creator, {}, &stats);
   const auto done = std::chrono::steady_clock::now();
   auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
   std::printf(

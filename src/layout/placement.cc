@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/apart.h"
+#include "layout/packing.h"
 
 namespace protodiag {
 
@@ -120,10 +121,11 @@ Adjusted adjust_placed(PlacedIndex& index, uint32_t a, MoveBound bound, MoveJour
 }
 
 Placement::Placement(SVG_CREATOR& creator, const ParentGraph& graph, int64_t cell_width,
-                     int64_t band_height, MoveBound bound)
+                     int64_t band_height, LayoutMode mode, MoveBound bound)
     : creator_(creator),
       graph_(graph),
       index_(cell_width, band_height, graph.size()),
+      mode_(mode),
       bound_(bound),
       rank_of_(graph.size(), kNoBox) {}
 
@@ -161,6 +163,8 @@ uint32_t Placement::place_rectangle(uint32_t position, const FORME_RECTANGLE& bo
       index_.add({b.x, kPixelsPerChar * b.largeur, b.y, b.y + kPixelsPerLine * b.hauteur});
   rank_of_[position] = rank;
   position_of_.push_back(position);
+  at_cursor_.push_back(cycle || n == 0);
+  if (mode_ == LayoutMode::kPacked) return rank;
   const Adjusted adjusted = adjust_placed(index_, rank, bound_, journal_);
   moves_ += adjusted.moves;
   if (adjusted.cut_off) ++undone_;
@@ -174,10 +178,33 @@ void Placement::link_placed_parents(uint32_t rank) {
   }
 }
 
-void Placement::sync_positions() {
+void Placement::finish() {
+  if (mode_ == LayoutMode::kPacked) {
+    pack();
+    return;
+  }
   for (uint32_t r = 0; r < creator_.rectangles.size(); ++r) {
     creator_.rectangles[r]->x = index_.box(r).x;
   }
+}
+
+void Placement::pack() {
+  std::vector<PackedBox> boxes(index_.size());
+  std::vector<uint32_t> parent_ranks;
+  for (uint32_t r = 0; r < boxes.size(); ++r) {
+    PackedBox& box = boxes[r];
+    box.geometry = index_.box(r);
+    box.at_cursor = at_cursor_[r];
+    if (box.at_cursor) continue;
+    // Every parent was placed before this box: the same boxes it found then.
+    const uint32_t position = position_of_[r];
+    box.parent_names = graph_.end(position) - graph_.begin(position);
+    box.parents_begin = static_cast<uint32_t>(parent_ranks.size());
+    for (uint32_t p : placed_parent_ranks(position)) parent_ranks.push_back(p);
+    box.parents_end = static_cast<uint32_t>(parent_ranks.size());
+  }
+  const std::vector<int64_t> final_x = pack_boxes(boxes, parent_ranks);
+  for (uint32_t r = 0; r < boxes.size(); ++r) creator_.rectangles[r]->x = final_x[r];
 }
 
 }  // namespace protodiag

@@ -4,8 +4,8 @@
 // by side are pushed apart.
 //
 // While the layout runs, the x of the placed boxes lives in the Placement's
-// index, which the pushes update; sync_positions() writes it back into the
-// boxes when the layout is done.
+// index, which the pushes update; finish() writes it back into the boxes
+// when the layout is done.
 #ifndef PROTODIAG_LAYOUT_PLACEMENT_H_
 #define PROTODIAG_LAYOUT_PLACEMENT_H_
 
@@ -33,6 +33,11 @@ struct MoveBound {
 };
 
 inline constexpr MoveBound kMoveBound{};
+
+// kExact: every placement pushes boxes apart as it goes. kPacked: nothing is
+// pushed; once every box is placed, one sweep gives each its final x (see
+// packing.h). Everything else is the same in both.
+enum class LayoutMode { kExact, kPacked };
 
 // Appends other at the end of box's voisins; never checks for duplicates.
 void ajout_coord(FORME_RECTANGLE& box, FORME_RECTANGLE& other);
@@ -86,19 +91,21 @@ class Placement {
   // Precondition: creator.rectangles is empty; graph indexes
   // creator.fichiers. cell_width and band_height tune the index only.
   Placement(SVG_CREATOR& creator, const ParentGraph& graph, int64_t cell_width, int64_t band_height,
-            MoveBound bound);
+            LayoutMode mode, MoveBound bound);
 
   // Places the box of the prototype at `position` in fichiers (the box built
   // by cree_rectangle for it), links it to the boxes of its parents that are
-  // placed already, in placement order, and adjusts. Returns its rank.
+  // placed already, in placement order, and adjusts (in the exact layout).
+  // Returns its rank.
   uint32_t place_rectangle(uint32_t position, const FORME_RECTANGLE& box, bool cycle);
 
   // Links the box of rank r again to every placed parent box, in placement
   // order (the end-of-pass links of the cycle rule).
   void link_placed_parents(uint32_t rank);
 
-  // Writes the final x of every placed box into the box.
-  void sync_positions();
+  // Writes the final x of every placed box into the box: where the pushes
+  // left it, or where the packing sweep puts it.
+  void finish();
 
   // The pushes made so far by all the adjusting.
   int64_t moves() const { return moves_; }
@@ -110,15 +117,19 @@ class Placement {
   // once, in placement order.
   const std::vector<uint32_t>& placed_parent_ranks(uint32_t position);
 
+  void pack();
+
   SVG_CREATOR& creator_;
   const ParentGraph& graph_;
   PlacedIndex index_;
+  LayoutMode mode_;
   MoveBound bound_;
   MoveJournal journal_;
   int64_t moves_ = 0;
   int64_t undone_ = 0;
   std::vector<uint32_t> rank_of_;      // by position in fichiers; kNoBox while waiting
   std::vector<uint32_t> position_of_;  // by rank
+  std::vector<bool> at_cursor_;        // by rank
   std::vector<uint32_t> scratch_;
 };
 

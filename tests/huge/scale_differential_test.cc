@@ -73,8 +73,8 @@ TEST_P(ScaleDifferential, ConsolidationAndBoundedLayoutAgree) {
   SVG_CREATOR slow;
   slow.fichiers = fast.fichiers;
   LayoutStats stats;
-  dispose_rectangles(fast, MoveBound{12, 0}, &stats);
-  dispose_rectangles_reference(slow, MoveBound{12, 0});
+  dispose_rectangles(fast, {LayoutMode::kExact, MoveBound{12, 0}}, &stats);
+  dispose_rectangles_reference(slow, {LayoutMode::kExact, MoveBound{12, 0}});
   ASSERT_EQ(dump_layout(fast), dump_layout(slow));
   // The comparison is only worth its time if the bound cut pushes short.
   EXPECT_GT(stats.undone, 0);
@@ -89,10 +89,10 @@ TEST_P(ScaleDifferential, RoutedDocumentAgrees) {
   SVG_CREATOR fast;
   fast.fichiers = walked_forest(12, GetParam());
   consolide_fichiers(fast.fichiers);
-  dispose_rectangles(fast, MoveBound{kDocumentMoveLimit, 0});
+  dispose_rectangles(fast, {LayoutMode::kExact, MoveBound{kDocumentMoveLimit, 0}});
   SVG_CREATOR mixed;
   mixed.fichiers = fast.fichiers;
-  dispose_rectangles(mixed, MoveBound{kDocumentMoveLimit, 0});
+  dispose_rectangles(mixed, {LayoutMode::kExact, MoveBound{kDocumentMoveLimit, 0}});
 
   fast.chemin = "d.svg";
   MemoryFileSystem fs;
