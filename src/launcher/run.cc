@@ -33,7 +33,8 @@ int fail(TextSink& out, const Status& status) {
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out, bool keep_records) {
+int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out, bool keep_records,
+        Progress* progress) {
   if (args.size() <= 2 || argument(args, 1) == "-help") {
     out.print(kUsageText);
     return exit_success_code;
@@ -73,9 +74,9 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out, boo
   creator.chemin = argument(args, 2);
   creator.x_courant = 10;
   creator.y_courant = 10;
-  dispose_rectangles(creator);
+  dispose_rectangles(creator, progress);
 
-  status = ecrire_svg(creator, fs);
+  status = ecrire_svg(creator, fs, progress);
   if (!status.is_ok()) return fail(out, status);
   return exit_success_code;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/file_system.h"
+#include "support/progress.h"
 #include "support/text_sink.h"
 
 namespace protodiag {
@@ -20,9 +21,10 @@ inline constexpr size_t kMaxArgumentBytes = 1025;
 // Runs the tool on args (args[0] is the program name) and returns the exit
 // status. Every message goes to out. With keep_records, the model and the
 // boxes are left allocated when run returns: a process about to exit need
-// not spend time tearing down the records of a large tree.
+// not spend time tearing down the records of a large tree. The placement of
+// the boxes and the routing of the arrows report to progress, when given.
 int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
-        bool keep_records = false);
+        bool keep_records = false, Progress* progress = nullptr);
 
 // The usage text and the notice, as printed (Latin-1 bytes).
 extern const char kUsageText[];

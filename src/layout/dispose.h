@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "layout/box.h"
+#include "support/progress.h"
 
 namespace protodiag {
 
@@ -23,8 +24,9 @@ namespace protodiag {
 // afterwards: the boxes point into it.
 //
 // The passes are worked out once rather than run one by one, and the pushes
-// use a spatial index; the result is the pass-by-pass one.
-void dispose_rectangles(SVG_CREATOR& creator);
+// use a spatial index; the result is the pass-by-pass one. Every placed box
+// is reported to progress (when given) as kPlacement, of fichiers.size().
+void dispose_rectangles(SVG_CREATOR& creator, Progress* progress = nullptr);
 
 // What a layout cost, for measurements.
 struct LayoutStats {
@@ -34,7 +36,8 @@ struct LayoutStats {
 };
 
 // The same with another bound on the pushes made after one placement.
-void dispose_rectangles(SVG_CREATOR& creator, int64_t move_limit, LayoutStats* stats = nullptr);
+void dispose_rectangles(SVG_CREATOR& creator, int64_t move_limit, LayoutStats* stats = nullptr,
+                        Progress* progress = nullptr);
 
 }  // namespace protodiag
 
