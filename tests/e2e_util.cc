@@ -2,8 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -181,6 +184,101 @@ RunResult run_protodiag(const std::vector<std::string>& args, const std::string&
 RunResult run_protodiag_with_timeout(const std::vector<std::string>& args, int timeout_seconds,
                                      const std::string& cwd, bool unprivileged) {
   return run_child(args, cwd, unprivileged, timeout_seconds);
+}
+
+namespace {
+
+// The test's environment with TERM replaced by `term` (nullptr: removed).
+std::vector<std::string> environment_with_term(const char* term) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "TERM=", 5) != 0) env.emplace_back(*e);
+  }
+  if (term != nullptr) env.push_back(std::string("TERM=") + term);
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> raw;
+  raw.reserve(strings.size() + 1);
+  for (std::string& s : strings) raw.push_back(s.data());
+  raw.push_back(nullptr);
+  return raw;
+}
+
+// Reads the terminal until every writer has closed it (the read fails with
+// EIO) or the deadline passes; interrupts the child once when the bytes
+// hold `interrupt_after`.
+std::string read_terminal(int master, pid_t child, const std::string& interrupt_after) {
+  std::string bytes;
+  bool interrupted = interrupt_after.empty();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+  while (std::chrono::steady_clock::now() < deadline) {
+    struct pollfd ready = {master, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return bytes;
+    bytes.append(buffer, static_cast<size_t>(n));
+    if (!interrupted && bytes.find(interrupt_after) != std::string::npos) {
+      ::kill(child, SIGINT);
+      interrupted = true;
+    }
+  }
+  ::kill(child, SIGKILL);
+  return bytes;
+}
+
+}  // namespace
+
+TerminalRunResult run_protodiag_on_terminal(const std::vector<std::string>& args,
+                                            const std::string& cwd,
+                                            const TerminalOptions& options) {
+  std::vector<std::string> argv = {protodiag_binary()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> env = environment_with_term(options.term);
+  std::vector<char*> raw_argv = pointers(argv);
+  std::vector<char*> raw_env = pointers(env);
+
+  int master = -1;
+  int slave = -1;
+  struct termios raw {};
+  ::cfmakeraw(&raw);
+  struct winsize size = {24, 80, 0, 0};
+  if (::openpty(&master, &slave, nullptr, &raw, &size) != 0) throw std::runtime_error("openpty");
+  char out_name[] = "/tmp/protodiag-out-XXXXXX";
+  char err_name[] = "/tmp/protodiag-err-XXXXXX";
+  int out_fd = ::mkstemp(out_name);
+  int err_fd = ::mkstemp(err_name);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out_fd, 1);
+    ::dup2(options.err_on_terminal ? slave : err_fd, 2);
+    int null_fd = ::open("/dev/null", O_RDONLY);
+    ::dup2(null_fd, 0);
+    ::close(master);
+    ::close(slave);
+    ::signal(SIGINT, SIG_DFL);
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    ::execve(raw_argv[0], raw_argv.data(), raw_env.data());
+    ::_exit(127);
+  }
+  ::close(slave);
+  TerminalRunResult result;
+  result.terminal = read_terminal(master, pid, options.interrupt_after);
+  ::close(master);
+  const int wstatus = wait_for(pid, 0);
+  ::lseek(out_fd, 0, SEEK_SET);
+  ::lseek(err_fd, 0, SEEK_SET);
+  result.out = drain(out_fd);
+  result.err = drain(err_fd);
+  ::close(out_fd);
+  ::close(err_fd);
+  ::unlink(out_name);
+  ::unlink(err_name);
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  return result;
 }
 
 std::string svg_problem(const std::string& path) {

@@ -48,6 +48,29 @@ RunResult run_protodiag(const std::vector<std::string>& args, const std::string&
 RunResult run_protodiag_with_timeout(const std::vector<std::string>& args, int timeout_seconds,
                                      const std::string& cwd = "", bool unprivileged = false);
 
+// A run whose standard error may be a terminal.
+struct TerminalOptions {
+  bool err_on_terminal = true;  // else standard error goes to a file
+  const char* term = "xterm";   // the TERM variable; nullptr: unset
+  // When set, SIGINT is sent to the binary once the terminal has received
+  // these bytes.
+  std::string interrupt_after;
+};
+
+struct TerminalRunResult {
+  std::string out;       // standard output (always a file), bytes
+  std::string err;       // standard error when it is a file, bytes
+  std::string terminal;  // every byte the terminal received
+  int status = -1;       // exit status, or 128 + signal number
+};
+
+// Runs the binary as run_protodiag does, but on a pseudo-terminal 80
+// columns wide, in raw mode (the bytes arrive as written). The binary is
+// killed after 300 seconds.
+TerminalRunResult run_protodiag_on_terminal(const std::vector<std::string>& args,
+                                            const std::string& cwd,
+                                            const TerminalOptions& options = {});
+
 // Empty when the SVG file at path passes `xmllint --noout` and renders with
 // `rsvg-convert` (drawn at 512 x 512 pixels); otherwise what failed. A check whose program is not
 // on PATH is skipped.

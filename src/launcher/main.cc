@@ -1,16 +1,25 @@
 // protodiag: draws the class diagram of a tree of prototype sources as SVG.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "launcher/run.h"
+#include "launcher/terminal_progress.h"
 #include "support/file_system.h"
 #include "support/text_sink.h"
 
 int main(int argc, char** argv) {
   protodiag::FdSink out(1);
   protodiag::FdSink err(2);
+  // A progress line only on a terminal; elsewhere nothing goes to standard error.
+  std::optional<protodiag::TerminalProgress> terminal;
+  if (protodiag::progress_wanted(::isatty(2) == 1, std::getenv("TERM"))) {
+    terminal.emplace(2, protodiag::same_terminal(1, 2) ? &out : nullptr);
+  }
   int status = protodiag::exit_failure_code;
   try {
     std::vector<std::string> args(argv, argv + argc);
@@ -18,11 +27,14 @@ int main(int argc, char** argv) {
     settings.layout = std::getenv("PROTODIAG_LAYOUT");
     settings.err = &err;
     settings.keep_records = true;
+    settings.progress = terminal ? &*terminal : nullptr;
     status = protodiag::run(args, protodiag::real_file_system(), out, settings);
   } catch (const std::bad_alloc&) {
     out.print("M\xe9moire insuffisante!\n");
     status = protodiag::exit_failure_code;
   }
+  // The line goes before the last messages reach a terminal it may share.
+  if (terminal) terminal->finish();
   out.flush();
   err.flush();
   // The records of a run live until the process ends; skip tearing them down.

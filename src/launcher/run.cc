@@ -94,9 +94,9 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
   creator.chemin = argument(args, 2);
   creator.x_courant = 10;
   creator.y_courant = 10;
-  dispose_rectangles(creator, layout);
+  dispose_rectangles(creator, layout, nullptr, settings.progress);
 
-  status = ecrire_svg(creator, fs);
+  status = ecrire_svg(creator, fs, settings.progress);
   if (!status.is_ok()) return fail(out, status);
   return exit_success_code;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/file_system.h"
+#include "support/progress.h"
 #include "support/text_sink.h"
 
 namespace protodiag {
@@ -30,6 +31,9 @@ struct RunSettings {
   // about to exit need not spend time tearing down the records of a large
   // tree.
   bool keep_records = false;
+  // The placement of the boxes and the routing of the arrows report here,
+  // when given.
+  Progress* progress = nullptr;
 };
 
 // Runs the tool on args (args[0] is the program name) and returns the exit

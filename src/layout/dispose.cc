@@ -65,7 +65,8 @@ void end_pass(SVG_CREATOR& creator, Placement& placement, const std::vector<uint
 
 }  // namespace
 
-void dispose_rectangles(SVG_CREATOR& creator, const LayoutOptions& options, LayoutStats* stats) {
+void dispose_rectangles(SVG_CREATOR& creator, const LayoutOptions& options, LayoutStats* stats,
+                        Progress* progress) {
   ENS_FICHIERS& fichiers = creator.fichiers;
   if (fichiers.empty()) return;
 
@@ -98,6 +99,7 @@ void dispose_rectangles(SVG_CREATOR& creator, const LayoutOptions& options, Layo
       const bool cycle = plan.by_cycle_rule[i];
       const uint32_t rank = placement.place_rectangle(i, boxes[i], cycle);
       if (cycle) cycle_list.push_back(rank);
+      advance(progress, ProgressStage::kPlacement, creator.rectangles.size(), fichiers.size());
     }
     begin = end;
     end_pass(creator, placement, cycle_list, pass_height);
@@ -108,6 +110,7 @@ void dispose_rectangles(SVG_CREATOR& creator, const LayoutOptions& options, Layo
     cycle_list.clear();
     for (uint32_t i : lists.stuck) {
       cycle_list.push_back(placement.place_rectangle(i, boxes[i], true));
+      advance(progress, ProgressStage::kPlacement, creator.rectangles.size(), fichiers.size());
     }
     end_pass(creator, placement, cycle_list, pass_height);
   }

@@ -14,17 +14,11 @@
 
 #include "layout/box.h"
 #include "layout/placement.h"
+#include "support/progress.h"
 
 namespace protodiag {
 
-// Precondition: creator.fichiers is consolidated, rectangles is empty and
-// both cursors are 10. Afterwards rectangles holds one box per prototype in
-// placement order, each with its x, y and voisins, x_courant is 10, and the
-// box-text fields of every prototype are filled. fichiers must not be resized
-// afterwards: the boxes point into it.
-//
-// The passes are worked out once rather than run one by one, and the pushes
-// use a spatial index; the result is the pass-by-pass one.
+// Which layout to run, and the bound on the exact one's pushes.
 struct LayoutOptions {
   LayoutMode mode = LayoutMode::kExact;
   MoveBound bound = kMoveBound;  // the exact layout's pushes after one placement
@@ -37,8 +31,17 @@ struct LayoutStats {
   int64_t undone = 0;   // placements undone because their pushes reached the bound
 };
 
+// Precondition: creator.fichiers is consolidated, rectangles is empty and
+// both cursors are 10. Afterwards rectangles holds one box per prototype in
+// placement order, each with its x, y and voisins, x_courant is 10, and the
+// box-text fields of every prototype are filled. fichiers must not be resized
+// afterwards: the boxes point into it.
+//
+// The passes are worked out once rather than run one by one, and the pushes
+// use a spatial index; the result is the pass-by-pass one. Every placed box
+// is reported to progress (when given) as kPlacement, of fichiers.size().
 void dispose_rectangles(SVG_CREATOR& creator, const LayoutOptions& options = {},
-                        LayoutStats* stats = nullptr);
+                        LayoutStats* stats = nullptr, Progress* progress = nullptr);
 
 }  // namespace protodiag
 

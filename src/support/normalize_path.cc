@@ -27,10 +27,14 @@ void normalize_path(std::string& path) {
   const bool absolute = path[0] == '/';
 
   std::vector<std::string_view> kept;
-  for (std::string_view part : split_components(path)) {
+  const std::vector<std::string_view> parts = split_components(path);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string_view part = parts[i];
     if (part.empty()) continue;
     if (part == ".") {
-      if (!absolute && kept.empty()) kept.push_back(part);
+      // Only the first component of a relative path stays when it is ".";
+      // a "." met after names that ".." took away goes like any other.
+      if (i == 0) kept.push_back(part);
       continue;
     }
     if (part != "..") {

@@ -37,6 +37,9 @@ TEST(NormalizePath, ReducesWithoutClimbingAboveTheStart) {
       {"//", "/"},
       {"a/../..", ".."},
       {"../a/..", ".."},
+      {"sub/.././sub", "sub"},
+      {"a/.././b", "b"},
+      {"x/../.", "."},
   };
   for (const auto& c : cases) {
     std::string path = c.argument;

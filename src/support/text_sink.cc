@@ -8,6 +8,7 @@ namespace protodiag {
 
 void FdSink::print(std::string_view bytes) {
   buffer_.append(bytes);
+  if (!bytes.empty()) line_open_ = bytes.back() != '\n';
   if (buffer_.size() >= (1 << 16)) flush();
 }
 

@@ -31,10 +31,13 @@ class FdSink : public TextSink {
   ~FdSink() override { flush(); }
   void print(std::string_view bytes) override;
   void flush() override;
+  // Whether the last byte printed, if any, was not a line feed.
+  bool line_open() const { return line_open_; }
 
  private:
   int fd_;
   std::string buffer_;
+  bool line_open_ = false;
 };
 
 }  // namespace protodiag

@@ -27,7 +27,17 @@ STRING svg_header(const ENS_RECTANGLES& rectangles) {
   return header;
 }
 
-Status ecrire_svg(SVG_CREATOR& creator, FileSystem& fs) {
+namespace {
+
+uint64_t arrow_count(const ENS_RECTANGLES& rectangles) {
+  uint64_t count = 0;
+  for (const FORME_RECTANGLE* box : rectangles) count += box->voisins.size();
+  return count;
+}
+
+}  // namespace
+
+Status ecrire_svg(SVG_CREATOR& creator, FileSystem& fs, Progress* progress) {
   SVG_FILE file;
   Status status = ouvre_svg_file(creator.chemin, fs, &file);
   if (!status.is_ok()) return status;
@@ -35,11 +45,16 @@ Status ecrire_svg(SVG_CREATOR& creator, FileSystem& fs) {
   ecrire(file, svg_header(creator.rectangles));
   // Positions are final here, so one index serves every arrow.
   Router router(creator.rectangles);
+  const uint64_t arrows = arrow_count(creator.rectangles);
+  uint64_t routed = 0;
   STRING fragment;
   for (FORME_RECTANGLE* box : creator.rectangles) {
     fragment.clear();
     append_rectangle(*box, fragment);
-    for (FORME_RECTANGLE* parent : box->voisins) append_fleche(*box, *parent, router, fragment);
+    for (FORME_RECTANGLE* parent : box->voisins) {
+      append_fleche(*box, *parent, router, fragment);
+      advance(progress, ProgressStage::kRouting, ++routed, arrows);
+    }
     ecrire(file, fragment);
   }
   ecrire(file, kSvgFooter);

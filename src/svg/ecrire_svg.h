@@ -6,15 +6,17 @@
 #include "layout/box.h"
 #include "support/byte_string.h"
 #include "support/file_system.h"
+#include "support/progress.h"
 #include "support/status.h"
 
 namespace protodiag {
 
 // Writes the document to creator.chemin. On failure the status message is the
 // user's message ("File <name> not open!\n'" or "File <name> not written!\n'").
-// Steps the boxes' clearance counters as the arrows are routed.
+// Steps the boxes' clearance counters as the arrows are routed, and reports
+// every routed arrow to progress (when given) as kRouting, of all the arrows.
 // Precondition: every box of creator.rectangles has its fichier set.
-Status ecrire_svg(SVG_CREATOR& creator, FileSystem& fs);
+Status ecrire_svg(SVG_CREATOR& creator, FileSystem& fs, Progress* progress = nullptr);
 
 // The document's first bytes, for a diagram of the given boxes: the XML
 // declaration and the svg element, sized to the boxes plus a 20 pixel margin,
