@@ -6,7 +6,8 @@ generated tree, then measures, side by side and after a warm-up that fills
 the page cache:
 
   protodiag   the whole command `protodiag SRC OUT.svg`, standard output to
-              /dev/null: wall time, user+system time, peak RSS
+              /dev/null: wall time, user+system time, peak RSS; in the exact
+              layout, and with PROTODIAG_LAYOUT=packed in the "-packed" rows
   floor       reading every source file and writing a file of the size of
               protodiag's output with standard tools:
                 find SRC -name '*.li' -print0 | xargs -0 cat > /dev/null
@@ -35,8 +36,9 @@ REPO = os.path.dirname(HERE)
 GENERATOR = os.path.join(HERE, "gen_tree.py")
 MIB = 1024.0 * 1024.0
 
-# (label, shape, size, time dot too)
-CASES = [
+# (label, shape, size, time dot too); every case is run in both layouts, the
+# packed one as its own row "<label>-packed".
+SHAPES = [
     ("n1000", "normal", 1000, True),
     ("n3000", "normal", 3000, True),
     ("n10000", "normal", 10000, False),
@@ -45,6 +47,9 @@ CASES = [
     ("self20000", "self", 20000, False),
     ("fan20000", "fan", 20000, False),
 ]
+# (label, shape, size, time dot too, PROTODIAG_LAYOUT)
+CASES = ([c + ("exact",) for c in SHAPES]
+         + [(c[0] + "-packed",) + c[1:] + ("packed",) for c in SHAPES])
 
 
 # ---------------------------------------------------------------- trees
@@ -102,7 +107,7 @@ class Timeout(Exception):
     pass
 
 
-def run_once(argv, stdout_path, timeout):
+def run_once(argv, stdout_path, timeout, layout=None):
     """(wall s, user+sys s, peak RSS bytes, exit status) of one run of argv.
 
     The child is started with posix_spawn and reaped with wait4, so its own
@@ -119,7 +124,11 @@ def run_once(argv, stdout_path, timeout):
 
     previous = signal.signal(signal.SIGALRM, on_alarm)
     start = time.perf_counter()
-    pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=actions)
+    env = dict(os.environ)
+    env.pop("PROTODIAG_LAYOUT", None)
+    if layout is not None:
+        env["PROTODIAG_LAYOUT"] = layout
+    pid = os.posix_spawnp(argv[0], argv, env, file_actions=actions)
     signal.setitimer(signal.ITIMER_REAL, timeout)
     try:
         _, status, usage = os.wait4(pid, 0)
@@ -178,7 +187,7 @@ def floor_command(src, out, size, reader="cat"):
     return ["sh", "-c", script, "floor", src, out, str(size)]
 
 
-def measure_case(args, label, shape, size, with_dot):
+def measure_case(args, label, shape, size, with_dot, layout):
     base = tree(args.work, shape, size, args.seed)
     src = os.path.join(base, "src")
     out_dir = os.path.join(args.work, "out")
@@ -193,7 +202,7 @@ def measure_case(args, label, shape, size, with_dot):
     run_once(floor_command(src, floor_out, 0), os.devnull, args.timeout)
     if os.path.exists(svg):
         os.remove(svg)
-    first = run_once([args.binary, src, svg], log, args.timeout)
+    first = run_once([args.binary, src, svg], log, args.timeout, layout)
     out_bytes = os.path.getsize(svg) if os.path.exists(svg) else 0
     row["out_bytes"] = out_bytes
 
@@ -209,7 +218,7 @@ def measure_case(args, label, shape, size, with_dot):
         floor2.add(run_once(floor_command(src, floor_out, out_bytes, "grep"), os.devnull,
                             args.timeout))
         if not tool.timed_out and i < tool_runs:
-            tool.add(run_once([args.binary, src, svg], os.devnull, args.timeout))
+            tool.add(run_once([args.binary, src, svg], os.devnull, args.timeout, layout))
     if with_dot and args.dot_runs > 0 and shutil.which("dot"):
         dot_svg = os.path.join(out_dir, label + ".dot.svg")
         for _ in range(args.dot_runs):
@@ -282,28 +291,32 @@ def print_targets(rows):
         return r["tool"].wall()
 
     checks = []
-    for label, limit in (("n10000", 2.0), ("n100000", 3.0)):
-        if label in by and wall(label) is not None:
-            ratio = wall(label) / by[label]["floor"].wall()
-            checks.append(("%s: pd/floor %.2f <= %g" % (label, ratio, limit), ratio <= limit))
-    r = by.get("n3000")
-    if r and r["dot"] and wall("n3000"):
-        ratio = r["dot"].wall() / wall("n3000")
-        checks.append(("n3000: dot/pd %.1f >= 50" % ratio, ratio >= 50))
-    if wall("n10000") and wall("n100000"):
-        growth = wall("n100000") / wall("n10000")
-        checks.append(("growth n100000/n10000 %.1f <= 12" % growth, growth <= 12))
+    for suffix in ("", "-packed"):
+        for label, limit in (("n10000" + suffix, 2.0), ("n100000" + suffix, 3.0)):
+            if label in by and wall(label) is not None:
+                ratio = wall(label) / by[label]["floor"].wall()
+                checks.append(("%s: pd/floor %.2f <= %g" % (label, ratio, limit), ratio <= limit))
+        r = by.get("n3000" + suffix)
+        if r and r["dot"] and wall(r["case"]):
+            ratio = r["dot"].wall() / wall(r["case"])
+            checks.append(("%s: dot/pd %.1f >= 50" % (r["case"], ratio), ratio >= 50))
+        small, large = wall("n10000" + suffix), wall("n100000" + suffix)
+        if small and large:
+            checks.append(("growth n100000%s/n10000%s %.1f <= 12" % (suffix, suffix, large / small),
+                           large / small <= 12))
     for r in rows:
         peak = r["tool"].peak()
         if peak is not None and not r["tool"].timed_out:
             budget = r["src_bytes"] + 64 * MIB
             checks.append(("%s: peak RSS %.0f MiB <= sources + 64 = %.0f MiB"
                            % (r["case"], peak / MIB, budget / MIB), peak <= budget))
-    for label in ("chain200000", "self20000", "fan20000"):
+    for label, limit in (("chain200000", 5), ("self20000", 5), ("fan20000", 5),
+                         ("chain200000-packed", 2), ("self20000-packed", 2),
+                         ("fan20000-packed", 2)):
         if label in by:
             w = wall(label)
             text = ">limit" if w is None else "%.2f s" % w
-            checks.append(("%s: %s < 5 s" % (label, text), w is not None and w < 5.0))
+            checks.append(("%s: %s < %d s" % (label, text, limit), w is not None and w < limit))
     print("\ntargets:")
     for text, ok in checks:
         print("  %s  %s" % ("PASS" if ok else "FAIL", text))
@@ -376,15 +389,15 @@ def main():
             sys.exit("suite: unknown case(s) %s" % ", ".join(sorted(unknown)))
         cases = [c for c in CASES if c[0] in wanted]
 
-    for _, shape, size, _ in cases:
+    for _, shape, size, _, _ in cases:
         tree(args.work, shape, size, args.seed)
     os.sync()  # no write-back of freshly generated trees during the timings
 
     describe(args)
     rows = []
-    for label, shape, size, with_dot in cases:
+    for label, shape, size, with_dot, layout in cases:
         print("measuring %s ..." % label, file=sys.stderr)
-        rows.append(measure_case(args, label, shape, size, with_dot))
+        rows.append(measure_case(args, label, shape, size, with_dot, layout))
     print_table(rows, args)
     print_targets(rows)
     print("\nrows written to %s" % write_tsv(rows, args))

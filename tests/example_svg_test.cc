@@ -37,21 +37,32 @@ class NameOrderFileSystem : public FileSystem {
   FileSystem& base_;
 };
 
-TEST(ExampleDrawing, IsUpToDate) {
+// Draws examples/ with the given layout setting and compares the drawing with
+// the committed one, or writes it there under PROTODIAG_UPDATE_EXAMPLE=1.
+void expect_drawing_up_to_date(const char* layout, const std::string& committed) {
   e2e::TempDir tmp;
   const std::string source_dir = PROTODIAG_SOURCE_DIR;
   const std::string drawn = tmp.at("example.svg");
   NameOrderFileSystem fs(real_file_system());
   StringSink out;
-  ASSERT_EQ(run({"protodiag", source_dir + "/examples", drawn}, fs, out), 0) << out.text();
+  RunSettings settings;
+  settings.layout = layout;
+  ASSERT_EQ(run({"protodiag", source_dir + "/examples", drawn}, fs, out, settings), 0)
+      << out.text();
   const std::string document = e2e::read_file(drawn);
-  const std::string committed_path = source_dir + "/docs/example.svg";
+  const std::string committed_path = source_dir + "/" + committed;
   const char* update = std::getenv("PROTODIAG_UPDATE_EXAMPLE");
   if (update != nullptr && std::string(update) == "1") {
     ASSERT_EQ(e2e::shell("cp '" + drawn + "' '" + committed_path + "'"), 0);
   }
   EXPECT_TRUE(document == e2e::read_file(committed_path))
-      << "docs/example.svg is stale: run this test with PROTODIAG_UPDATE_EXAMPLE=1";
+      << committed << " is stale: run this test with PROTODIAG_UPDATE_EXAMPLE=1";
+}
+
+TEST(ExampleDrawing, IsUpToDate) { expect_drawing_up_to_date(nullptr, "docs/example.svg"); }
+
+TEST(ExampleDrawing, PackedIsUpToDate) {
+  expect_drawing_up_to_date("packed", "docs/example-packed.svg");
 }
 
 }  // namespace

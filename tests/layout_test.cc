@@ -2,6 +2,8 @@
 // never settle.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -110,6 +112,125 @@ TEST(Layout, CascadeThatNeverSettlesIsUndone) {
   EXPECT_NE(svg.find("width=\"452\" height=\"558\""), std::string::npos);
   EXPECT_TRUE(svg == read_file(std::string(PROTODIAG_SOURCE_DIR) + "/tests/data/runaway.svg"));
   EXPECT_EQ(svg_problem(tmp.at("out.svg")), "");
+}
+
+// Sets (or, given nullopt, removes) PROTODIAG_LAYOUT for the runs made while
+// it lives; the binary inherits the test's environment.
+class LayoutSetting {
+ public:
+  explicit LayoutSetting(const std::optional<std::string>& value) {
+    const char* old = std::getenv(kName);
+    if (old != nullptr) old_ = old;
+    if (value) {
+      ::setenv(kName, value->c_str(), 1);
+    } else {
+      ::unsetenv(kName);
+    }
+  }
+  ~LayoutSetting() {
+    if (old_) {
+      ::setenv(kName, old_->c_str(), 1);
+    } else {
+      ::unsetenv(kName);
+    }
+  }
+  LayoutSetting(const LayoutSetting&) = delete;
+  LayoutSetting& operator=(const LayoutSetting&) = delete;
+
+ private:
+  static constexpr const char* kName = "PROTODIAG_LAYOUT";
+  std::optional<std::string> old_;
+};
+
+// Every kind of box the packed layout places differently: a 0-wide box and
+// a tall one in the cursor row, a fan, a child of two parents, a grandchild
+// and two prototypes that are each other's parent.
+const std::vector<Prototype> kMixed = {
+    {"", {}, 0, 6},      {"P", {}, 10, 7},        {"Q", {}, 4, 10},   {"T", {}, 6, 30},
+    {"A", {"B"}, 5, 6},  {"B", {"A"}, 5, 6},      {"K", {"P"}, 6, 7}, {"L", {"P"}, 8, 7},
+    {"M", {"P"}, 12, 9}, {"D", {"P", "Q"}, 7, 8}, {"E", {"D"}, 9, 7}};
+
+std::string data_file(const std::string& name) {
+  return read_file(std::string(PROTODIAG_SOURCE_DIR) + "/tests/data/" + name);
+}
+
+TEST(Layout, SettingSelectsTheLayout) {
+  TempDir tmp;
+  write_in_walk_order(tmp, "src", kMixed);
+  const std::string exact = data_file("mixed.svg");
+  const std::string packed = data_file("mixed-packed.svg");
+  const struct {
+    std::optional<std::string> value;
+    const std::string& document;
+  } cases[] = {{std::nullopt, exact}, {"", exact}, {"exact", exact}, {"packed", packed}};
+  for (const auto& c : cases) {
+    const LayoutSetting setting(c.value);
+    const std::string label = c.value ? "\"" + *c.value + "\"" : "unset";
+    const RunResult r = run_protodiag({tmp.at("src"), tmp.at("out.svg")});
+    EXPECT_EQ(r.status, 0) << label;
+    EXPECT_EQ(r.out, head(tmp.at("src")) + progress_lines(tmp.at("src"))) << label;
+    EXPECT_EQ(r.err, "") << label;
+    EXPECT_TRUE(read_file(tmp.at("out.svg")) == c.document) << label;
+  }
+  EXPECT_NE(exact, packed);
+  EXPECT_EQ(svg_problem(tmp.at("out.svg")), "");
+}
+
+TEST(Layout, WrongSettingStopsBeforeAnythingIsDone) {
+  TempDir tmp;
+  write_in_walk_order(tmp, "src", kMixed);
+  tmp.write("old.svg", "kept");
+  for (const char* value : {"Packed", "packed ", "exact,packed", "fast", "0"}) {
+    const LayoutSetting setting(std::string{value});
+    for (const char* output : {"new.svg", "old.svg"}) {
+      const RunResult r = run_protodiag({tmp.at("src"), tmp.at(output)});
+      EXPECT_EQ(r.status, 1) << value;
+      EXPECT_EQ(r.out, "") << value;
+      EXPECT_EQ(r.err, "PROTODIAG_LAYOUT doit valoir exact ou packed\n") << value;
+    }
+    // Not even the usage text.
+    EXPECT_EQ(run_protodiag({}).out, "") << value;
+  }
+  EXPECT_FALSE(file_exists(tmp.at("new.svg")));
+  EXPECT_EQ(read_file(tmp.at("old.svg")), "kept");
+}
+
+TEST(Layout, PackedPlacesEveryBoxOnce) {
+  const LayoutSetting setting(std::string{"packed"});
+  TempDir tmp;
+  write_in_walk_order(tmp, "src", kMixed);
+  const RunResult r = run_protodiag({tmp.at("src"), tmp.at("out.svg")});
+  EXPECT_EQ(r.status, 0);
+  const std::string svg = read_file(tmp.at("out.svg"));
+  const std::vector<Drawn> boxes = boxes_of(svg);
+  // The sweep takes the cursor row from its right end: B and A (placed last,
+  // by the cycle rule), T, Q and P keep their cursor x; the 0-wide box,
+  // wanted at 10 inside P's zone, goes one pixel past B's (264 + 14 + 21).
+  // Below, M, L and K are wanted at P's x and go right of each other and of
+  // T, which reaches down past them; D is wanted at (30 + 120) / 2 = 75, and
+  // E at D's x.
+  const std::vector<std::vector<int64_t>> expected = {{299, 10}, {30, 10},   {120, 10},  {168, 10},
+                                                      {230, 10}, {264, 10},  {306, 166}, {230, 166},
+                                                      {30, 166}, {368, 190}, {368, 346}};
+  ASSERT_EQ(boxes.size(), expected.size());
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_EQ((std::vector<int64_t>{boxes[i].x, boxes[i].y}), expected[i]) << kMixed[i].nom;
+  }
+  EXPECT_EQ(overlapping_pairs(boxes), 0);
+  EXPECT_TRUE(svg == data_file("mixed-packed.svg"));
+  EXPECT_EQ(svg_problem(tmp.at("out.svg")), "");
+}
+
+TEST(Layout, PackedUndoesNoCascade) {
+  // Nothing is pushed, so the runaway tree comes out as the sweep puts it.
+  const LayoutSetting setting(std::string{"packed"});
+  TempDir tmp;
+  write_in_walk_order(tmp, "src", kRunaway);
+  const RunResult r = run_protodiag({tmp.at("src"), tmp.at("out.svg")});
+  EXPECT_EQ(r.status, 0);
+  const std::string svg = read_file(tmp.at("out.svg"));
+  EXPECT_EQ(overlapping_pairs(boxes_of(svg)), 0);
+  EXPECT_TRUE(svg == data_file("runaway-packed.svg"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "layout/apart.h"
 #include "layout/cree_rectangle.h"
 #include "layout/placement.h"
 
@@ -217,6 +218,20 @@ void dispose_rectangles_reference(SVG_CREATOR& creator, const LayoutOptions& opt
     creator.y_courant += pass_height + 60;
   }
   if (options.mode == LayoutMode::kPacked) pack_reference(creator.rectangles, at_cursor);
+}
+
+int pairs_in_conflict(const SVG_CREATOR& c) {
+  int pairs = 0;
+  for (size_t i = 0; i < c.rectangles.size(); ++i) {
+    for (size_t j = i + 1; j < c.rectangles.size(); ++j) {
+      const FORME_RECTANGLE& a = *c.rectangles[i];
+      const FORME_RECTANGLE& b = *c.rectangles[j];
+      const BoxGeometry ga{a.x, kPixelsPerChar * a.largeur, a.y, bottom_edge(a)};
+      const BoxGeometry gb{b.x, kPixelsPerChar * b.largeur, b.y, bottom_edge(b)};
+      pairs += extents_meet(ga, gb) && !apart(ga, gb);
+    }
+  }
+  return pairs;
 }
 
 }  // namespace protodiag

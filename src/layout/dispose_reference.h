@@ -42,6 +42,10 @@ void place_rectangle_reference(SVG_CREATOR& creator, FORME_RECTANGLE& box, bool 
 // The packed layout's sweep scans every box taken before for each box.
 void dispose_rectangles_reference(SVG_CREATOR& creator, const LayoutOptions& options);
 
+// Pairs of boxes whose vertical extents meet and that are not apart, one
+// way or the other: 0 for any layout that leaves no box in conflict.
+int pairs_in_conflict(const SVG_CREATOR& creator);
+
 }  // namespace protodiag
 
 #endif  // PROTODIAG_LAYOUT_DISPOSE_REFERENCE_H_

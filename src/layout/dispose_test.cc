@@ -214,22 +214,6 @@ SVG_CREATOR lay_out_packed(ENS_FICHIERS fichiers) {
   return fast;
 }
 
-// Pairs of boxes whose extents meet and that are not apart, one way or the
-// other.
-int pairs_in_conflict(const SVG_CREATOR& c) {
-  int pairs = 0;
-  for (size_t i = 0; i < c.rectangles.size(); ++i) {
-    for (size_t j = i + 1; j < c.rectangles.size(); ++j) {
-      const FORME_RECTANGLE& a = *c.rectangles[i];
-      const FORME_RECTANGLE& b = *c.rectangles[j];
-      const BoxGeometry ga{a.x, kPixelsPerChar * a.largeur, a.y, bottom_edge(a)};
-      const BoxGeometry gb{b.x, kPixelsPerChar * b.largeur, b.y, bottom_edge(b)};
-      pairs += extents_meet(ga, gb) && !apart(ga, gb);
-    }
-  }
-  return pairs;
-}
-
 TEST(PackedLayout, HandCheckedPositions) {
   const struct {
     const char* label;

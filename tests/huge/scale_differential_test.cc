@@ -81,6 +81,29 @@ TEST_P(ScaleDifferential, ConsolidationAndBoundedLayoutAgree) {
   EXPECT_GT(stats.moves, 10000);
 }
 
+// The packed sweep against the one that scans every box taken before, on
+// the forest, one wide fan and a chain: the same x for every box, and no two
+// boxes in conflict. The straightforward passes walk every waiting
+// prototype's ancestors, which is cubic on a chain, so that one is shorter.
+TEST_P(ScaleDifferential, PackedLayoutAgrees) {
+  SVG_CREATOR forest;
+  forest.fichiers = walked_forest(13, GetParam());
+  consolide_fichiers(forest.fichiers);
+  const ENS_FICHIERS models[] = {forest.fichiers, fan_model(kPrototypes, 14),
+                                 chain_model(300, 15, GetParam())};
+  for (const ENS_FICHIERS& model : models) {
+    SVG_CREATOR fast;
+    fast.fichiers = model;
+    consolide_fichiers(fast.fichiers);
+    SVG_CREATOR slow;
+    slow.fichiers = fast.fichiers;
+    dispose_rectangles(fast, {LayoutMode::kPacked});
+    dispose_rectangles_reference(slow, {LayoutMode::kPacked});
+    ASSERT_EQ(dump_layout(fast), dump_layout(slow));
+    EXPECT_EQ(pairs_in_conflict(fast), 0);
+  }
+}
+
 // The straightforward routing filters every box on every call, so only a
 // sample of the arrows is routed by it; the others are routed by the fast
 // form on the same boxes, so that the clearance counters each sampled arrow
