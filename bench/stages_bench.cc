@@ -196,11 +196,10 @@ bool register_tree(const std::string& dir, std::vector<std::unique_ptr<Prepared>
   benchmark::RegisterBenchmark(("consolide/" + label).c_str(), bm_consolide, &p->parsed)
       ->Unit(benchmark::kMillisecond);
   for (const LayoutMode mode : {LayoutMode::kExact, LayoutMode::kPacked}) {
-    const std::string suffix = mode == LayoutMode::kPacked ? "-packed/" : "/";
-    benchmark::RegisterBenchmark(("layout" + suffix + label).c_str(), bm_layout, &p->consolidated,
-                                 mode)
+    const std::string suffix = (mode == LayoutMode::kPacked ? "-packed/" : "/") + label;
+    benchmark::RegisterBenchmark(("layout" + suffix).c_str(), bm_layout, &p->consolidated, mode)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("svg" + suffix + label).c_str(), bm_svg, p.get(), mode)
+    benchmark::RegisterBenchmark(("svg" + suffix).c_str(), bm_svg, p.get(), mode)
         ->Unit(benchmark::kMillisecond);
   }
   keep->push_back(std::move(p));

@@ -27,8 +27,10 @@ std::string source_of(const Prototype& p) {
   if (p.nom.empty()) return "";
   std::string text = "section header\n  + name := " + p.nom + ";\n";
   if (!p.parents.empty()) text += "section inherit\n";
-  for (const std::string& parent : p.parents)
-    text += "  - parent:" + parent + " := " + parent + ";\n";
+  for (const std::string& parent : p.parents) {
+    text += "  - parent:" + parent;
+    text += " := " + parent + ";\n";
+  }
   text += "section public\n";
   for (int line = 6; line < p.hauteur; ++line) {
     // "+a:" and the type make the widest line.
@@ -43,12 +45,14 @@ std::string source_of(const Prototype& p) {
 // files are made empty first, and the texts written in listing order.
 void write_in_walk_order(const TempDir& tmp, const std::string& dir,
                          const std::vector<Prototype>& prototypes) {
-  for (size_t i = 0; i < prototypes.size(); ++i)
+  for (size_t i = 0; i < prototypes.size(); ++i) {
     tmp.write(dir + "/p" + std::to_string(i) + ".li", "");
+  }
   const std::vector<std::string> names = listing(tmp.at(dir));
   ASSERT_EQ(names.size(), prototypes.size());
-  for (size_t i = 0; i < names.size(); ++i)
+  for (size_t i = 0; i < names.size(); ++i) {
     tmp.write(dir + "/" + names[i], source_of(prototypes[i]));
+  }
 }
 
 struct Drawn {

@@ -83,8 +83,9 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
 
   auto owned = std::make_unique<SVG_CREATOR>();
   SVG_CREATOR& creator = *owned;
-  if (settings.keep_records)
+  if (settings.keep_records) {
     owned.release();  // NOLINT(bugprone-unused-return-value): kept on purpose
+  }
 
   WalkContext context{fs, out};
   status = parcours_dossier(root, option, ou, context, &creator.fichiers);
