@@ -80,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   MemoryFileSystem fs;
   Status status = ecrire_svg(fast, fs);
-  if (!status.is_ok()) fuzz::require_same("ecrire_svg status", status.message(), "");
+  if (!status.is_ok())
+    fuzz::require_same("ecrire_svg status",
+                       std::to_string(static_cast<int>(status.code())) + " " + status.subject(),
+                       "");
   fuzz::require_same("document", fs.written("/d.svg"), document_reference(slow, nullptr));
   fuzz::require_same("clearance counters after routing", dump_boxes(fast), dump_boxes(slow));
   return 0;

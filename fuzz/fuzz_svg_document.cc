@@ -156,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFileSystem fs;
   fs.add_directory("/out");
   Status status = ecrire_svg(creator, fs);
-  require(status.is_ok(), "writer failed: " + status.message());
+  require(status.is_ok(), "writer failed: " + std::to_string(static_cast<int>(status.code())) +
+                              " " + status.subject());
   const std::string document = fs.written(kOutput);
   fuzz::XmlCounts counts;
   counts.keep_values = true;

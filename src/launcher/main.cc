@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     settings.progress = terminal ? &*terminal : nullptr;
     status = protodiag::run(args, protodiag::real_file_system(), out, settings);
   } catch (const std::bad_alloc&) {
-    out.print("M\xe9moire insuffisante!\n");
+    out.print(protodiag::user_message(
+        protodiag::Status::failure(protodiag::StatusCode::kOutOfMemory, "")));
     status = protodiag::exit_failure_code;
   }
   // The line goes before the last messages reach a terminal it may share.

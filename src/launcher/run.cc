@@ -41,11 +41,33 @@ bool layout_mode_of(const char* value, LayoutMode* mode) {
 }
 
 int fail(TextSink& out, const Status& status) {
-  out.print(status.message());
+  out.print(user_message(status));
   return exit_failure_code;
 }
 
+// What the user is told on each failure: the subject between the two parts.
+struct MessageForm {
+  StatusCode code;
+  const char* before;
+  const char* after;
+};
+
+constexpr MessageForm kMessageForms[] = {
+    {StatusCode::kSourceNotOpen, "File ", " not open!\n'"},
+    {StatusCode::kOutputNotOpen, "File ", " not open!\n'"},
+    {StatusCode::kOutputNotWritten, "File ", " not written!\n'"},
+    {StatusCode::kDirectoryMissing, "Dossier ", " inexistant!\n'"},
+    {StatusCode::kOutOfMemory, "M\xe9moire insuffisante!\n", ""},
+};
+
 }  // namespace
+
+std::string user_message(const Status& status) {
+  for (const MessageForm& form : kMessageForms) {
+    if (form.code == status.code()) return form.before + status.subject() + form.after;
+  }
+  return "";
+}
 
 int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
         const RunSettings& settings) {
@@ -68,17 +90,13 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
   normalize_path(directory);
   ENTRY root;
   Status status = make_entry(directory, fs, &root);
-  if (!status.is_ok()) {
-    out.print("Dossier " + directory + " inexistant!\n'");
-    return exit_failure_code;
-  }
+  if (!status.is_ok()) return fail(out, Status::failure(StatusCode::kDirectoryMissing, directory));
 
-  bool option = false;
-  bool ou = false;
+  SlotOptions slots;
   if (args.size() >= 4) {
     const std::string flag = argument(args, 3);
-    option = flag == "-simple";
-    ou = !option && flag == "-public";
+    slots.option = flag == "-simple";
+    slots.ou = !slots.option && flag == "-public";
   }
 
   auto owned = std::make_unique<SVG_CREATOR>();
@@ -88,7 +106,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
   }
 
   WalkContext context{fs, out};
-  status = parcours_dossier(root, option, ou, context, &creator.fichiers);
+  status = parcours_dossier(root, slots, context, &creator.fichiers);
   if (!status.is_ok()) return fail(out, status);
 
   consolide_fichiers(creator.fichiers);

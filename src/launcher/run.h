@@ -8,6 +8,7 @@
 
 #include "support/file_system.h"
 #include "support/progress.h"
+#include "support/status.h"
 #include "support/text_sink.h"
 
 namespace protodiag {
@@ -40,6 +41,10 @@ struct RunSettings {
 // status. Every message but the one on the layout setting goes to out.
 int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
         const RunSettings& settings = {});
+
+// The user's message for a failure (Latin-1 bytes, ending as printed); empty
+// for a success or a system error, which no caller passes on as they are.
+std::string user_message(const Status& status);
 
 // The usage text and the notice, as printed (Latin-1 bytes).
 extern const char kUsageText[];

@@ -30,6 +30,28 @@ TEST(Messages, FixedTextsHaveTheirLengths) {
   EXPECT_EQ(std::strlen(kNotice), 74u);
 }
 
+TEST(Messages, EachFailureHasItsText) {
+  const struct {
+    StatusCode code;
+    const char* subject;
+    std::string text;
+  } cases[] = {
+      {StatusCode::kSourceNotOpen, "a.li", "File a.li not open!\n'"},
+      {StatusCode::kOutputNotOpen, "", "File  not open!\n'"},
+      {StatusCode::kOutputNotWritten, "out.svg", "File out.svg not written!\n'"},
+      {StatusCode::kDirectoryMissing, "src/ui", "Dossier src/ui inexistant!\n'"},
+      {StatusCode::kOutOfMemory, "", "M\xe9moire insuffisante!\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(user_message(Status::failure(c.code, c.subject)), c.text) << c.text;
+  }
+  // Bytes in a subject are shown as they are.
+  EXPECT_EQ(user_message(Status::failure(StatusCode::kSourceNotOpen, "\xe9t\xe9.li")),
+            "File \xe9t\xe9.li not open!\n'");
+  EXPECT_EQ(user_message(Status::ok()), "");
+  EXPECT_EQ(user_message(Status::error("lstat x: No such file")), "");
+}
+
 TEST(CommandLine, UsageWhenTooFewArgumentsOrHelpFirst) {
   const std::vector<std::vector<std::string>> cases = {
       {}, {"."}, {"-help"}, {"-help", "out.svg"}, {"-help", "out.svg", "-simple"}};

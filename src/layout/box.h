@@ -19,6 +19,17 @@ namespace protodiag {
 inline constexpr int64_t kPixelsPerChar = 7;
 inline constexpr int64_t kPixelsPerLine = 12;
 
+// Lines of a box beyond its slot lines: the name band above the first
+// separator, and the space around the attribute and method lists. The box
+// drawing's offsets (name baseline 20, first separator 30, slot texts from 50
+// and 75 below the attributes, second separator 55 below them) fill exactly
+// these 6 * 12 pixels; change them together.
+inline constexpr int64_t kFrameLines = 6;
+
+// Vertical gap between a row and the next: below the cursor row of a pass,
+// and between a box and its lowest parent.
+inline constexpr int64_t kRowGap = 60;
+
 struct FORME_RECTANGLE;
 using ENS_RECTANGLES = std::vector<FORME_RECTANGLE*>;
 

@@ -71,7 +71,7 @@ FORME_RECTANGLE cree_rectangle(FICHIER& fichier) {
   build_method_text(fichier.methodes);
   FORME_RECTANGLE box;
   box.fichier = &fichier;
-  box.hauteur = fichier.attributs.nb_lignes + fichier.methodes.nb_lignes + 6;
+  box.hauteur = fichier.attributs.nb_lignes + fichier.methodes.nb_lignes + kFrameLines;
   box.largeur = std::max({2 * static_cast<int64_t>(fichier.nom.size()), fichier.methodes.largeur,
                           fichier.attributs.largeur});
   return box;

@@ -10,8 +10,6 @@
 namespace protodiag {
 namespace {
 
-constexpr int64_t kRowGap = 60;  // between the cursor rows of two passes
-
 // Grid steps for the spatial index: about one box a cell. Only speed depends
 // on them.
 void grid_steps(const std::vector<FORME_RECTANGLE>& boxes, int64_t* cell_width,

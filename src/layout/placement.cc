@@ -156,7 +156,7 @@ uint32_t Placement::place_rectangle(uint32_t position, const FORME_RECTANGLE& bo
   } else {
     // Every x is non-negative, so this division rounds down.
     b.x = sum / n;
-    b.y = lowest + 60;
+    b.y = lowest + kRowGap;
   }
   creator_.rectangles.push_back(&b);
   const uint32_t rank =

@@ -61,6 +61,12 @@ struct FICHIER {
 // Records in walk order.
 using ENS_FICHIERS = std::vector<FICHIER>;
 
+// What the boxes show, as the command line's third argument selects it.
+struct SlotOptions {
+  bool option = false;  // "-simple": no slots
+  bool ou = false;      // "-public": public slots only
+};
+
 // The parser's state for the file being parsed.
 struct PARSING {
   STRING contenu;       // loaded, lower-cased, then cleaned text

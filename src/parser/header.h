@@ -11,9 +11,10 @@ namespace protodiag {
 // The bytes after the first ":=" that follows the first "name" of the header
 // section, up to the next ";" (or to the byte before a "->" that comes
 // first), lower case, spaces and line feeds removed; empty when no ";"
-// follows the ":=". A missing "name" or ":=" is not an error: the searches
-// then start from the beginning of the section. Precondition: the text has
-// been cleaned by nettoie_source.
+// follows the ":=". A missing "name" or ":=" is not an error: its position
+// counts as 0, so without "name" the ":=" is searched for from the section's
+// fourth byte (1-based), and without ":=" the name starts at its second byte.
+// Precondition: the text has been cleaned by nettoie_source.
 STRING get_nom(const PARSING& parsing);
 
 // The type of every declaration colon of the inheritance section (the bytes

@@ -35,7 +35,7 @@ Status parse_fichier(const ENTRY& entry, PARSING& parsing, WalkContext& context,
   context.out.print("\n");
   std::string text;
   if (!context.fs.read_file(entry.path, &text).is_ok()) {
-    return Status::error("File " + entry.name + " not open!\n'");
+    return Status::failure(StatusCode::kSourceNotOpen, entry.name);
   }
   fichiers->push_back(parse_source_text(parsing, std::move(text)));
   return Status::ok();
@@ -57,11 +57,11 @@ bool is_source_name(const std::string& name) {
   return name.size() >= 3 && name.compare(name.size() - 3, 3, ".li") == 0;
 }
 
-Status parcours_dossier(const ENTRY& root, bool option, bool ou, WalkContext& context,
+Status parcours_dossier(const ENTRY& root, const SlotOptions& slots, WalkContext& context,
                         ENS_FICHIERS* fichiers) {
   PARSING parsing;
-  parsing.option = option;
-  parsing.ou = ou;
+  parsing.option = slots.option;
+  parsing.ou = slots.ou;
   // An explicit stack: directory depth is the input's, not the machine stack's.
   std::vector<Frame> stack;
   enter(root, context, &stack);

@@ -20,9 +20,9 @@ struct WalkContext {
 // *fichiers (the records below a sub-directory stand where its entry stands
 // in its parent's listing). Prints the path of each source file before it is
 // read, and "NULL" for each directory that cannot be listed (the walk goes
-// on). Fails, with the user's message "File <name> not open!\n'", on the
-// first source file that cannot be opened; the walk stops there.
-Status parcours_dossier(const ENTRY& root, bool option, bool ou, WalkContext& context,
+// on). Fails with kSourceNotOpen and the file's name on the first source
+// file that cannot be opened; the walk stops there.
+Status parcours_dossier(const ENTRY& root, const SlotOptions& slots, WalkContext& context,
                         ENS_FICHIERS* fichiers);
 
 // True when the name ends in ".li", compared exactly.

@@ -16,7 +16,7 @@ struct Walk {
     ENTRY root;
     EXPECT_TRUE(make_entry(root_path, fs, &root).is_ok());
     WalkContext context{fs, out};
-    return parcours_dossier(root, false, false, context, &fichiers);
+    return parcours_dossier(root, SlotOptions{}, context, &fichiers);
   }
 };
 
@@ -88,7 +88,8 @@ TEST(Walk, UnreadableSourceStopsTheWalkWithItsName) {
   walk.fs.fail_read("root/deep/x.li");
   Status status = walk.run("root");
   ASSERT_FALSE(status.is_ok());
-  EXPECT_EQ(status.message(), "File x.li not open!\n'");
+  EXPECT_EQ(status.code(), StatusCode::kSourceNotOpen);
+  EXPECT_EQ(status.subject(), "x.li");
   EXPECT_EQ(walk.out.text(), "root/a.li\nroot/deep/x.li\n");
 }
 

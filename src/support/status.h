@@ -1,27 +1,50 @@
-// A result code for operations that can fail. Errors are values: the caller
-// decides what to print and which exit status to use.
+// A result code for operations that can fail. Errors are values: a failure
+// says what went wrong and with what (its code and subject); the driver alone
+// turns it into the user's message and picks the exit status.
 #ifndef PROTODIAG_SUPPORT_STATUS_H_
 #define PROTODIAG_SUPPORT_STATUS_H_
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
 namespace protodiag {
 
-class Status {
+enum class StatusCode : uint8_t {
+  kOk,
+  kSystemError,       // a file system call failed; detail() says which
+  kSourceNotOpen,     // subject: the source file's name
+  kOutputNotOpen,     // subject: the output file's name
+  kOutputNotWritten,  // subject: the output file's name
+  kDirectoryMissing,  // subject: the directory's path, tidied
+  kOutOfMemory,
+};
+
+class [[nodiscard]] Status {
  public:
   Status() = default;
   static Status ok() { return Status(); }
-  static Status error(std::string message) { return Status(std::move(message)); }
+  // A failed system call (or a fake one), described for diagnostics.
+  static Status error(std::string detail) {
+    return Status(StatusCode::kSystemError, "", std::move(detail));
+  }
+  // A failure the user is told about.
+  static Status failure(StatusCode code, std::string subject) {
+    return Status(code, std::move(subject), "");
+  }
 
-  bool is_ok() const { return !failed_; }
-  // Human-readable cause (for diagnostics in tests; user messages are built by callers).
-  const std::string& message() const { return message_; }
+  bool is_ok() const { return code_ == StatusCode::kOk; }
+  StatusCode code() const { return code_; }
+  const std::string& subject() const { return subject_; }
+  // What a system error was about; empty for the other codes.
+  const std::string& detail() const { return detail_; }
 
  private:
-  explicit Status(std::string message) : failed_(true), message_(std::move(message)) {}
-  bool failed_ = false;
-  std::string message_;
+  Status(StatusCode code, std::string subject, std::string detail)
+      : code_(code), subject_(std::move(subject)), detail_(std::move(detail)) {}
+  StatusCode code_ = StatusCode::kOk;
+  std::string subject_;
+  std::string detail_;
 };
 
 }  // namespace protodiag

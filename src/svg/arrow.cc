@@ -47,7 +47,7 @@ void append_arrow_text(const Route& route, const FORME_RECTANGLE& parent, STRING
       " \" fill=\"none\" stroke=\"black\" stroke-width=\"1\" marker-end=\"url(#Triangle)\"  />\n");
 }
 
-void append_fleche(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& router, STRING& out) {
+void append_arrow(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& router, STRING& out) {
   const Point start{child.x + (kPixelsPerChar * child.largeur) / 2, child.y};
   const Point end{parent.x + (kPixelsPerChar * parent.largeur) / 2, bottom_edge(parent)};
   Route route;
@@ -59,7 +59,7 @@ void append_fleche(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& rout
 
 STRING get_fleche(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& router) {
   STRING out;
-  append_fleche(child, parent, router, out);
+  append_arrow(child, parent, router, out);
   return out;
 }
 

@@ -14,7 +14,7 @@ namespace protodiag {
 // router was built on except the first entry that is `parent` (the child
 // stays). Routing steps the clearance counters of the boxes it passes, so
 // arrows must be drawn in document order.
-void append_fleche(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& router, STRING& out);
+void append_arrow(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& router, STRING& out);
 STRING get_fleche(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& router);
 
 // The text of an arrow once its route is known: a line per pair of

@@ -65,7 +65,8 @@ void append_rectangle(FORME_RECTANGLE& box, STRING& out) {
   const int64_t width = kPixelsPerChar * box.largeur;
   const int64_t height = kPixelsPerLine * box.hauteur;
   FICHIER& fichier = *box.fichier;
-  const int64_t attribute_lines = fichier.attributs.nb_lignes;
+  // The offsets below fill the kFrameLines lines around the slots.
+  const int64_t attributes_height = kPixelsPerLine * fichier.attributs.nb_lignes;
 
   out.append("<rect width=\"");
   append_in(width, out);
@@ -81,8 +82,8 @@ void append_rectangle(FORME_RECTANGLE& box, STRING& out) {
   STRING name = fichier.nom + "\n";
   append_text(name, x + 10, y + 20, 12, out);
   append_text(fichier.attributs.texte, x + 10, y + 50, 10, out);
-  append_separator(x, x + width, y + 55 + 12 * attribute_lines, out);
-  append_text(fichier.methodes.texte, x + 10, y + 75 + 12 * attribute_lines, 10, out);
+  append_separator(x, x + width, y + 55 + attributes_height, out);
+  append_text(fichier.methodes.texte, x + 10, y + 75 + attributes_height, 10, out);
 }
 
 STRING get_rectangle(FORME_RECTANGLE& box) {

@@ -39,7 +39,7 @@ uint64_t arrow_count(const ENS_RECTANGLES& rectangles) {
 
 Status ecrire_svg(SVG_CREATOR& creator, FileSystem& fs, Progress* progress) {
   SVG_FILE file;
-  Status status = ouvre_svg_file(creator.chemin, fs, &file);
+  Status status = open_svg_file(creator.chemin, fs, &file);
   if (!status.is_ok()) return status;
 
   ecrire(file, svg_header(creator.rectangles));
@@ -52,13 +52,13 @@ Status ecrire_svg(SVG_CREATOR& creator, FileSystem& fs, Progress* progress) {
     fragment.clear();
     append_rectangle(*box, fragment);
     for (FORME_RECTANGLE* parent : box->voisins) {
-      append_fleche(*box, *parent, router, fragment);
+      append_arrow(*box, *parent, router, fragment);
       advance(progress, ProgressStage::kRouting, ++routed, arrows);
     }
     ecrire(file, fragment);
   }
   ecrire(file, kSvgFooter);
-  return ferme_svg_file(file);
+  return close_svg_file(file);
 }
 
 }  // namespace protodiag

@@ -263,7 +263,8 @@ TEST(EcrireSvg, NotOpenReportsTheNameAndWritesNothing) {
     fs.fail_open_for_writing(chemin);
     const Status status = ecrire_svg(d.creator, fs);
     ASSERT_FALSE(status.is_ok());
-    EXPECT_EQ(status.message(), "File " + output_name(chemin) + " not open!\n'");
+    EXPECT_EQ(status.code(), StatusCode::kOutputNotOpen);
+    EXPECT_EQ(status.subject(), output_name(chemin));
     EXPECT_EQ(fs.written(chemin), "");
   }
 }
@@ -275,7 +276,8 @@ TEST(EcrireSvg, FailedCloseIsReported) {
   fs.fail_writes("out/diagram.svg");
   const Status status = ecrire_svg(d.creator, fs);
   ASSERT_FALSE(status.is_ok());
-  EXPECT_EQ(status.message(), "File diagram.svg not written!\n'");
+  EXPECT_EQ(status.code(), StatusCode::kOutputNotWritten);
+  EXPECT_EQ(status.subject(), "diagram.svg");
 }
 
 // An output that refuses every write after the first `accepted` ones.
@@ -312,7 +314,8 @@ TEST(EcrireSvg, FailedWriteIsReportedAndTheFileStillClosed) {
     RefusingFileSystem fs(accepted);
     const Status status = ecrire_svg(d.creator, fs);
     EXPECT_FALSE(status.is_ok()) << accepted;
-    EXPECT_EQ(status.message(), "File c.svg not written!\n'") << accepted;
+    EXPECT_EQ(status.code(), StatusCode::kOutputNotWritten) << accepted;
+    EXPECT_EQ(status.subject(), "c.svg") << accepted;
     EXPECT_TRUE(fs.closed);
     EXPECT_EQ(fs.writes_tried, accepted + 1) << "no write after the first refusal";
   }
@@ -370,16 +373,21 @@ TEST_F(RealOutput, SymbolicLinkIsWrittenThroughInPlace) {
 TEST_F(RealOutput, MissingDirectoryIsNotOpen) {
   Diagram d(dir_ + "/missing/out.svg");
   const Status status = ecrire_svg(d.creator, real_file_system());
-  EXPECT_EQ(status.message(), "File out.svg not open!\n'");
+  EXPECT_EQ(status.code(), StatusCode::kOutputNotOpen);
+  EXPECT_EQ(status.subject(), "out.svg");
   Diagram e(dir_ + "/");
-  EXPECT_EQ(ecrire_svg(e.creator, real_file_system()).message(), "File  not open!\n'");
+  const Status unnamed = ecrire_svg(e.creator, real_file_system());
+  EXPECT_EQ(unnamed.code(), StatusCode::kOutputNotOpen);
+  EXPECT_EQ(unnamed.subject(), "");
 }
 
 TEST_F(RealOutput, FullDeviceIsNotWritten) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   Diagram d("/dev/full");
   d.add(10, 10, 4, 6);
-  EXPECT_EQ(ecrire_svg(d.creator, real_file_system()).message(), "File full not written!\n'");
+  const Status status = ecrire_svg(d.creator, real_file_system());
+  EXPECT_EQ(status.code(), StatusCode::kOutputNotWritten);
+  EXPECT_EQ(status.subject(), "full");
 }
 
 TEST_F(RealOutput, XmllintAcceptsTheDocuments) {

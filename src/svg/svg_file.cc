@@ -7,13 +7,13 @@ std::string output_name(const std::string& chemin) {
   return slash == std::string::npos ? chemin : chemin.substr(slash + 1);
 }
 
-Status ouvre_svg_file(const std::string& chemin, FileSystem& fs, SVG_FILE* file) {
+Status open_svg_file(const std::string& chemin, FileSystem& fs, SVG_FILE* file) {
   file->nom = output_name(chemin);
   file->curseur = 0;
   file->failed = false;
-  if (!fs.open_for_writing(chemin, &file->flux).is_ok()) {
-    file->flux.reset();
-    return Status::error("File " + file->nom + " not open!\n'");
+  if (!fs.open_for_writing(chemin, &file->stream).is_ok()) {
+    file->stream.reset();
+    return Status::failure(StatusCode::kOutputNotOpen, file->nom);
   }
   return Status::ok();
 }
@@ -21,14 +21,14 @@ Status ouvre_svg_file(const std::string& chemin, FileSystem& fs, SVG_FILE* file)
 void ecrire(SVG_FILE& file, std::string_view text) {
   file.curseur += static_cast<int64_t>(text.size());
   if (file.failed) return;
-  if (!file.flux->write(text).is_ok()) file.failed = true;
+  if (!file.stream->write(text).is_ok()) file.failed = true;
 }
 
-Status ferme_svg_file(SVG_FILE& file) {
-  const bool closed = file.flux->close().is_ok();
-  file.flux.reset();
+Status close_svg_file(SVG_FILE& file) {
+  const bool closed = file.stream->close().is_ok();
+  file.stream.reset();
   file.curseur = 0;
-  if (file.failed || !closed) return Status::error("File " + file.nom + " not written!\n'");
+  if (file.failed || !closed) return Status::failure(StatusCode::kOutputNotWritten, file.nom);
   return Status::ok();
 }
 

@@ -16,7 +16,7 @@ namespace protodiag {
 
 struct SVG_FILE {
   std::string nom;  // the part of the path after its last "/" (all of it when none)
-  std::unique_ptr<OutputFile> flux;
+  std::unique_ptr<OutputFile> stream;
   int64_t curseur = 0;  // bytes handed to the stream so far
   bool failed = false;  // a write was refused; later writes are skipped
 };
@@ -24,16 +24,15 @@ struct SVG_FILE {
 // The name used in the user's messages for an output path.
 std::string output_name(const std::string& chemin);
 
-// Opens chemin for writing. On failure the status message is
-// "File <name> not open!\n'".
-Status ouvre_svg_file(const std::string& chemin, FileSystem& fs, SVG_FILE* file);
+// Opens chemin for writing. Fails with kOutputNotOpen and the output's name.
+Status open_svg_file(const std::string& chemin, FileSystem& fs, SVG_FILE* file);
 
 // Writes text at curseur (the end of what was written) and advances curseur.
 void ecrire(SVG_FILE& file, std::string_view text);
 
-// Flushes and closes. On any failure since opening the status message is
-// "File <name> not written!\n'".
-Status ferme_svg_file(SVG_FILE& file);
+// Flushes and closes. Fails with kOutputNotWritten and the output's name
+// when any write since opening, or the closing, failed.
+Status close_svg_file(SVG_FILE& file);
 
 }  // namespace protodiag
 
