@@ -28,8 +28,8 @@
 #include "parser/parcours_dossier.h"
 #include "parser/parse_source.h"
 #include "support/file_system.h"
-#include "support/memory_file_system.h"
 #include "svg/ecrire_svg.h"
+#include "testing/memory_file_system.h"
 
 namespace protodiag {
 namespace {

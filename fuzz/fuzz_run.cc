@@ -15,9 +15,9 @@
 #include "launcher/run.h"
 #include "model/model.h"
 #include "parser/parse_source.h"
-#include "support/memory_file_system.h"
 #include "support/text_sink.h"
-#include "xml_check.h"
+#include "testing/memory_file_system.h"
+#include "testing/xml_check.h"
 
 namespace protodiag {
 namespace {
@@ -65,7 +65,7 @@ size_t count(const std::string& text, const std::string& pattern) {
 }  // namespace protodiag
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string problem = protodiag::fuzz::self_test_xml_checker();
+  std::string problem = protodiag::self_test_xml_checker();
   if (!problem.empty()) protodiag::fail("XML checker self-test: " + problem);
   return 0;
 }
@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const std::string document = fs.written("/out/d.svg");
-    fuzz::XmlCounts counts;
-    std::string problem = fuzz::check_xml_document(document, &counts);
+    XmlCounts counts;
+    std::string problem = check_xml_document(document, &counts);
     if (!problem.empty()) {
       problem.insert(0, "document not well formed: ");
       problem += '\n';

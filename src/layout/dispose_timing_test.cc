@@ -8,9 +8,9 @@
 #include <string>
 
 #include "layout/dispose.h"
-#include "layout/model_generator.h"
 #include "layout/placement.h"
 #include "model/consolide.h"
+#include "testing/model_generator.h"
 
 namespace protodiag {
 namespace {

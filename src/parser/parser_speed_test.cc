@@ -9,7 +9,7 @@
 #include <string>
 
 #include "parser/parse_source.h"
-#include "parser/random_source_reference.h"
+#include "testing/random_source.h"
 
 namespace protodiag {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "support/memory_file_system.h"
-#include "svg/box_diagram_reference.h"
 #include "svg/collision_reference.h"
 #include "svg/svg_file.h"
+#include "testing/box_diagram.h"
+#include "testing/memory_file_system.h"
 
 namespace protodiag {
 namespace {

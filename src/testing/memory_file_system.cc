@@ -1,4 +1,4 @@
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 
 namespace protodiag {
 namespace {
