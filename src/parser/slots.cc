@@ -7,33 +7,13 @@
 #include <vector>
 
 #include "parser/get_section.h"
+#include "support/byte_string.h"
 
 namespace protodiag {
 
 namespace {
 
 // Positions in this file are 1-based, as in the slot rules; 0 means "none".
-
-// First occurrence of a pattern at or after a position, for positions that
-// never decrease: an answer stays valid until the position passes it, so the
-// text is searched once over, however many slots ask.
-class ForwardSearch {
- public:
-  ForwardSearch(std::string_view text, std::string_view pattern) : text_(text), pattern_(pattern) {}
-
-  size_t from(size_t position) {
-    if (searched_ && (found_ == 0 || found_ >= position)) return found_;
-    found_ = search_from(text_, pattern_, position);
-    searched_ = true;
-    return found_;
-  }
-
- private:
-  std::string_view text_;
-  std::string_view pattern_;
-  bool searched_ = false;
-  size_t found_ = 0;
-};
 
 bool is_slot_sign(std::string_view s, size_t x) {
   const char c = s[x - 1];
