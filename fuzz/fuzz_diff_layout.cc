@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "fuzz_diff.h"
+#include "fuzz_check.h"
 #include "layout/box.h"
 #include "layout/dispose.h"
 #include "layout/dispose_reference.h"

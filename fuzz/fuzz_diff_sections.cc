@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_diff.h"
+#include "fuzz_check.h"
 #include "model/model.h"
 #include "parser/get_section.h"
 #include "parser/get_section_reference.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "launcher/run.h"
 #include "model/model.h"
 #include "parser/parse_source.h"
@@ -22,17 +23,11 @@
 namespace protodiag {
 namespace {
 
+using fuzz::fail;
+using fuzz::require;
+
 constexpr char kSeparator[] = "\n%%\n";
 constexpr size_t kMaxFiles = 12;
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
-  std::abort();
-}
-
-void require(bool condition, const std::string& what) {
-  if (!condition) fail(what);
-}
 
 std::vector<std::string> split_files(const std::string& input) {
   std::vector<std::string> files;

@@ -10,13 +10,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "layout/box.h"
 #include "layout/dispose.h"
 #include "layout/placement.h"
@@ -29,16 +28,10 @@
 namespace protodiag {
 namespace {
 
+using fuzz::fail;
+using fuzz::require;
+
 constexpr char kOutput[] = "/out/diagram.svg";
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
-  std::abort();
-}
-
-void require(bool condition, const std::string& what) {
-  if (!condition) fail(what);
-}
 
 void check_consolidated(const ENS_FICHIERS& fichiers) {
   std::set<STRING> names;
