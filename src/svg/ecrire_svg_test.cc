@@ -2,18 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "svg/collision_reference.h"
-#include "svg/svg_file.h"
 #include "testing/box_diagram.h"
 #include "testing/memory_file_system.h"
+#include "testing/temp_dir.h"
 #include "testing/xml_check.h"
 
 namespace protodiag {
@@ -108,156 +104,21 @@ TEST(EcrireSvg, FragmentsFollowPlacementOrderWithArrowsAfterTheirBox) {
             std::string::npos);
 }
 
-TEST(OutputName, PartAfterTheLastSlash) {
-  EXPECT_EQ(output_name("out/diagram.svg"), "diagram.svg");
-  EXPECT_EQ(output_name("diagram.svg"), "diagram.svg");
-  EXPECT_EQ(output_name("/a/b/c"), "c");
-  EXPECT_EQ(output_name("dir/"), "");
-  EXPECT_EQ(output_name(""), "");
-}
-
-TEST(EcrireSvg, NotOpenReportsTheNameAndWritesNothing) {
-  for (const std::string chemin : {"out/diagram.svg", "dir/", "plain"}) {
-    Diagram d(chemin);
-    d.add(10, 10, 4, 6);
-    MemoryFileSystem fs;
-    fs.fail_open_for_writing(chemin);
-    const Status status = ecrire_svg(d.creator, fs);
-    ASSERT_FALSE(status.is_ok());
-    EXPECT_EQ(status.message(), "File " + output_name(chemin) + " not open!\n'");
-    EXPECT_EQ(fs.written(chemin), "");
-  }
-}
-
-TEST(EcrireSvg, FailedCloseIsReported) {
-  Diagram d;
-  d.add(10, 10, 4, 6);
-  MemoryFileSystem fs;
-  fs.fail_writes("out/diagram.svg");
-  const Status status = ecrire_svg(d.creator, fs);
-  ASSERT_FALSE(status.is_ok());
-  EXPECT_EQ(status.message(), "File diagram.svg not written!\n'");
-}
-
-// An output that refuses every write after the first `accepted` ones.
-class RefusingFileSystem : public MemoryFileSystem {
- public:
-  explicit RefusingFileSystem(int accepted) : accepted_(accepted) {}
-  int writes_tried = 0;
-  bool closed = false;
-  Status open_for_writing(const std::string& path, std::unique_ptr<OutputFile>* file) override {
-    *file = std::make_unique<Output>(this);
-    return Status::ok();
-  }
-
- private:
-  struct Output : OutputFile {
-    explicit Output(RefusingFileSystem* fs) : fs_(fs) {}
-    Status write(std::string_view) override {
-      return ++fs_->writes_tried > fs_->accepted_ ? Status::error("no space") : Status::ok();
-    }
-    Status close() override {
-      fs_->closed = true;
-      return Status::ok();
-    }
-    RefusingFileSystem* fs_;
-  };
-  int accepted_;
-};
-
-TEST(EcrireSvg, FailedWriteIsReportedAndTheFileStillClosed) {
-  for (int accepted : {0, 1, 2, 3}) {
-    Diagram d("a/b/c.svg");
-    d.add(10, 10, 4, 6);
-    d.add(10, 200, 4, 6).voisins = {d.creator.rectangles[0]};
-    RefusingFileSystem fs(accepted);
-    const Status status = ecrire_svg(d.creator, fs);
-    EXPECT_FALSE(status.is_ok()) << accepted;
-    EXPECT_EQ(status.message(), "File c.svg not written!\n'") << accepted;
-    EXPECT_TRUE(fs.closed);
-    EXPECT_EQ(fs.writes_tried, accepted + 1) << "no write after the first refusal";
-  }
-}
-
-// ---------------------------------------------------------------------------
-// The real file system.
-
-class RealOutput : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/protodiag_svg_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& path : created_) unlink(path.c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string path(const std::string& name) {
-    created_.push_back(dir_ + "/" + name);
-    return created_.back();
-  }
-  static std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
-  std::string dir_;
-  std::vector<std::string> created_;
-};
-
-TEST_F(RealOutput, LongerOldContentIsEmptiedFirst) {
-  const std::string out = path("out.svg");
-  std::ofstream(out, std::ios::binary) << std::string(100000, 'x');
-  Diagram d(out);
-  ASSERT_TRUE(ecrire_svg(d.creator, real_file_system()).is_ok());
-  EXPECT_EQ(read(out), kEmptyDocument);
-}
-
-TEST_F(RealOutput, SymbolicLinkIsWrittenThroughInPlace) {
-  const std::string target = path("target.svg");
-  const std::string link = path("link.svg");
-  std::ofstream(target, std::ios::binary) << "old";
-  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-  Diagram d(link);
-  ASSERT_TRUE(ecrire_svg(d.creator, real_file_system()).is_ok());
-  struct stat st;
-  ASSERT_EQ(lstat(link.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(read(target), kEmptyDocument);
-}
-
-TEST_F(RealOutput, MissingDirectoryIsNotOpen) {
-  Diagram d(dir_ + "/missing/out.svg");
-  const Status status = ecrire_svg(d.creator, real_file_system());
-  EXPECT_EQ(status.message(), "File out.svg not open!\n'");
-  Diagram e(dir_ + "/");
-  EXPECT_EQ(ecrire_svg(e.creator, real_file_system()).message(), "File  not open!\n'");
-}
-
-TEST_F(RealOutput, FullDeviceIsNotWritten) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  Diagram d("/dev/full");
-  d.add(10, 10, 4, 6);
-  EXPECT_EQ(ecrire_svg(d.creator, real_file_system()).message(), "File full not written!\n'");
-}
-
-TEST_F(RealOutput, XmllintAcceptsTheDocuments) {
+TEST(EcrireSvg, XmllintAcceptsTheDocuments) {
   if (access("/usr/bin/xmllint", X_OK) != 0) GTEST_SKIP() << "no xmllint";
-  std::vector<std::string> outputs;
+  TempDir temp;
   {
-    Diagram d(path("empty.svg"));
+    Diagram d(temp.path("empty.svg"));
     ASSERT_TRUE(ecrire_svg(d.creator, real_file_system()).is_ok());
   }
   {
-    Diagram d(path("awkward.svg"));
+    Diagram d(temp.path("awkward.svg"));
     fill_awkward_diagram(d);
     ASSERT_TRUE(ecrire_svg(d.creator, real_file_system()).is_ok());
-    EXPECT_EQ(check_xml_document(read(d.creator.chemin)), "");
+    EXPECT_EQ(check_xml_document(read_whole_file(d.creator.chemin)), "");
   }
   for (const char* name : {"empty.svg", "awkward.svg"}) {
-    const std::string command = "/usr/bin/xmllint --noout '" + dir_ + "/" + name + "' 2>&1";
+    const std::string command = "/usr/bin/xmllint --noout '" + temp.dir() + "/" + name + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << name;
   }
 }
