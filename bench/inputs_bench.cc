@@ -14,7 +14,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <utility>
 
 #include "layout/box.h"
 #include "layout/dispose.h"
@@ -49,8 +48,8 @@ void bm_parse(benchmark::State& state, const std::function<std::string()>& make)
   state.counters["parents"] = static_cast<double>(fichier.parents.size());
 }
 
-void parse_case(const std::string& name, std::function<std::string()> make) {
-  benchmark::RegisterBenchmark(("parse/" + name).c_str(), bm_parse, std::move(make))
+void parse_case(const std::string& name, const std::function<std::string()>& make) {
+  benchmark::RegisterBenchmark(("parse/" + name).c_str(), bm_parse, make)
       ->Unit(benchmark::kMillisecond);
 }
 
@@ -160,8 +159,8 @@ void bm_layout(benchmark::State& state, const std::function<ENS_FICHIERS()>& mak
   state.counters["undone"] = static_cast<double>(stats.undone);
 }
 
-void layout_case(const std::string& name, std::function<ENS_FICHIERS()> make) {
-  benchmark::RegisterBenchmark(("layout/" + name).c_str(), bm_layout, std::move(make))
+void layout_case(const std::string& name, const std::function<ENS_FICHIERS()>& make) {
+  benchmark::RegisterBenchmark(("layout/" + name).c_str(), bm_layout, make)
       ->Unit(benchmark::kMillisecond);
 }
 
