@@ -28,8 +28,9 @@
 #include "parser/parcours_dossier.h"
 #include "parser/parse_source.h"
 #include "support/file_system.h"
-#include "support/memory_file_system.h"
+#include "support/path_name.h"
 #include "svg/ecrire_svg.h"
+#include "testing/memory_file_system.h"
 
 namespace protodiag {
 namespace {
@@ -83,9 +84,9 @@ bool load_tree(const std::string& root, Tree* tree) {
 std::string tree_label(const std::string& dir) {
   std::string d = dir;
   while (d.size() > 1 && d.back() == '/') d.pop_back();
-  std::string last = entry_name(d);
+  std::string last = name_after_last_slash(d);
   if (last != "src" || d.size() <= 4) return last;
-  return entry_name(d.substr(0, d.size() - 4));
+  return name_after_last_slash(d.substr(0, d.size() - 4));
 }
 
 ENS_FICHIERS parse_all(const Tree& tree) {

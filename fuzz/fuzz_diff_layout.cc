@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "fuzz_diff.h"
+#include "fuzz_check.h"
 #include "layout/box.h"
 #include "layout/dispose.h"
 #include "layout/dispose_reference.h"
@@ -20,10 +20,10 @@
 #include "model/consolide.h"
 #include "model/consolide_reference.h"
 #include "model_decoder.h"
-#include "parser/fichier_dump_reference.h"
-#include "support/memory_file_system.h"
 #include "svg/collision_reference.h"
 #include "svg/ecrire_svg.h"
+#include "testing/fichier_dump.h"
+#include "testing/memory_file_system.h"
 
 namespace protodiag {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_diff.h"
+#include "fuzz_check.h"
 #include "model/model.h"
 #include "parser/nettoie_source.h"
 #include "parser/nettoie_source_reference.h"

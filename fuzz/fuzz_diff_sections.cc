@@ -9,9 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_diff.h"
+#include "fuzz_check.h"
 #include "model/model.h"
-#include "parser/fichier_dump_reference.h"
 #include "parser/get_section.h"
 #include "parser/get_section_reference.h"
 #include "parser/header.h"
@@ -19,6 +18,7 @@
 #include "parser/slots.h"
 #include "parser/slots_reference.h"
 #include "support/byte_string.h"
+#include "testing/fichier_dump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace protodiag;

@@ -10,24 +10,17 @@
 //    one file to the next through the reused PARSING).
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz_check.h"
 #include "model/model.h"
 #include "parser/parse_source.h"
 
 namespace protodiag {
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
-
-void require(bool condition, const char* what) {
-  if (!condition) fail(what);
-}
+using fuzz::fail;
+using fuzz::require;
 
 bool has_byte(const STRING& s, char c) { return s.find(c) != STRING::npos; }
 

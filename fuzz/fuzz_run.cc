@@ -12,27 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "launcher/run.h"
 #include "model/model.h"
 #include "parser/parse_source.h"
-#include "support/memory_file_system.h"
 #include "support/text_sink.h"
-#include "xml_check.h"
+#include "testing/memory_file_system.h"
+#include "testing/xml_check.h"
 
 namespace protodiag {
 namespace {
 
+using fuzz::fail;
+using fuzz::require;
+
 constexpr char kSeparator[] = "\n%%\n";
 constexpr size_t kMaxFiles = 12;
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
-  std::abort();
-}
-
-void require(bool condition, const std::string& what) {
-  if (!condition) fail(what);
-}
 
 std::vector<std::string> split_files(const std::string& input) {
   std::vector<std::string> files;
@@ -65,7 +60,7 @@ size_t count(const std::string& text, const std::string& pattern) {
 }  // namespace protodiag
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string problem = protodiag::fuzz::self_test_xml_checker();
+  std::string problem = protodiag::self_test_xml_checker();
   if (!problem.empty()) protodiag::fail("XML checker self-test: " + problem);
   return 0;
 }
@@ -99,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const std::string document = fs.written("/out/d.svg");
-    fuzz::XmlCounts counts;
-    std::string problem = fuzz::check_xml_document(document, &counts);
+    XmlCounts counts;
+    std::string problem = check_xml_document(document, &counts);
     if (!problem.empty()) {
       problem.insert(0, "document not well formed: ");
       problem += '\n';

@@ -10,35 +10,28 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "layout/box.h"
 #include "layout/dispose.h"
 #include "layout/placement.h"
 #include "model/consolide.h"
 #include "model_decoder.h"
-#include "support/memory_file_system.h"
 #include "svg/ecrire_svg.h"
-#include "xml_check.h"
+#include "testing/memory_file_system.h"
+#include "testing/xml_check.h"
 
 namespace protodiag {
 namespace {
 
+using fuzz::fail;
+using fuzz::require;
+
 constexpr char kOutput[] = "/out/diagram.svg";
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
-  std::abort();
-}
-
-void require(bool condition, const std::string& what) {
-  if (!condition) fail(what);
-}
 
 void check_consolidated(const ENS_FICHIERS& fichiers) {
   std::set<STRING> names;
@@ -98,12 +91,12 @@ bool arrow_path(const std::string& d) {
 
 // Every coordinate is number text, and the document's size is the extent of
 // its boxes plus 20.
-void check_numbers_and_size(const fuzz::XmlCounts& counts) {
+void check_numbers_and_size(const XmlCounts& counts) {
   static const std::set<std::string> kIntegers = {"x",  "y",  "width", "height",    "x1",
                                                   "y1", "x2", "y2",    "font-size", "stroke-width"};
   std::map<size_t, std::map<std::string, int64_t>> rects;
   int64_t width = -1, height = -1;
-  for (const fuzz::XmlAttribute& a : counts.values) {
+  for (const XmlAttribute& a : counts.values) {
     if (a.element == "marker") continue;
     if (a.element == "path" && a.name == "d") {
       if (a.value == "M 0 0 L 10 5 L 0 10 z") continue;  // the marker's triangle
@@ -130,7 +123,7 @@ void check_numbers_and_size(const fuzz::XmlCounts& counts) {
 }  // namespace protodiag
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string problem = protodiag::fuzz::self_test_xml_checker();
+  std::string problem = protodiag::self_test_xml_checker();
   if (!problem.empty()) protodiag::fail("XML checker self-test: " + problem);
   return 0;
 }
@@ -159,9 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(status.is_ok(), "writer failed: " + std::to_string(static_cast<int>(status.code())) +
                               " " + status.subject());
   const std::string document = fs.written(kOutput);
-  fuzz::XmlCounts counts;
+  XmlCounts counts;
   counts.keep_values = true;
-  std::string problem = fuzz::check_xml_document(document, &counts);
+  std::string problem = check_xml_document(document, &counts);
   if (!problem.empty()) fail("document not well formed: " + problem + "\n" + document);
   check_numbers_and_size(counts);
 

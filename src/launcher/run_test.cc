@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 
 namespace protodiag {
 namespace {

@@ -8,9 +8,10 @@
 #include "layout/apart.h"
 #include "layout/cree_rectangle.h"
 #include "layout/dispose_reference.h"
-#include "layout/model_generator.h"
 #include "layout/placement.h"
 #include "model/consolide.h"
+#include "testing/layout_dump.h"
+#include "testing/model_generator.h"
 
 namespace protodiag {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "layout/dispose_reference.h"
-#include "layout/model_generator.h"
 #include "model/consolide.h"
+#include "testing/model_generator.h"
 
 namespace protodiag {
 namespace {

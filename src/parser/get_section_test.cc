@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "parser/fichier_dump_reference.h"
 #include "parser/get_section_reference.h"
-#include "parser/random_source_reference.h"
+#include "testing/fichier_dump.h"
+#include "testing/random_source.h"
 
 namespace protodiag {
 namespace {

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "parser/get_section.h"
+#include "support/byte_string.h"
 
 namespace protodiag {
 
@@ -19,26 +20,6 @@ void remove_blanks(STRING& s) {
   remove_byte(s, ' ');
   remove_byte(s, '\n');
 }
-
-// Searches one pattern in one text from positions that never decrease, as
-// search_from does. Remembering the last occurrence makes a failed search
-// free, so a pass that asks from many positions for a pattern that is absent
-// further on stays linear.
-class SearchKnowingLast {
- public:
-  SearchKnowingLast(std::string_view text, std::string_view pattern)
-      : text_(text), pattern_(pattern), last_(text.rfind(pattern)) {}
-
-  size_t from(size_t position) const {
-    if (last_ == std::string_view::npos || last_ + 1 < position) return 0;
-    return search_from(text_, pattern_, position);
-  }
-
- private:
-  std::string_view text_;
-  std::string_view pattern_;
-  size_t last_;  // 0-based index of the last occurrence, or npos
-};
 
 }  // namespace
 
@@ -58,10 +39,12 @@ STRING get_nom(const PARSING& parsing) {
 
 ENS_PARENTS get_parents(const PARSING& parsing) {
   const STRING text = get_section(parsing, "INHERIT");
-  const SearchKnowingLast colon(text, ":");
-  const SearchKnowingLast assign(text, ":=");
-  const SearchKnowingLast semicolon(text, ";");
-  const SearchKnowingLast angle(text, "<");
+  // Each round asks from its colon c or later and the next round's colon lies
+  // past the end found, so the positions asked of each pattern never decrease.
+  ForwardSearch colon(text, ":");
+  ForwardSearch assign(text, ":=");
+  ForwardSearch semicolon(text, ";");
+  ForwardSearch angle(text, "<");
 
   ENS_PARENTS parents;
   std::unordered_set<STRING> seen;  // the list's names, for a constant-time check

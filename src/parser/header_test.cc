@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "parser/fichier_dump_reference.h"
+#include "testing/fichier_dump.h"
 
 namespace protodiag {
 namespace {

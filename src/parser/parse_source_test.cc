@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "parser/fichier_dump_reference.h"
 #include "parser/header.h"
 #include "parser/nettoie_source_reference.h"
-#include "parser/random_source_reference.h"
 #include "parser/slots_reference.h"
+#include "testing/fichier_dump.h"
+#include "testing/random_source.h"
 
 namespace protodiag {
 namespace {

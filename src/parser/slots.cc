@@ -1,39 +1,17 @@
 #include "parser/slots.h"
 
 #include <algorithm>
-#include <array>
-#include <optional>
 #include <utility>
-#include <vector>
 
+#include "parser/byte_index.h"
 #include "parser/get_section.h"
+#include "support/byte_string.h"
 
 namespace protodiag {
 
 namespace {
 
 // Positions in this file are 1-based, as in the slot rules; 0 means "none".
-
-// First occurrence of a pattern at or after a position, for positions that
-// never decrease: an answer stays valid until the position passes it, so the
-// text is searched once over, however many slots ask.
-class ForwardSearch {
- public:
-  ForwardSearch(std::string_view text, std::string_view pattern) : text_(text), pattern_(pattern) {}
-
-  size_t from(size_t position) {
-    if (searched_ && (found_ == 0 || found_ >= position)) return found_;
-    found_ = search_from(text_, pattern_, position);
-    searched_ = true;
-    return found_;
-  }
-
- private:
-  std::string_view text_;
-  std::string_view pattern_;
-  bool searched_ = false;
-  size_t found_ = 0;
-};
 
 bool is_slot_sign(std::string_view s, size_t x) {
   const char c = s[x - 1];
@@ -79,154 +57,15 @@ class SlotFinder {
   size_t pp_ = 0;
 };
 
-// Classes of bytes, as sets.
-class ByteClass {
- public:
-  explicit constexpr ByteClass(std::string_view members) {
-    for (char c : members) in_[static_cast<unsigned char>(c)] = true;
-  }
-  constexpr bool has(char c) const { return in_[static_cast<unsigned char>(c)]; }
-
- private:
-  std::array<bool, 256> in_{};
-};
-
 constexpr ByteClass kBlanks(" \n");             // what get_attribut drops
 constexpr ByteClass kSignatureBlanks(" \n\t");  // the same, tabs being read as spaces
 constexpr ByteClass kColons(":");
 constexpr ByteClass kArgumentEnds(" \t,");
 
-constexpr size_t kBlock = 64;
-
-// For one class of bytes of a section, the first position at or after x that
-// holds one, in constant time (a scan of at most one block of 64 bytes), for
-// any x in 1..size + 1. Slots overlap (a slot runs to its ":=" or ";", past
-// later slot signs), so these questions come from positions in any order.
-class NextInClass {
- public:
-  NextInClass(std::string_view s, const ByteClass& members) : s_(s), members_(members) {
-    next_.assign(s.size() / kBlock + 2, s.size() + 1);
-    size_t next = s.size() + 1;
-    for (size_t i = s.size(); i-- > 0;) {
-      if (members.has(s[i])) next = i + 1;
-      if (i % kBlock == 0) next_[i / kBlock] = next;
-    }
-  }
-
-  // First position >= x whose byte is in the class; size + 1 when none.
-  size_t next(size_t x) const {
-    const size_t block_end = std::min(((x - 1) / kBlock + 1) * kBlock, s_.size());
-    for (size_t p = x; p <= block_end; ++p) {
-      if (members_.has(s_[p - 1])) return p;
-    }
-    return next_[(x - 1) / kBlock + 1];
-  }
-
- private:
-  std::string_view s_;
-  const ByteClass& members_;
-  std::vector<size_t> next_;  // next_[b]: first in-class position in block b or later
-};
-
-// The section without one class of bytes, and the kept bytes of any stretch
-// of it. get_attribut drops spaces and line feeds (and, in a signature, the
-// tabs turned into spaces), so it can be given the kept bytes only: a
-// declaration or argument text that spans a long blank stretch, which many
-// overlapping slots may share, then costs only the bytes it keeps.
-class Squeezed {
- public:
-  Squeezed(std::string_view s, const ByteClass& dropped) : s_(s), dropped_(dropped) {
-    kept_.reserve(s.size());
-    kept_before_block_.reserve(s.size() / kBlock + 1);
-    for (size_t i = 0; i < s.size(); ++i) {
-      if (i % kBlock == 0) kept_before_block_.push_back(kept_.size());
-      if (!dropped.has(s[i])) kept_.push_back(s[i]);
-    }
-    if (s.size() % kBlock == 0) kept_before_block_.push_back(kept_.size());
-  }
-
-  // The kept bytes of positions first..last_excluded - 1 (both in 1..size + 1).
-  STRING kept(size_t first, size_t last_excluded) const {
-    if (first >= last_excluded) return STRING();
-    const size_t from = kept_before(first);
-    return kept_.substr(from, kept_before(last_excluded) - from);
-  }
-
- private:
-  size_t kept_before(size_t x) const {
-    const size_t block = (x - 1) / kBlock;
-    size_t count = kept_before_block_[block];
-    for (size_t p = block * kBlock + 1; p < x; ++p) count += !dropped_.has(s_[p - 1]);
-    return count;
-  }
-
-  std::string_view s_;
-  const ByteClass& dropped_;
-  STRING kept_;
-  std::vector<size_t> kept_before_block_;  // kept bytes before each block
-};
-
 template <typename List>
 void append_all(List& to, List&& from) {
   for (auto& item : from.items) to.items.push_back(std::move(item));
 }
-
-// Finds bytes of one class between two positions. Scans of up to
-// `direct_limit` bytes are made directly; a longer one uses an index of the
-// whole section, built the first time one is needed. Ordinary slots never
-// need it; it is there for sections where many overlapping slots share one
-// long stretch, so that each of them costs a constant.
-class ClassFinder {
- public:
-  ClassFinder(std::string_view s, const ByteClass& members, size_t direct_limit)
-      : s_(s), members_(members), direct_limit_(direct_limit) {}
-
-  // First position in x..limit (limit <= size) whose byte is in the class;
-  // limit + 1 when there is none.
-  size_t find(size_t x, size_t limit) {
-    const size_t short_end = std::min(limit, x + direct_limit_ - 1);
-    for (size_t p = x; p <= short_end; ++p) {
-      if (members_.has(s_[p - 1])) return p;
-    }
-    if (short_end >= limit) return limit + 1;
-    if (!index_) index_.emplace(s_, members_);
-    return std::min(index_->next(short_end + 1), limit + 1);
-  }
-
- private:
-  std::string_view s_;
-  const ByteClass& members_;
-  size_t direct_limit_;
-  std::optional<NextInClass> index_;
-};
-
-// Copies stretches of a section without the bytes of one class; like
-// ClassFinder, directly for short stretches and from an index for long ones.
-class Squeezer {
- public:
-  Squeezer(std::string_view s, const ByteClass& dropped, size_t direct_limit)
-      : s_(s), dropped_(dropped), direct_limit_(direct_limit) {}
-
-  // The kept bytes of positions first..last_excluded - 1.
-  STRING kept(size_t first, size_t last_excluded) {
-    if (first >= last_excluded) return STRING();
-    if (last_excluded - first > direct_limit_) {
-      if (!index_) index_.emplace(s_, dropped_);
-      return index_->kept(first, last_excluded);
-    }
-    STRING out;
-    for (size_t p = first; p < last_excluded; ++p) {
-      if (!dropped_.has(s_[p - 1])) out.push_back(s_[p - 1]);
-    }
-    return out;
-  }
-
- private:
-  std::string_view s_;
-  const ByteClass& dropped_;
-  size_t direct_limit_;
-  std::optional<Squeezed> index_;
-};
 
 // What the splitting of method signatures asks of a section.
 struct SignatureScanners {

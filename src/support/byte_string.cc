@@ -11,6 +11,13 @@ size_t search_from(std::string_view text, std::string_view pattern, size_t from)
   return at == std::string_view::npos ? 0 : at + 1;
 }
 
+size_t ForwardSearch::from(size_t position) {
+  if (searched_ && (found_ == 0 || found_ >= position)) return found_;
+  found_ = search_from(text_, pattern_, position);
+  searched_ = true;
+  return found_;
+}
+
 void to_upper_ascii(std::string& s) {
   for (char& c : s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

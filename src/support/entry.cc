@@ -1,11 +1,8 @@
 #include "support/entry.h"
 
-namespace protodiag {
+#include "support/path_name.h"
 
-std::string entry_name(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+namespace protodiag {
 
 std::string child_path(const std::string& directory, const std::string& name) {
   if (directory == "/") return "/" + name;
@@ -17,7 +14,7 @@ Status make_entry(const std::string& path, FileSystem& fs, ENTRY* entry) {
   Status status = fs.lstat(path, &st);
   if (!status.is_ok()) return status;
   entry->path = path;
-  entry->name = entry_name(path);
+  entry->name = name_after_last_slash(path);
   entry->is_directory = st.is_directory;
   entry->size = st.size;
   return Status::ok();

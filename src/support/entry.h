@@ -20,9 +20,6 @@ struct ENTRY {
   int64_t size = 0;
 };
 
-// The bytes of path after its last "/".
-std::string entry_name(const std::string& path);
-
 // The path of an entry named `name` in the directory at `directory`: the
 // name is appended as the listing gives it, never rewritten.
 std::string child_path(const std::string& directory, const std::string& name);

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "svg/box_diagram_reference.h"
 #include "svg/collision.h"
 #include "svg/collision_reference.h"
+#include "testing/box_diagram.h"
 
 namespace protodiag {
 namespace {

@@ -2,20 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <fstream>
-#include <set>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "support/memory_file_system.h"
-#include "svg/box_diagram_reference.h"
 #include "svg/collision_reference.h"
-#include "svg/svg_file.h"
+#include "testing/box_diagram.h"
+#include "testing/memory_file_system.h"
+#include "testing/temp_dir.h"
+#include "testing/xml_check.h"
 
 namespace protodiag {
 namespace {
@@ -29,144 +24,6 @@ const char kEmptyDocument[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<svg xmlns=\"http://www.w3.org/2000/svg\" x=\"0\" y=\"0\" width=\"20\" height=\"20\"> <g>\n"
     "</g> </svg>\n";
-
-// ---------------------------------------------------------------------------
-// A small XML well-formedness check: UTF-8 with only XML characters, one root
-// element, balanced tags, quoted and unique attributes, escaped text.
-
-// Length of the well-formed UTF-8 sequence at s[i] and its code point; 0 when
-// ill-formed.
-size_t decode_utf8(std::string_view s, size_t i, uint32_t* code_point) {
-  const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  const uint8_t lead = byte(i);
-  size_t length;
-  uint32_t cp, minimum;
-  if (lead < 0x80) {
-    *code_point = lead;
-    return 1;
-  }
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, cp = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, cp = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, cp = lead & 0x07, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (s.size() - i < length) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  *code_point = cp;
-  return length;
-}
-
-bool is_xml_char(uint32_t cp) {
-  if (cp < 0x20) return cp == 0x9 || cp == 0xA || cp == 0xD;
-  return cp != 0xFFFE && cp != 0xFFFF;
-}
-
-bool is_name_char(char c) {
-  return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '-' || c == '.';
-}
-
-// True when s[i] starts a reference XML knows without a DTD.
-bool valid_reference(std::string_view s, size_t i) {
-  for (std::string_view entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"}) {
-    if (s.substr(i, entity.size()) == entity) return true;
-  }
-  return false;
-}
-
-std::string xml_fault(std::string_view doc) {
-  for (size_t i = 0; i < doc.size();) {
-    uint32_t cp;
-    const size_t length = decode_utf8(doc, i, &cp);
-    if (length == 0) return "ill-formed UTF-8 at " + std::to_string(i);
-    if (!is_xml_char(cp)) return "forbidden character at " + std::to_string(i);
-    i += length;
-  }
-  const std::string_view declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
-  if (doc.substr(0, declaration.size()) != declaration) return "no XML declaration";
-  std::vector<std::string> open;
-  int roots = 0;
-  size_t i = declaration.size();
-  while (i < doc.size()) {
-    if (doc[i] != '<') {
-      const size_t next = std::min(doc.find('<', i), doc.size());
-      const std::string_view text = doc.substr(i, next - i);
-      if (open.empty() && text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
-        return "text outside the root element at " + std::to_string(i);
-      }
-      if (text.find("]]>") != std::string_view::npos) return "]]> in text";
-      for (size_t k = text.find('&'); k != std::string_view::npos; k = text.find('&', k + 1)) {
-        if (!valid_reference(text, k)) return "bare & at " + std::to_string(i + k);
-      }
-      i = next;
-      continue;
-    }
-    const bool closing = doc.substr(i, 2) == "</";
-    size_t k = i + (closing ? 2 : 1);
-    const size_t name_start = k;
-    while (k < doc.size() && is_name_char(doc[k])) ++k;
-    const std::string name(doc.substr(name_start, k - name_start));
-    if (name.empty()) return "tag without a name at " + std::to_string(i);
-    if (closing) {
-      while (k < doc.size() && doc[k] == ' ') ++k;
-      if (k >= doc.size() || doc[k] != '>') return "bad end tag at " + std::to_string(i);
-      if (open.empty() || open.back() != name) return "unbalanced </" + name + ">";
-      open.pop_back();
-      i = k + 1;
-      continue;
-    }
-    std::set<std::string> attributes;
-    for (;;) {
-      const size_t before = k;
-      while (k < doc.size() && (doc[k] == ' ' || doc[k] == '\n')) ++k;
-      if (k >= doc.size()) return "unterminated tag <" + name;
-      if (doc[k] == '>' || doc.substr(k, 2) == "/>") break;
-      if (k == before) return "no space before an attribute in <" + name;
-      const size_t attribute_start = k;
-      while (k < doc.size() && is_name_char(doc[k])) ++k;
-      const std::string attribute(doc.substr(attribute_start, k - attribute_start));
-      if (attribute.empty() || doc.substr(k, 2) != "=\"") return "bad attribute in <" + name;
-      if (!attributes.insert(attribute).second) return "repeated attribute " + attribute;
-      const size_t value_end = doc.find('"', k + 2);
-      if (value_end == std::string_view::npos) return "unterminated attribute " + attribute;
-      const std::string_view value = doc.substr(k + 2, value_end - k - 2);
-      if (value.find('<') != std::string_view::npos) return "< in attribute " + attribute;
-      for (size_t a = value.find('&'); a != std::string_view::npos; a = value.find('&', a + 1)) {
-        if (!valid_reference(value, a)) return "bare & in attribute " + attribute;
-      }
-      k = value_end + 1;
-    }
-    const bool empty_element = doc[k] == '/';
-    if (open.empty()) {
-      if (++roots > 1) return "second root element <" + name + ">";
-    }
-    if (!empty_element) open.push_back(name);
-    i = k + (empty_element ? 2 : 1);
-  }
-  if (!open.empty()) return "unclosed <" + open.back() + ">";
-  if (roots != 1) return "no root element";
-  return "";
-}
-
-TEST(XmlFault, FindsTheFaultsItLooksFor) {
-  const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-  EXPECT_EQ(xml_fault(kEmptyDocument), "");
-  EXPECT_EQ(xml_fault(head + "<a><b x=\"1\" y=\"&lt;\"/>t &amp; u</a>\n"), "");
-  const char* faults[] = {
-      "<a><b></a></b>",       "<a>",          "<a></a><b></b>",
-      "<a>x & y</a>",         "<a>\xE9</a>",  "<a>\x01</a>",
-      "<a x=\"1\" x=\"2\"/>", "<a x=\"<\"/>", "<a>\xEF\xBF\xBF</a>",
-      "<a>]]></a>",           "x<a/>",
-  };
-  for (const char* fault : faults) EXPECT_NE(xml_fault(head + fault), "") << fault;
-}
 
 // A diagram whose texts hold every kind of byte the escaping handles.
 void fill_awkward_diagram(Diagram& d) {
@@ -237,7 +94,7 @@ TEST(EcrireSvg, FragmentsFollowPlacementOrderWithArrowsAfterTheirBox) {
   ASSERT_TRUE(ecrire_svg(fast.creator, fs).is_ok());
   const std::string document = fs.written("out/diagram.svg");
   EXPECT_EQ(document, document_reference(slow.creator, nullptr));
-  EXPECT_EQ(xml_fault(document), "");
+  EXPECT_EQ(check_xml_document(document), "");
   // Text bytes are converted; coordinates still count source bytes.
   EXPECT_NE(document.find(">A&amp;B&lt;C&gt;</text>"), std::string::npos);
   EXPECT_NE(document.find(">+a\xC3\xA9:\xEF\xBF\xBDX</text>"), std::string::npos);
@@ -247,164 +104,21 @@ TEST(EcrireSvg, FragmentsFollowPlacementOrderWithArrowsAfterTheirBox) {
             std::string::npos);
 }
 
-TEST(OutputName, PartAfterTheLastSlash) {
-  EXPECT_EQ(output_name("out/diagram.svg"), "diagram.svg");
-  EXPECT_EQ(output_name("diagram.svg"), "diagram.svg");
-  EXPECT_EQ(output_name("/a/b/c"), "c");
-  EXPECT_EQ(output_name("dir/"), "");
-  EXPECT_EQ(output_name(""), "");
-}
-
-TEST(EcrireSvg, NotOpenReportsTheNameAndWritesNothing) {
-  for (const std::string chemin : {"out/diagram.svg", "dir/", "plain"}) {
-    Diagram d(chemin);
-    d.add(10, 10, 4, 6);
-    MemoryFileSystem fs;
-    fs.fail_open_for_writing(chemin);
-    const Status status = ecrire_svg(d.creator, fs);
-    ASSERT_FALSE(status.is_ok());
-    EXPECT_EQ(status.code(), StatusCode::kOutputNotOpen);
-    EXPECT_EQ(status.subject(), output_name(chemin));
-    EXPECT_EQ(fs.written(chemin), "");
-  }
-}
-
-TEST(EcrireSvg, FailedCloseIsReported) {
-  Diagram d;
-  d.add(10, 10, 4, 6);
-  MemoryFileSystem fs;
-  fs.fail_writes("out/diagram.svg");
-  const Status status = ecrire_svg(d.creator, fs);
-  ASSERT_FALSE(status.is_ok());
-  EXPECT_EQ(status.code(), StatusCode::kOutputNotWritten);
-  EXPECT_EQ(status.subject(), "diagram.svg");
-}
-
-// An output that refuses every write after the first `accepted` ones.
-class RefusingFileSystem : public MemoryFileSystem {
- public:
-  explicit RefusingFileSystem(int accepted) : accepted_(accepted) {}
-  int writes_tried = 0;
-  bool closed = false;
-  Status open_for_writing(const std::string& path, std::unique_ptr<OutputFile>* file) override {
-    *file = std::make_unique<Output>(this);
-    return Status::ok();
-  }
-
- private:
-  struct Output : OutputFile {
-    explicit Output(RefusingFileSystem* fs) : fs_(fs) {}
-    Status write(std::string_view) override {
-      return ++fs_->writes_tried > fs_->accepted_ ? Status::error("no space") : Status::ok();
-    }
-    Status close() override {
-      fs_->closed = true;
-      return Status::ok();
-    }
-    RefusingFileSystem* fs_;
-  };
-  int accepted_;
-};
-
-TEST(EcrireSvg, FailedWriteIsReportedAndTheFileStillClosed) {
-  for (int accepted : {0, 1, 2, 3}) {
-    Diagram d("a/b/c.svg");
-    d.add(10, 10, 4, 6);
-    d.add(10, 200, 4, 6).voisins = {d.creator.rectangles[0]};
-    RefusingFileSystem fs(accepted);
-    const Status status = ecrire_svg(d.creator, fs);
-    EXPECT_FALSE(status.is_ok()) << accepted;
-    EXPECT_EQ(status.code(), StatusCode::kOutputNotWritten) << accepted;
-    EXPECT_EQ(status.subject(), "c.svg") << accepted;
-    EXPECT_TRUE(fs.closed);
-    EXPECT_EQ(fs.writes_tried, accepted + 1) << "no write after the first refusal";
-  }
-}
-
-// ---------------------------------------------------------------------------
-// The real file system.
-
-class RealOutput : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/protodiag_svg_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& path : created_) unlink(path.c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string path(const std::string& name) {
-    created_.push_back(dir_ + "/" + name);
-    return created_.back();
-  }
-  static std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
-  std::string dir_;
-  std::vector<std::string> created_;
-};
-
-TEST_F(RealOutput, LongerOldContentIsEmptiedFirst) {
-  const std::string out = path("out.svg");
-  std::ofstream(out, std::ios::binary) << std::string(100000, 'x');
-  Diagram d(out);
-  ASSERT_TRUE(ecrire_svg(d.creator, real_file_system()).is_ok());
-  EXPECT_EQ(read(out), kEmptyDocument);
-}
-
-TEST_F(RealOutput, SymbolicLinkIsWrittenThroughInPlace) {
-  const std::string target = path("target.svg");
-  const std::string link = path("link.svg");
-  std::ofstream(target, std::ios::binary) << "old";
-  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-  Diagram d(link);
-  ASSERT_TRUE(ecrire_svg(d.creator, real_file_system()).is_ok());
-  struct stat st;
-  ASSERT_EQ(lstat(link.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(read(target), kEmptyDocument);
-}
-
-TEST_F(RealOutput, MissingDirectoryIsNotOpen) {
-  Diagram d(dir_ + "/missing/out.svg");
-  const Status status = ecrire_svg(d.creator, real_file_system());
-  EXPECT_EQ(status.code(), StatusCode::kOutputNotOpen);
-  EXPECT_EQ(status.subject(), "out.svg");
-  Diagram e(dir_ + "/");
-  const Status unnamed = ecrire_svg(e.creator, real_file_system());
-  EXPECT_EQ(unnamed.code(), StatusCode::kOutputNotOpen);
-  EXPECT_EQ(unnamed.subject(), "");
-}
-
-TEST_F(RealOutput, FullDeviceIsNotWritten) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  Diagram d("/dev/full");
-  d.add(10, 10, 4, 6);
-  const Status status = ecrire_svg(d.creator, real_file_system());
-  EXPECT_EQ(status.code(), StatusCode::kOutputNotWritten);
-  EXPECT_EQ(status.subject(), "full");
-}
-
-TEST_F(RealOutput, XmllintAcceptsTheDocuments) {
+TEST(EcrireSvg, XmllintAcceptsTheDocuments) {
   if (access("/usr/bin/xmllint", X_OK) != 0) GTEST_SKIP() << "no xmllint";
-  std::vector<std::string> outputs;
+  TempDir temp;
   {
-    Diagram d(path("empty.svg"));
+    Diagram d(temp.path("empty.svg"));
     ASSERT_TRUE(ecrire_svg(d.creator, real_file_system()).is_ok());
   }
   {
-    Diagram d(path("awkward.svg"));
+    Diagram d(temp.path("awkward.svg"));
     fill_awkward_diagram(d);
     ASSERT_TRUE(ecrire_svg(d.creator, real_file_system()).is_ok());
-    EXPECT_EQ(xml_fault(read(d.creator.chemin)), "");
+    EXPECT_EQ(check_xml_document(read_whole_file(d.creator.chemin)), "");
   }
   for (const char* name : {"empty.svg", "awkward.svg"}) {
-    const std::string command = "/usr/bin/xmllint --noout '" + dir_ + "/" + name + "' 2>&1";
+    const std::string command = "/usr/bin/xmllint --noout '" + temp.dir() + "/" + name + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << name;
   }
 }

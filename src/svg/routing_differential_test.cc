@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/memory_file_system.h"
-#include "svg/box_diagram_reference.h"
 #include "svg/collision_reference.h"
 #include "svg/ecrire_svg.h"
+#include "testing/box_diagram.h"
+#include "testing/memory_file_system.h"
 
 namespace protodiag {
 namespace {

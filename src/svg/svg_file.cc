@@ -1,11 +1,10 @@
 #include "svg/svg_file.h"
 
+#include "support/path_name.h"
+
 namespace protodiag {
 
-std::string output_name(const std::string& chemin) {
-  const size_t slash = chemin.rfind('/');
-  return slash == std::string::npos ? chemin : chemin.substr(slash + 1);
-}
+std::string output_name(const std::string& chemin) { return name_after_last_slash(chemin); }
 
 Status open_svg_file(const std::string& chemin, FileSystem& fs, SVG_FILE* file) {
   file->nom = output_name(chemin);

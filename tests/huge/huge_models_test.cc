@@ -14,8 +14,8 @@
 #include "e2e_util.h"
 #include "huge_util.h"
 #include "launcher/run.h"
-#include "support/memory_file_system.h"
 #include "support/text_sink.h"
+#include "testing/memory_file_system.h"
 
 namespace protodiag::e2e {
 namespace {

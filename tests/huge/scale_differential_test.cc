@@ -14,14 +14,15 @@
 
 #include "layout/dispose.h"
 #include "layout/dispose_reference.h"
-#include "layout/model_generator.h"
 #include "model/consolide.h"
 #include "model/consolide_reference.h"
-#include "support/memory_file_system.h"
 #include "svg/arrow.h"
 #include "svg/box_svg.h"
 #include "svg/collision_reference.h"
 #include "svg/ecrire_svg.h"
+#include "testing/layout_dump.h"
+#include "testing/memory_file_system.h"
+#include "testing/model_generator.h"
 
 namespace protodiag {
 namespace {

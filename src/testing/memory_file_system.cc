@@ -1,4 +1,6 @@
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
+
+#include "support/path_name.h"
 
 namespace protodiag {
 namespace {
@@ -8,11 +10,6 @@ std::string parent_of(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 class MemoryOutputFile : public OutputFile {
@@ -35,7 +32,7 @@ void MemoryFileSystem::link_into_parent(const std::string& path) {
   if (path == "/" || path == "." || path.empty()) return;
   std::string parent = parent_of(path);
   add_directory(parent);
-  nodes_[parent].children.push_back(name_of(path));
+  nodes_[parent].children.push_back(name_after_last_slash(path));
 }
 
 void MemoryFileSystem::add_directory(const std::string& path) {

@@ -2,8 +2,8 @@
 // tests. The boxes are listed in `creator.rectangles` in the order they are
 // added; their prototypes are owned here, in a deque so that the boxes'
 // pointers to them stay valid as more are added.
-#ifndef PROTODIAG_SVG_BOX_DIAGRAM_REFERENCE_H_
-#define PROTODIAG_SVG_BOX_DIAGRAM_REFERENCE_H_
+#ifndef PROTODIAG_TESTING_BOX_DIAGRAM_H_
+#define PROTODIAG_TESTING_BOX_DIAGRAM_H_
 
 #include <cstdint>
 #include <deque>
@@ -39,4 +39,4 @@ struct BoxDiagram {
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_SVG_BOX_DIAGRAM_REFERENCE_H_
+#endif  // PROTODIAG_TESTING_BOX_DIAGRAM_H_

@@ -1,7 +1,7 @@
 // An in-memory FileSystem for tests: directories list their entries in the
 // order they were added, and any path can be made to fail.
-#ifndef PROTODIAG_SUPPORT_MEMORY_FILE_SYSTEM_H_
-#define PROTODIAG_SUPPORT_MEMORY_FILE_SYSTEM_H_
+#ifndef PROTODIAG_TESTING_MEMORY_FILE_SYSTEM_H_
+#define PROTODIAG_TESTING_MEMORY_FILE_SYSTEM_H_
 
 #include <map>
 #include <set>
@@ -49,4 +49,4 @@ class MemoryFileSystem : public FileSystem {
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_SUPPORT_MEMORY_FILE_SYSTEM_H_
+#endif  // PROTODIAG_TESTING_MEMORY_FILE_SYSTEM_H_

@@ -1,10 +1,10 @@
-#include "xml_check.h"
+#include "testing/xml_check.h"
 
 #include <cstdint>
 #include <set>
 #include <vector>
 
-namespace protodiag::fuzz {
+namespace protodiag {
 namespace {
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
@@ -334,4 +334,4 @@ std::string self_test_xml_checker() {
   return "";
 }
 
-}  // namespace protodiag::fuzz
+}  // namespace protodiag

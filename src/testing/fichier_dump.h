@@ -10,8 +10,8 @@
 //   attribut private "x" "INTEGER"
 //
 // Box-text fields are shown only when they differ from 0 / 0 / empty.
-#ifndef PROTODIAG_PARSER_FICHIER_DUMP_REFERENCE_H_
-#define PROTODIAG_PARSER_FICHIER_DUMP_REFERENCE_H_
+#ifndef PROTODIAG_TESTING_FICHIER_DUMP_H_
+#define PROTODIAG_TESTING_FICHIER_DUMP_H_
 
 #include <string>
 #include <string_view>
@@ -33,4 +33,4 @@ std::string dump_fichier(const FICHIER& fichier);
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_PARSER_FICHIER_DUMP_REFERENCE_H_
+#endif  // PROTODIAG_TESTING_FICHIER_DUMP_H_

@@ -1,4 +1,4 @@
-#include "parser/fichier_dump_reference.h"
+#include "testing/fichier_dump.h"
 
 #include <cstdio>
 

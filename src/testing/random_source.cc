@@ -1,4 +1,4 @@
-#include "parser/random_source_reference.h"
+#include "testing/random_source.h"
 
 #include <string_view>
 #include <vector>

@@ -1,11 +1,11 @@
-// Generated class models for the layout tests and timings (test-only: the
-// definitions live in model_generator_test.cc).
+// Generated class models for the layout tests, the scale tests and the
+// benchmarks.
 //
 // Every generator returns records as the walk would (random_model may hold
 // duplicate names and parents that name nothing); run consolide_fichiers
 // before the layout.
-#ifndef PROTODIAG_LAYOUT_MODEL_GENERATOR_H_
-#define PROTODIAG_LAYOUT_MODEL_GENERATOR_H_
+#ifndef PROTODIAG_TESTING_MODEL_GENERATOR_H_
+#define PROTODIAG_TESTING_MODEL_GENERATOR_H_
 
 #include <cstdint>
 #include <random>
@@ -38,11 +38,6 @@ ENS_FICHIERS self_parent_model(size_t count, uint32_t seed);
 // One parent listed first, then `count` children of it.
 ENS_FICHIERS fan_model(size_t count, uint32_t seed);
 
-// The whole layout as text: per box in placement order its prototype, x, y,
-// size and voisins (as ranks in rectangles), then the cursors, then the box
-// text fields of every prototype. Two layouts agree when their dumps do.
-std::string dump_layout(const SVG_CREATOR& creator);
-
 }  // namespace protodiag
 
-#endif  // PROTODIAG_LAYOUT_MODEL_GENERATOR_H_
+#endif  // PROTODIAG_TESTING_MODEL_GENERATOR_H_

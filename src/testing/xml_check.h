@@ -4,15 +4,15 @@
 // double-quoted attributes, character data, the five predefined entities and
 // character references) and rejects anything a real XML parser would reject
 // within that subset, plus bytes the tool promises never to write.
-#ifndef PROTODIAG_FUZZ_XML_CHECK_H_
-#define PROTODIAG_FUZZ_XML_CHECK_H_
+#ifndef PROTODIAG_TESTING_XML_CHECK_H_
+#define PROTODIAG_TESTING_XML_CHECK_H_
 
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace protodiag::fuzz {
+namespace protodiag {
 
 // Empty when the document is well formed; otherwise what is wrong and at
 // which byte offset. Checks:
@@ -50,6 +50,6 @@ std::string check_xml_document(std::string_view document, XmlCounts* counts = nu
 // once at start-up, so a checker that accepts everything cannot go unnoticed.
 std::string self_test_xml_checker();
 
-}  // namespace protodiag::fuzz
+}  // namespace protodiag
 
-#endif  // PROTODIAG_FUZZ_XML_CHECK_H_
+#endif  // PROTODIAG_TESTING_XML_CHECK_H_

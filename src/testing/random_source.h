@@ -3,8 +3,8 @@
 // names, slot signs, delimiters, blanks, Latin-1 bytes), so that the fast
 // passes and their obvious forms can be compared on texts that hit the odd
 // corners of the rules far more often than real code does.
-#ifndef PROTODIAG_PARSER_RANDOM_SOURCE_REFERENCE_H_
-#define PROTODIAG_PARSER_RANDOM_SOURCE_REFERENCE_H_
+#ifndef PROTODIAG_TESTING_RANDOM_SOURCE_H_
+#define PROTODIAG_TESTING_RANDOM_SOURCE_H_
 
 #include <cstdint>
 #include <random>
@@ -30,4 +30,4 @@ class RandomSource {
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_PARSER_RANDOM_SOURCE_REFERENCE_H_
+#endif  // PROTODIAG_TESTING_RANDOM_SOURCE_H_

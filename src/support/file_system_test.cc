@@ -1,0 +1,66 @@
+#include "support/file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "testing/temp_dir.h"
+
+// The POSIX file system, on a fresh directory under /tmp.
+
+namespace protodiag {
+namespace {
+
+Status write_file(const std::string& path, const std::string& bytes) {
+  std::unique_ptr<OutputFile> file;
+  Status status = real_file_system().open_for_writing(path, &file);
+  if (!status.is_ok()) return status;
+  status = file->write(bytes);
+  const Status closed = file->close();
+  return status.is_ok() ? closed : status;
+}
+
+TEST(RealOutput, LongerOldContentIsEmptiedFirst) {
+  TempDir temp;
+  const std::string out = temp.path("out.svg");
+  std::ofstream(out, std::ios::binary) << std::string(100000, 'x');
+  ASSERT_TRUE(write_file(out, "short").is_ok());
+  EXPECT_EQ(read_whole_file(out), "short");
+}
+
+TEST(RealOutput, SymbolicLinkIsWrittenThroughInPlace) {
+  TempDir temp;
+  const std::string target = temp.path("target.svg");
+  const std::string link = temp.path("link.svg");
+  std::ofstream(target, std::ios::binary) << "old content";
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(write_file(link, "new").is_ok());
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(read_whole_file(target), "new");
+}
+
+TEST(RealOutput, MissingDirectoryOrADirectoryIsNotOpen) {
+  TempDir temp;
+  for (const std::string& path : {temp.dir() + "/missing/out.svg", temp.dir() + "/"}) {
+    std::unique_ptr<OutputFile> file;
+    EXPECT_FALSE(real_file_system().open_for_writing(path, &file).is_ok()) << path;
+  }
+}
+
+TEST(RealOutput, FullDeviceIsNotWritten) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  std::unique_ptr<OutputFile> file;
+  ASSERT_TRUE(real_file_system().open_for_writing("/dev/full", &file).is_ok());
+  // The failure may come at the write or at the flush; close reports it either way.
+  (void)file->write(std::string(1000, 'x'));
+  EXPECT_FALSE(file->close().is_ok());
+}
+
+}  // namespace
+}  // namespace protodiag
