@@ -1,7 +1,8 @@
 // Differential fuzz target: consolidation, layout and the whole document,
 // fast forms against the step-by-step ones, on a small model decoded from the
 // input. The layout runs with the tool's bound on pushes or, for some inputs,
-// a small one, so that layouts cut by the bound are compared too. Everything
+// a small one, so that layouts cut by the bound are compared too, or in the
+// packed mode, which must also leave no two boxes in conflict. Everything
 // the later stages read is compared: the records and their box texts, every
 // box's position, size, links and clearance counters, the cursors, and the
 // document's bytes (which also compares the routing).
@@ -63,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const MoveBound move_limit = in.ConsumeBool() ? kMoveBound
                                                 : MoveBound{in.ConsumeIntegralInRange(1, 50),
                                                             in.ConsumeIntegralInRange(0, 2)};
+  const LayoutMode mode = in.ConsumeBool() ? LayoutMode::kPacked : LayoutMode::kExact;
   SVG_CREATOR fast;
   fast.fichiers = fuzz::decode_model(in);
   SVG_CREATOR slow;
@@ -73,17 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      dump_records(slow.fichiers));
 
   fast.chemin = slow.chemin = "/d.svg";
-  dispose_rectangles(fast, {LayoutMode::kExact, move_limit});
-  dispose_rectangles_reference(slow, {LayoutMode::kExact, move_limit});
+  dispose_rectangles(fast, {mode, move_limit});
+  dispose_rectangles_reference(slow, {mode, move_limit});
   fuzz::require_same("dispose_rectangles", dump_boxes(fast), dump_boxes(slow));
+  if (mode == LayoutMode::kPacked) {
+    fuzz::require(pairs_in_conflict(fast) == 0, "packed boxes in conflict");
+  }
   fuzz::require_same("box texts", dump_records(fast.fichiers), dump_records(slow.fichiers));
 
   MemoryFileSystem fs;
   Status status = ecrire_svg(fast, fs);
-  if (!status.is_ok())
-    fuzz::require_same("ecrire_svg status",
-                       std::to_string(static_cast<int>(status.code())) + " " + status.subject(),
-                       "");
+  fuzz::require(status.is_ok(), "ecrire_svg failed on an in-memory file");
   fuzz::require_same("document", fs.written("/d.svg"), document_reference(slow, nullptr));
   fuzz::require_same("clearance counters after routing", dump_boxes(fast), dump_boxes(slow));
   return 0;
