@@ -25,39 +25,6 @@
 namespace protodiag::e2e {
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/protodiag-test-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = buffer.data();
-  ::chmod(path_.c_str(), 0755);  // reachable by the unprivileged user too
-}
-
-TempDir::~TempDir() {
-  // Give back permissions a test may have taken away, so everything goes.
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(
-           path_, fs::directory_options::skip_permission_denied, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
-  }
-  ::chmod(path_.c_str(), 0755);
-  fs::remove_all(path_, ec);
-}
-
-std::string TempDir::at(const std::string& relative) const { return path_ + "/" + relative; }
-
-void TempDir::mkdir(const std::string& relative) const { fs::create_directories(at(relative)); }
-
-void TempDir::write(const std::string& relative, const std::string& bytes) const {
-  fs::path file = at(relative);
-  fs::create_directories(file.parent_path());
-  std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string protodiag_binary() {
   const char* env = std::getenv("PROTODIAG_BINARY");
   if (env && *env) return env;
@@ -103,6 +70,42 @@ std::string drain(int fd) {
   return text;
 }
 
+// Files that take a child's standard output and error. Files rather than
+// pipes, so that a large output can never block the child while the parent
+// waits.
+class CapturedOutput {
+  // First: the descriptors below are opened from them.
+  char out_name_[32] = "/tmp/protodiag-out-XXXXXX";
+  char err_name_[32] = "/tmp/protodiag-err-XXXXXX";
+
+ public:
+  const int out_fd;
+  const int err_fd;
+
+  CapturedOutput() : out_fd(::mkstemp(out_name_)), err_fd(::mkstemp(err_name_)) {}
+  ~CapturedOutput() {
+    ::close(out_fd);
+    ::close(err_fd);
+    ::unlink(out_name_);
+    ::unlink(err_name_);
+  }
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+  // What the child wrote, once it has ended.
+  void collect(std::string* out, std::string* err) const {
+    ::lseek(out_fd, 0, SEEK_SET);
+    ::lseek(err_fd, 0, SEEK_SET);
+    *out = drain(out_fd);
+    *err = drain(err_fd);
+  }
+};
+
+// The exit status, or 128 + the signal that ended the child.
+int exit_status_of(int wstatus) {
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
 }  // namespace
 
 namespace {
@@ -139,12 +142,7 @@ RunResult run_child(const std::vector<std::string>& args, const std::string& cwd
   argv.push_back(protodiag_binary());
   argv.insert(argv.end(), args.begin(), args.end());
 
-  // Output goes to files rather than pipes, so a large output can never
-  // block the child while the parent waits.
-  char out_name[] = "/tmp/protodiag-out-XXXXXX";
-  char err_name[] = "/tmp/protodiag-err-XXXXXX";
-  int out_fd = ::mkstemp(out_name);
-  int err_fd = ::mkstemp(err_name);
+  const CapturedOutput captured;
   // Built before the fork: the child only makes system calls.
   std::vector<char*> raw;
   raw.reserve(argv.size() + 1);
@@ -152,25 +150,18 @@ RunResult run_child(const std::vector<std::string>& args, const std::string& cwd
   raw.push_back(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(out_fd, 1);
-    ::dup2(err_fd, 2);
+    ::dup2(captured.out_fd, 1);
+    ::dup2(captured.err_fd, 2);
     int null_fd = ::open("/dev/null", O_RDONLY);
     ::dup2(null_fd, 0);
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
     ::execvp(raw[0], raw.data());
     ::_exit(127);
   }
-  int wstatus = wait_for(pid, timeout_seconds);
+  const int wstatus = wait_for(pid, timeout_seconds);
   RunResult result;
-  ::lseek(out_fd, 0, SEEK_SET);
-  ::lseek(err_fd, 0, SEEK_SET);
-  result.out = drain(out_fd);
-  result.err = drain(err_fd);
-  ::close(out_fd);
-  ::close(err_fd);
-  ::unlink(out_name);
-  ::unlink(err_name);
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  captured.collect(&result.out, &result.err);
+  result.status = exit_status_of(wstatus);
   return result;
 }
 
@@ -247,14 +238,11 @@ TerminalRunResult run_protodiag_on_terminal(const std::vector<std::string>& args
   ::cfmakeraw(&raw);
   struct winsize size = {24, 80, 0, 0};
   if (::openpty(&master, &slave, nullptr, &raw, &size) != 0) throw std::runtime_error("openpty");
-  char out_name[] = "/tmp/protodiag-out-XXXXXX";
-  char err_name[] = "/tmp/protodiag-err-XXXXXX";
-  int out_fd = ::mkstemp(out_name);
-  int err_fd = ::mkstemp(err_name);
+  const CapturedOutput captured;
   pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(out_fd, 1);
-    ::dup2(options.err_on_terminal ? slave : err_fd, 2);
+    ::dup2(captured.out_fd, 1);
+    ::dup2(options.err_on_terminal ? slave : captured.err_fd, 2);
     int null_fd = ::open("/dev/null", O_RDONLY);
     ::dup2(null_fd, 0);
     ::close(master);
@@ -269,15 +257,8 @@ TerminalRunResult run_protodiag_on_terminal(const std::vector<std::string>& args
   result.terminal = read_terminal(master, pid, options.interrupt_after);
   ::close(master);
   const int wstatus = wait_for(pid, 0);
-  ::lseek(out_fd, 0, SEEK_SET);
-  ::lseek(err_fd, 0, SEEK_SET);
-  result.out = drain(out_fd);
-  result.err = drain(err_fd);
-  ::close(out_fd);
-  ::close(err_fd);
-  ::unlink(out_name);
-  ::unlink(err_name);
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  captured.collect(&result.out, &result.err);
+  result.status = exit_status_of(wstatus);
   return result;
 }
 

@@ -7,27 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "testing/temp_dir.h"
+
 namespace protodiag::e2e {
 
-// A fresh directory under $TMPDIR (or /tmp), removed with its content when
-// the object goes away.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  // path() + "/" + relative.
-  std::string at(const std::string& relative) const;
-  // Writes a file (making its parent directories) with the given bytes.
-  void write(const std::string& relative, const std::string& bytes) const;
-  void mkdir(const std::string& relative) const;
-
- private:
-  std::string path_;
-};
+// The temporary directory of the unit tests serves here too.
+using protodiag::TempDir;
 
 struct RunResult {
   std::string out;  // standard output, bytes

@@ -26,7 +26,7 @@ Status write_file(const std::string& path, const std::string& bytes) {
 
 TEST(RealOutput, LongerOldContentIsEmptiedFirst) {
   TempDir temp;
-  const std::string out = temp.path("out.svg");
+  const std::string out = temp.at("out.svg");
   std::ofstream(out, std::ios::binary) << std::string(100000, 'x');
   ASSERT_TRUE(write_file(out, "short").is_ok());
   EXPECT_EQ(read_whole_file(out), "short");
@@ -34,8 +34,8 @@ TEST(RealOutput, LongerOldContentIsEmptiedFirst) {
 
 TEST(RealOutput, SymbolicLinkIsWrittenThroughInPlace) {
   TempDir temp;
-  const std::string target = temp.path("target.svg");
-  const std::string link = temp.path("link.svg");
+  const std::string target = temp.at("target.svg");
+  const std::string link = temp.at("link.svg");
   std::ofstream(target, std::ios::binary) << "old content";
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
   ASSERT_TRUE(write_file(link, "new").is_ok());
@@ -47,7 +47,7 @@ TEST(RealOutput, SymbolicLinkIsWrittenThroughInPlace) {
 
 TEST(RealOutput, MissingDirectoryOrADirectoryIsNotOpen) {
   TempDir temp;
-  for (const std::string& path : {temp.dir() + "/missing/out.svg", temp.dir() + "/"}) {
+  for (const std::string& path : {temp.path() + "/missing/out.svg", temp.path() + "/"}) {
     std::unique_ptr<OutputFile> file;
     EXPECT_FALSE(real_file_system().open_for_writing(path, &file).is_ok()) << path;
   }

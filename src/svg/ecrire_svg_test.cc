@@ -108,17 +108,17 @@ TEST(EcrireSvg, XmllintAcceptsTheDocuments) {
   if (access("/usr/bin/xmllint", X_OK) != 0) GTEST_SKIP() << "no xmllint";
   TempDir temp;
   {
-    Diagram d(temp.path("empty.svg"));
+    Diagram d(temp.at("empty.svg"));
     ASSERT_TRUE(ecrire_svg(d.creator, real_file_system()).is_ok());
   }
   {
-    Diagram d(temp.path("awkward.svg"));
+    Diagram d(temp.at("awkward.svg"));
     fill_awkward_diagram(d);
     ASSERT_TRUE(ecrire_svg(d.creator, real_file_system()).is_ok());
     EXPECT_EQ(check_xml_document(read_whole_file(d.creator.chemin)), "");
   }
   for (const char* name : {"empty.svg", "awkward.svg"}) {
-    const std::string command = "/usr/bin/xmllint --noout '" + temp.dir() + "/" + name + "' 2>&1";
+    const std::string command = "/usr/bin/xmllint --noout '" + temp.path() + "/" + name + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << name;
   }
 }

@@ -110,8 +110,8 @@ TEST(EcrireSvg, RealFailuresAreReportedWithTheName) {
     StatusCode code;
     const char* subject;
   } cases[] = {
-      {temp.dir() + "/missing/out.svg", StatusCode::kOutputNotOpen, "out.svg"},
-      {temp.dir() + "/", StatusCode::kOutputNotOpen, ""},
+      {temp.path() + "/missing/out.svg", StatusCode::kOutputNotOpen, "out.svg"},
+      {temp.path() + "/", StatusCode::kOutputNotOpen, ""},
       {"/dev/full", StatusCode::kOutputNotWritten, "full"},
   };
   for (const auto& c : cases) {
