@@ -34,28 +34,38 @@ std::vector<int64_t> adjust_fast(const std::vector<Placed>& list, uint32_t a,
   return xs;
 }
 
-std::vector<int64_t> adjust_reference(const std::vector<Placed>& list, uint32_t a,
-                                      int64_t move_limit = kMoveBound.floor) {
+// The list as the straightforward forms take it: boxes of distinct names.
+struct ReferenceList {
+  explicit ReferenceList(const std::vector<Placed>& list) {
+    for (const Placed& p : list) {
+      FICHIER& f = fichiers.emplace_back();
+      f.nom = std::to_string(fichiers.size());  // any distinct names
+      FORME_RECTANGLE& b = boxes.emplace_back();
+      b.fichier = &f;
+      b.x = p.x;
+      b.y = p.y;
+      b.largeur = p.largeur;
+      b.hauteur = p.hauteur;
+      rectangles.push_back(&b);
+    }
+  }
+  std::vector<int64_t> xs() const {
+    std::vector<int64_t> out;
+    out.reserve(boxes.size());
+    for (const FORME_RECTANGLE& b : boxes) out.push_back(b.x);
+    return out;
+  }
   std::deque<FICHIER> fichiers;
   std::deque<FORME_RECTANGLE> boxes;
   ENS_RECTANGLES rectangles;
-  for (const Placed& p : list) {
-    FICHIER& f = fichiers.emplace_back();
-    f.nom = std::to_string(fichiers.size());  // any distinct names
-    FORME_RECTANGLE& b = boxes.emplace_back();
-    b.fichier = &f;
-    b.x = p.x;
-    b.y = p.y;
-    b.largeur = p.largeur;
-    b.hauteur = p.hauteur;
-    rectangles.push_back(&b);
-  }
+};
+
+std::vector<int64_t> adjust_reference(const std::vector<Placed>& list, uint32_t a,
+                                      int64_t move_limit = kMoveBound.floor) {
+  ReferenceList reference(list);
   MoveBudget budget{move_limit};
-  ajuste_coord_reference(boxes[a], rectangles, budget);
-  std::vector<int64_t> xs;
-  xs.reserve(boxes.size());
-  for (const FORME_RECTANGLE& b : boxes) xs.push_back(b.x);
-  return xs;
+  ajuste_coord_reference(reference.boxes[a], reference.rectangles, budget);
+  return reference.xs();
 }
 
 TEST(AjusteCoord, PushesApartAsTheRecursiveRuleDoes) {
@@ -166,25 +176,9 @@ std::vector<int64_t> adjust_placed_fast(const std::vector<Placed>& list, MoveBou
 }
 
 std::vector<int64_t> adjust_placed_slow(const std::vector<Placed>& list, MoveBound bound) {
-  std::deque<FICHIER> fichiers;
-  std::deque<FORME_RECTANGLE> boxes;
-  ENS_RECTANGLES rectangles;
-  for (const Placed& p : list) {
-    FICHIER& f = fichiers.emplace_back();
-    f.nom = std::to_string(fichiers.size());
-    FORME_RECTANGLE& b = boxes.emplace_back();
-    b.fichier = &f;
-    b.x = p.x;
-    b.y = p.y;
-    b.largeur = p.largeur;
-    b.hauteur = p.hauteur;
-    rectangles.push_back(&b);
-  }
-  adjust_placed_reference(boxes.back(), rectangles, bound);
-  std::vector<int64_t> xs;
-  xs.reserve(boxes.size());
-  for (const FORME_RECTANGLE& b : boxes) xs.push_back(b.x);
-  return xs;
+  ReferenceList reference(list);
+  adjust_placed_reference(reference.boxes.back(), reference.rectangles, bound);
+  return reference.xs();
 }
 
 // A row of parentless boxes with a 0-wide one at its end, and a row of
