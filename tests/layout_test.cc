@@ -69,6 +69,16 @@ std::vector<Drawn> boxes_of(const std::string& svg) {
   return boxes;
 }
 
+// The drawn boxes stand at the expected {x, y}, one for each prototype.
+void expect_positions(const std::vector<Drawn>& boxes,
+                      const std::vector<std::vector<int64_t>>& expected,
+                      const std::vector<Prototype>& prototypes) {
+  ASSERT_EQ(boxes.size(), expected.size());
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_EQ((std::vector<int64_t>{boxes[i].x, boxes[i].y}), expected[i]) << prototypes[i].nom;
+  }
+}
+
 // Pairs of boxes whose areas share more than an edge.
 int overlapping_pairs(const std::vector<Drawn>& boxes) {
   int pairs = 0;
@@ -107,10 +117,7 @@ TEST(Layout, CascadeThatNeverSettlesIsUndone) {
   const std::vector<std::vector<int64_t>> expected = {{375, 10},  {30, 10},   {127, 10},
                                                       {196, 10},  {279, 10},  {327, 10},
                                                       {196, 178}, {376, 382}, {279, 346}};
-  ASSERT_EQ(boxes.size(), expected.size());
-  for (size_t i = 0; i < boxes.size(); ++i) {
-    EXPECT_EQ((std::vector<int64_t>{boxes[i].x, boxes[i].y}), expected[i]) << kRunaway[i].nom;
-  }
+  expect_positions(boxes, expected, kRunaway);
   EXPECT_EQ(overlapping_pairs(boxes), 0);
   // As wide as the rightmost box needs (C1's right edge, 376 + 56, + 20).
   EXPECT_NE(svg.find("width=\"452\" height=\"558\""), std::string::npos);
@@ -216,10 +223,7 @@ TEST(Layout, PackedPlacesEveryBoxOnce) {
   const std::vector<std::vector<int64_t>> expected = {{299, 10}, {30, 10},   {120, 10},  {168, 10},
                                                       {230, 10}, {264, 10},  {306, 166}, {230, 166},
                                                       {30, 166}, {368, 190}, {368, 346}};
-  ASSERT_EQ(boxes.size(), expected.size());
-  for (size_t i = 0; i < boxes.size(); ++i) {
-    EXPECT_EQ((std::vector<int64_t>{boxes[i].x, boxes[i].y}), expected[i]) << kMixed[i].nom;
-  }
+  expect_positions(boxes, expected, kMixed);
   EXPECT_EQ(overlapping_pairs(boxes), 0);
   EXPECT_TRUE(svg == data_file("mixed-packed.svg"));
   EXPECT_EQ(svg_problem(tmp.at("out.svg")), "");
