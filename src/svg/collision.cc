@@ -7,13 +7,6 @@
 namespace protodiag {
 namespace {
 
-// The line through a segment: slope and intercept, or, for a vertical
-// segment, slope 0 and intercept = its x.
-struct SegmentLine {
-  double slope;
-  double intercept;
-};
-
 SegmentLine segment_line(Point from, Point to) {
   if (from.x == to.x) return {0.0, static_cast<double>(from.x)};
   const double slope = static_cast<double>(from.y - to.y) / static_cast<double>(from.x - to.x);
@@ -42,6 +35,14 @@ uint64_t distance_to(Point start, const ObstacleBounds& box) {
   const uint64_t dx = magnitude(start.x, box.center_x);
   const uint64_t dy = magnitude(start.y, box.center_y);
   return racine_entiere(dx * dx + dy * dy);
+}
+
+// A lower bound on distance_to(start, box) for a box whose centre is at least
+// `offset` pixels from the start horizontally or vertically (offset >= 0).
+uint64_t unseen_distance(int64_t offset) {
+  constexpr uint64_t kCap = uint64_t{1} << 31;
+  const uint64_t d = std::min(static_cast<uint64_t>(offset), kCap);
+  return racine_entiere(d * d);
 }
 
 // Where the segment's line meets a box: the column at the height of the
@@ -146,43 +147,76 @@ void Router::collision(size_t excluded, Point start, Point end, Route* route) {
   }
 }
 
+// The candidates are taken from the index nearest cells first, and only as
+// far out as the nearest box that turns the segment aside: once the index's
+// reach guarantees that every box not found yet is farther than that box,
+// the order of the boxes at its distance is known (the sort's order of one
+// distance depends only on the boxes at that distance or nearer, in list
+// order). Only when no box turns it is the whole bounding box scanned.
 bool Router::first_detour(size_t excluded, Point start, Point end, Point* detour) {
-  index_.find_candidates(start.x, start.y, end.x, end.y, excluded, &found_);
-  const SegmentLine line = segment_line(start, end);
-  candidates_.clear();
-  turning_.clear();
+  line_ = segment_line(start, end);
+  known_.clear();
+  turns_.clear();
+  index_.start_scan(start.x, start.y, end.x, end.y, excluded, &found_);
+  uint64_t untried = 0;  // the boxes nearer than this have been tried
+  uint64_t nearest = take_found(start, untried);
+  for (;;) {
+    const int64_t reach = index_.scan_reach();
+    if (reach == ObstacleIndex::kScanComplete && nearest == kFar) return false;
+    if (reach != ObstacleIndex::kScanComplete && unseen_distance(reach) <= nearest) {
+      // A box not found yet may be as near: scan further, at least a strip.
+      int64_t offset = reach + 1;
+      if (nearest != kFar) offset = std::max(offset, static_cast<int64_t>(nearest) + 1);
+      index_.scan_to(offset, &found_);
+      nearest = std::min(nearest, take_found(start, untried));
+      continue;
+    }
+    if (detour_at(nearest, start, detour)) return true;
+    untried = nearest + 1;
+    nearest = nearest_turning(untried);
+  }
+}
+
+uint64_t Router::take_found(Point start, uint64_t from) {
+  uint64_t nearest = kFar;
   for (uint32_t position : found_) {
     const ObstacleBounds& edges = index_.bounds(position);
     const uint64_t distance = distance_to(start, edges);
-    if (turns_aside(edges, meeting_of(edges, line))) {
-      turning_.push_back({distance, static_cast<uint32_t>(candidates_.size())});
-    }
-    candidates_.push_back({distance, position});
+    const bool turns = turns_aside(edges, meeting_of(edges, line_));
+    if (turns && distance >= from) nearest = std::min(nearest, distance);
+    known_.push_back({distance, position});
+    turns_.push_back(static_cast<char>(turns));
   }
-  if (turning_.empty()) return false;
+  found_.clear();
+  return nearest;
+}
 
-  // Only the boxes that turn the segment aside need looking at, nearest
-  // first; the others still count for the order of equally near ones.
-  std::sort(turning_.begin(), turning_.end(), [](const Candidate& x, const Candidate& y) {
-    return x.distance != y.distance ? x.distance < y.distance : x.position < y.position;
-  });
-  is_turning_.assign(candidates_.size(), 0);
-  for (const Candidate& t : turning_) is_turning_[t.position] = 1;
-  for (size_t i = 0; i < turning_.size();) {
-    const uint64_t distance = turning_[i].distance;
-    selection_order_of(candidates_, distance, &order_);
-    for (uint32_t index : order_) {
-      if (!is_turning_[index]) continue;
-      const uint32_t position = candidates_[index].position;
-      const ObstacleBounds& edges = index_.bounds(position);
-      const Point v =
-          detour_point(index_.box(position), edges, line, meeting_of(edges, line), start.y);
-      if (v.x != 0) {
-        *detour = v;
-        return true;
-      }
+uint64_t Router::nearest_turning(uint64_t from) const {
+  uint64_t nearest = kFar;
+  for (size_t i = 0; i < known_.size(); ++i) {
+    if (turns_[i] && known_[i].distance >= from) nearest = std::min(nearest, known_[i].distance);
+  }
+  return nearest;
+}
+
+bool Router::detour_at(uint64_t distance, Point start, Point* detour) {
+  near_.clear();
+  for (const Candidate& c : known_) {
+    if (c.distance <= distance) near_.push_back(c);
+  }
+  std::sort(near_.begin(), near_.end(),
+            [](const Candidate& x, const Candidate& y) { return x.position < y.position; });
+  selection_order_of(near_, distance, &order_);
+  for (uint32_t index : order_) {
+    const uint32_t position = near_[index].position;
+    const ObstacleBounds& edges = index_.bounds(position);
+    const Meeting meeting = meeting_of(edges, line_);
+    if (!turns_aside(edges, meeting)) continue;
+    const Point v = detour_point(index_.box(position), edges, line_, meeting, start.y);
+    if (v.x != 0) {
+      *detour = v;
+      return true;
     }
-    while (i < turning_.size() && turning_[i].distance == distance) ++i;
   }
   return false;
 }

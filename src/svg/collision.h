@@ -44,6 +44,13 @@ inline int64_t step_marge(int64_t& m) {
 // integer square root. Precondition: 0 <= n <= 2^63.
 uint64_t racine_entiere(uint64_t n);
 
+// The line through a segment: slope and intercept, or, for a vertical
+// segment, slope 0 and intercept = its x.
+struct SegmentLine {
+  double slope = 0;
+  double intercept = 0;
+};
+
 // Routes segments over the boxes of one diagram. Holds the spatial index
 // (built once) and the scratch lists of the routing, so one Router serves
 // every arrow of a document.
@@ -68,13 +75,28 @@ class Router {
     Point end;
     int depth;
   };
+  // The detour point of the first candidate, nearest first, that gives one.
   bool first_detour(size_t excluded, Point start, Point end, Point* detour);
+  // Moves the boxes found_ holds into known_ with their distances; returns
+  // the least distance, `from` or more, of those that turn the segment
+  // aside, kFar when none does.
+  uint64_t take_found(Point start, uint64_t from);
+  // The least distance, `from` or more, of a known box that turns the
+  // segment aside; kFar when none does.
+  uint64_t nearest_turning(uint64_t from) const;
+  // Tries the boxes at `distance` that turn the segment aside, in the order
+  // of the nearest-first sort. Precondition: known_ holds every candidate
+  // that near.
+  bool detour_at(uint64_t distance, Point start, Point* detour);
+
+  static constexpr uint64_t kFar = UINT64_MAX;
 
   ObstacleIndex index_;
-  std::vector<uint32_t> found_;
-  std::vector<Candidate> candidates_;  // in obstacle order
-  std::vector<Candidate> turning_;     // (distance, index into candidates_) of boxes that turn it
-  std::vector<char> is_turning_;       // by index into candidates_
+  SegmentLine line_;              // of the segment being routed
+  std::vector<uint32_t> found_;   // positions the index has just appended
+  std::vector<Candidate> known_;  // candidates found so far, in no order
+  std::vector<char> turns_;       // by index into known_
+  std::vector<Candidate> near_;   // those at the distance tried or nearer, by position
   std::vector<uint32_t> order_;
   std::vector<PendingCall> pending_;
 };

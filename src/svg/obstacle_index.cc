@@ -129,42 +129,126 @@ void ObstacleIndex::build_grid() {
   }
 }
 
-void ObstacleIndex::find_candidates(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
-                                    std::vector<uint32_t>* out) {
-  out->clear();
-  if (boxes_.empty()) return;
-  if (++question_ == 0) {
+void ObstacleIndex::begin_question(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded) {
+  if (++question_number_ == 0) {
     std::fill(stamp_.begin(), stamp_.end(), 0);
-    question_ = 1;
+    question_number_ = 1;
   }
-  const int64_t low_x = std::min(a, c);
-  const int64_t high_x = std::max(a, c);
-  auto consider = [&](uint32_t position) {
-    if (stamp_[position] == question_) return;
-    stamp_[position] = question_;
-    const ObstacleBounds& box = bounds_[position];
-    if (e < box.bottom && box.top < b && box.left < high_x && low_x < box.right &&
-        position != excluded) {
-      out->push_back(position);
-    }
-  };
-
+  Question& q = question_;
+  q.low_x = std::min(a, c);
+  q.high_x = std::max(a, c);
+  q.b = b;
+  q.e = e;
+  q.excluded = excluded;
   // A box that passes the test shares with the segment's bounding box a
   // point with x in [low_x, high_x] and y in [min(b, e), b], so only the
   // cells over that range can list it.
-  const int64_t first_row = row_of(std::min(b, e));
-  const int64_t last_row = row_of(b);
-  const int64_t first_column = column_of(low_x);
-  const int64_t last_column = column_of(high_x);
+  q.first_row = row_of(std::min(b, e));
+  q.last_row = row_of(b);
+  q.first_column = column_of(q.low_x);
+  q.last_column = column_of(q.high_x);
+  q.column = column_of(a);
+  q.row = q.last_row;
+  q.across = 0;
+  q.down = 0;
+}
+
+void ObstacleIndex::consider(uint32_t position, std::vector<uint32_t>* out) {
+  if (stamp_[position] == question_number_) return;
+  stamp_[position] = question_number_;
+  const Question& q = question_;
+  const ObstacleBounds& box = bounds_[position];
+  if (q.e < box.bottom && box.top < q.b && box.left < q.high_x && q.low_x < box.right &&
+      position != q.excluded) {
+    out->push_back(position);
+  }
+}
+
+void ObstacleIndex::consider_cells(int64_t first_column, int64_t last_column, int64_t first_row,
+                                   int64_t last_row, std::vector<uint32_t>* out) {
+  const Question& q = question_;
+  first_column = std::max(first_column, q.first_column);
+  last_column = std::min(last_column, q.last_column);
+  first_row = std::max(first_row, q.first_row);
+  last_row = std::min(last_row, q.last_row);
   for (int64_t row = first_row; row <= last_row; ++row) {
     const size_t row_start = static_cast<size_t>(row * columns_);
     for (int64_t column = first_column; column <= last_column; ++column) {
       const size_t cell = row_start + static_cast<size_t>(column);
-      for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) consider(cell_boxes_[k]);
+      for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
+        consider(cell_boxes_[k], out);
+      }
     }
   }
-  for (uint32_t position : wide_) consider(position);
+}
+
+void ObstacleIndex::find_candidates(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
+                                    std::vector<uint32_t>* out) {
+  out->clear();
+  if (boxes_.empty()) return;
+  begin_question(a, b, c, e, excluded);
+  const Question& q = question_;
+  consider_cells(q.first_column, q.last_column, q.first_row, q.last_row, out);
+  for (uint32_t position : wide_) consider(position, out);
   put_in_order(out);
+}
+
+void ObstacleIndex::start_scan(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
+                               std::vector<uint32_t>* out) {
+  if (boxes_.empty()) return;
+  begin_question(a, b, c, e, excluded);
+  const Question& q = question_;
+  consider_cells(q.column, q.column, q.row, q.row, out);
+  for (uint32_t position : wide_) consider(position, out);
+}
+
+bool ObstacleIndex::columns_covered() const {
+  const Question& q = question_;
+  return q.column - q.across <= q.first_column && q.column + q.across >= q.last_column;
+}
+
+bool ObstacleIndex::rows_covered() const {
+  const Question& q = question_;
+  return q.row - q.down <= q.first_row && q.row + q.down >= q.last_row;
+}
+
+// A box is listed in every cell its rectangle touches and its centre lies in
+// its rectangle. A candidate not appended yet touches the region but no cell
+// scanned; as the scanned cells are the region's part of a rectangle R of
+// cells around the start's cell, and R meets the region, the box touches no
+// cell of R at all (rectangles that meet pairwise have a common point). So
+// its centre's cell lies beyond R: more than `across` columns or more than
+// `down` rows from the start's cell, which puts the centre at least
+// across * cell_width_ (down * cell_height_) pixels from the start, wherever
+// the start lies in (or, clamped, beyond) its cell. Once R spans the
+// region's columns, a box meeting the region meets R's columns, so only rows
+// can keep it out of R, and likewise for rows.
+int64_t ObstacleIndex::scan_reach() const {
+  if (boxes_.empty()) return kScanComplete;
+  const bool columns_done = columns_covered();
+  const bool rows_done = rows_covered();
+  if (columns_done && rows_done) return kScanComplete;
+  const int64_t by_columns = columns_done ? kScanComplete : question_.across * cell_width_;
+  const int64_t by_rows = rows_done ? kScanComplete : question_.down * cell_height_;
+  return std::min(by_columns, by_rows);
+}
+
+void ObstacleIndex::scan_to(int64_t offset, std::vector<uint32_t>* out) {
+  if (boxes_.empty()) return;
+  Question& q = question_;
+  // Widen the side with the nearer bound, one strip of cells at a time.
+  while (scan_reach() < offset) {
+    const bool columns_done = columns_covered();
+    if (!columns_done && (rows_covered() || q.across * cell_width_ <= q.down * cell_height_)) {
+      ++q.across;
+      consider_cells(q.column - q.across, q.column - q.across, q.row - q.down, q.row + q.down, out);
+      consider_cells(q.column + q.across, q.column + q.across, q.row - q.down, q.row + q.down, out);
+    } else {
+      ++q.down;
+      consider_cells(q.column - q.across, q.column + q.across, q.row - q.down, q.row - q.down, out);
+      consider_cells(q.column - q.across, q.column + q.across, q.row + q.down, q.row + q.down, out);
+    }
+  }
 }
 
 void ObstacleIndex::put_in_order(std::vector<uint32_t>* positions) {

@@ -47,11 +47,50 @@ class ObstacleIndex {
 
   // Replaces *out by the positions, in increasing order and without
   // `excluded`, of the boxes with e < bottom, top < b, left < max(a, c) and
-  // min(a, c) < right.
+  // min(a, c) < right: the candidates of the question (a, b, c, e, excluded).
   void find_candidates(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
                        std::vector<uint32_t>* out);
 
+  // The same candidates nearest cells first, for a caller that needs only
+  // those whose centre is near the start point (a, b): the cells are scanned
+  // in a rectangle around the start's cell that grows a strip at a time.
+  //
+  // start_scan begins the question and appends to *out the candidates among
+  // the boxes of the start's cell and the wide boxes. scan_to appends more,
+  // until scan_reach() >= offset. Each candidate is appended once, in no
+  // particular order. A later start_scan or find_candidates ends the scan.
+  void start_scan(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
+                  std::vector<uint32_t>* out);
+  void scan_to(int64_t offset, std::vector<uint32_t>* out);
+
+  // What the scan has covered: every candidate not appended yet has
+  // |center_x - a| >= scan_reach() or |center_y - b| >= scan_reach(), and
+  // kScanComplete once every candidate has been appended.
+  static constexpr int64_t kScanComplete = INT64_MAX;
+  int64_t scan_reach() const;
+
  private:
+  // The question being answered and, for a scan, the cells scanned so far:
+  // those of the region within `across` columns and `down` rows of the
+  // start's cell.
+  struct Question {
+    int64_t low_x = 0, high_x = 0;  // min(a, c), max(a, c)
+    int64_t b = 0, e = 0;
+    size_t excluded = kNone;
+    int64_t first_column = 0, last_column = 0, first_row = 0, last_row = 0;  // the region
+    int64_t column = 0, row = 0;                                             // the start's cell
+    int64_t across = 0, down = 0;
+  };
+  // Sets question_ and a fresh stamp. Precondition: some box.
+  void begin_question(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded);
+  // Appends the candidates listed in the cells of the region within columns
+  // [first_column, last_column] and rows [first_row, last_row] that were not
+  // looked at before in this question.
+  void consider_cells(int64_t first_column, int64_t last_column, int64_t first_row,
+                      int64_t last_row, std::vector<uint32_t>* out);
+  void consider(uint32_t position, std::vector<uint32_t>* out);
+  bool columns_covered() const;
+  bool rows_covered() const;
   int64_t column_of(int64_t x) const;
   int64_t row_of(int64_t y) const;
   // Sets the grid's origin, cell size and cell counts. Precondition: some box.
@@ -77,7 +116,8 @@ class ObstacleIndex {
   // A box listed in several cells is reported once per question: the stamp
   // of its position is the question's number when it has been looked at.
   std::vector<uint32_t> stamp_;
-  uint32_t question_ = 0;
+  uint32_t question_number_ = 0;
+  Question question_;
   std::vector<uint64_t> bits_;  // all zero between questions
 };
 
