@@ -164,9 +164,10 @@ bool Router::first_detour(size_t excluded, Point start, Point end, Point* detour
     const int64_t reach = index_.scan_reach();
     if (reach == ObstacleIndex::kScanComplete && nearest == kFar) return false;
     if (reach != ObstacleIndex::kScanComplete && unseen_distance(reach) <= nearest) {
-      // A box not found yet may be as near: scan further, at least a strip.
-      int64_t offset = reach + 1;
-      if (nearest != kFar) offset = std::max(offset, static_cast<int64_t>(nearest) + 1);
+      // A box not found yet may be as near: scan as far as that box, or,
+      // while none is known, twice as far as so far.
+      int64_t offset = std::max(reach + 1, 2 * reach);
+      if (nearest != kFar) offset = std::max(reach + 1, static_cast<int64_t>(nearest) + 1);
       index_.scan_to(offset, &found_);
       nearest = std::min(nearest, take_found(start, untried));
       continue;

@@ -127,6 +127,25 @@ void ObstacleIndex::build_grid() {
     for_each_cell(bounds_[i],
                   [&](size_t cell) { cell_boxes_[count[cell]++] = static_cast<uint32_t>(i); });
   }
+  build_extent_tree();
+}
+
+void ObstacleIndex::build_extent_tree() {
+  const size_t cells = static_cast<size_t>(columns_ * rows_);
+  leaves_ = std::bit_ceil(cells);
+  extent_.assign(2 * leaves_, Extent{});
+  for (size_t cell = 0; cell < cells; ++cell) {
+    Extent& leaf = extent_[leaves_ + cell];
+    for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
+      const ObstacleBounds& b = bounds_[cell_boxes_[k]];
+      leaf.top = std::min(leaf.top, b.top);
+      leaf.bottom = std::max(leaf.bottom, b.bottom);
+    }
+  }
+  for (size_t node = leaves_ - 1; node >= 1; --node) {
+    extent_[node].top = std::min(extent_[2 * node].top, extent_[2 * node + 1].top);
+    extent_[node].bottom = std::max(extent_[2 * node].bottom, extent_[2 * node + 1].bottom);
+  }
 }
 
 void ObstacleIndex::begin_question(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded) {
@@ -172,13 +191,48 @@ void ObstacleIndex::consider_cells(int64_t first_column, int64_t last_column, in
   first_row = std::max(first_row, q.first_row);
   last_row = std::min(last_row, q.last_row);
   for (int64_t row = first_row; row <= last_row; ++row) {
-    const size_t row_start = static_cast<size_t>(row * columns_);
-    for (int64_t column = first_column; column <= last_column; ++column) {
-      const size_t cell = row_start + static_cast<size_t>(column);
-      for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
-        consider(cell_boxes_[k], out);
-      }
+    consider_row(row, first_column, last_column, out);
+  }
+}
+
+// A candidate has top < b and bottom > e; a node whose boxes all miss one of
+// the two holds none.
+bool ObstacleIndex::may_hold(size_t node) const {
+  return extent_[node].top < question_.b && extent_[node].bottom > question_.e;
+}
+
+void ObstacleIndex::consider_row(int64_t row, int64_t first_column, int64_t last_column,
+                                 std::vector<uint32_t>* out) {
+  if (first_column > last_column) return;
+  const size_t first = static_cast<size_t>(row * columns_ + first_column);
+  const size_t end = static_cast<size_t>(row * columns_ + last_column) + 1;
+  if (end - first == 1) {
+    if (may_hold(leaves_ + first)) consider_cell(first, out);
+    return;
+  }
+  // The nodes that together cover exactly the cells [first, end), then
+  // down from each into the children that may hold a candidate.
+  nodes_.clear();
+  for (size_t low = first + leaves_, high = end + leaves_; low < high; low /= 2, high /= 2) {
+    if (low % 2 == 1) nodes_.push_back(low++);
+    if (high % 2 == 1) nodes_.push_back(--high);
+  }
+  while (!nodes_.empty()) {
+    const size_t node = nodes_.back();
+    nodes_.pop_back();
+    if (!may_hold(node)) continue;
+    if (node >= leaves_) {
+      consider_cell(node - leaves_, out);
+      continue;
     }
+    nodes_.push_back(2 * node);
+    nodes_.push_back(2 * node + 1);
+  }
+}
+
+void ObstacleIndex::consider_cell(size_t cell, std::vector<uint32_t>* out) {
+  for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
+    consider(cell_boxes_[k], out);
   }
 }
 
@@ -233,22 +287,33 @@ int64_t ObstacleIndex::scan_reach() const {
   return std::min(by_columns, by_rows);
 }
 
+// Half-width, in cells of `size` pixels, that puts the bound at `offset`.
+int64_t ObstacleIndex::cells_for(int64_t offset, int64_t size) {
+  return offset / size + (offset % size != 0 ? 1 : 0);
+}
+
 void ObstacleIndex::scan_to(int64_t offset, std::vector<uint32_t>* out) {
-  if (boxes_.empty()) return;
+  if (boxes_.empty() || scan_reach() >= offset) return;
   Question& q = question_;
-  // Widen the side with the nearer bound, one strip of cells at a time.
-  while (scan_reach() < offset) {
-    const bool columns_done = columns_covered();
-    if (!columns_done && (rows_covered() || q.across * cell_width_ <= q.down * cell_height_)) {
-      ++q.across;
-      consider_cells(q.column - q.across, q.column - q.across, q.row - q.down, q.row + q.down, out);
-      consider_cells(q.column + q.across, q.column + q.across, q.row - q.down, q.row + q.down, out);
-    } else {
-      ++q.down;
-      consider_cells(q.column - q.across, q.column + q.across, q.row - q.down, q.row - q.down, out);
-      consider_cells(q.column - q.across, q.column + q.across, q.row + q.down, q.row + q.down, out);
-    }
+  // Widen both sides that bound the reach, at once, to what the offset
+  // needs; no further than the region, past which there are no cells.
+  const int64_t across_covering = std::max(q.column - q.first_column, q.last_column - q.column);
+  const int64_t down_covering = std::max(q.row - q.first_row, q.last_row - q.row);
+  int64_t across = q.across, down = q.down;
+  if (!columns_covered()) {
+    across = std::max(across, std::min(cells_for(offset, cell_width_), across_covering));
   }
+  if (!rows_covered()) {
+    down = std::max(down, std::min(cells_for(offset, cell_height_), down_covering));
+  }
+  // The new cells: whole rows above and below the rows scanned, and beside
+  // them in those rows.
+  consider_cells(q.column - across, q.column + across, q.row - down, q.row - q.down - 1, out);
+  consider_cells(q.column - across, q.column + across, q.row + q.down + 1, q.row + down, out);
+  consider_cells(q.column - across, q.column - q.across - 1, q.row - q.down, q.row + q.down, out);
+  consider_cells(q.column + q.across + 1, q.column + across, q.row - q.down, q.row + q.down, out);
+  q.across = across;
+  q.down = down;
 }
 
 void ObstacleIndex::put_in_order(std::vector<uint32_t>* positions) {

@@ -88,8 +88,17 @@ class ObstacleIndex {
   // looked at before in this question.
   void consider_cells(int64_t first_column, int64_t last_column, int64_t first_row,
                       int64_t last_row, std::vector<uint32_t>* out);
+  // The same for the columns [first_column, last_column] of one row, cells
+  // that cannot hold a candidate skipped by the extent tree.
+  void consider_row(int64_t row, int64_t first_column, int64_t last_column,
+                    std::vector<uint32_t>* out);
+  void consider_cell(size_t cell, std::vector<uint32_t>* out);
   void consider(uint32_t position, std::vector<uint32_t>* out);
+  // Whether the boxes under a node of the extent tree may hold a candidate.
+  bool may_hold(size_t node) const;
+  void build_extent_tree();
   bool columns_covered() const;
+  static int64_t cells_for(int64_t offset, int64_t size);
   bool rows_covered() const;
   int64_t column_of(int64_t x) const;
   int64_t row_of(int64_t y) const;
@@ -112,6 +121,19 @@ class ObstacleIndex {
   std::vector<uint32_t> cell_start_;  // columns_ * rows_ + 1 offsets into cell_boxes_
   std::vector<uint32_t> cell_boxes_;  // positions, increasing within a cell
   std::vector<uint32_t> wide_;
+
+  // Extent tree: a complete binary tree over the cells in row-major order,
+  // leaf `leaves_ + cell` for a cell, each node holding the lowest top and
+  // the highest bottom of the boxes listed under it. Long segments ask for
+  // thin bands in which most cells hold no candidate (no box reaches far
+  // enough down or up); the tree skips runs of such cells at once.
+  struct Extent {
+    int64_t top = INT64_MAX;
+    int64_t bottom = INT64_MIN;
+  };
+  size_t leaves_ = 0;
+  std::vector<Extent> extent_;
+  std::vector<size_t> nodes_;  // the tree walk's stack
 
   // A box listed in several cells is reported once per question: the stamp
   // of its position is the question's number when it has been looked at.
