@@ -152,50 +152,63 @@ void Router::collision(size_t excluded, Point start, Point end, Route* route) {
 // reach guarantees that every box not found yet is farther than that box,
 // the order of the boxes at its distance is known (the sort's order of one
 // distance depends only on the boxes at that distance or nearer, in list
-// order). Only when no box turns it is the whole bounding box scanned.
+// order). The scan first skips the cells where the segment's line meets no
+// box; that finds every box that turns it, and when only one does at the
+// nearest distance, the order of that distance's boxes does not matter.
+// Only when several do is every candidate as near looked at.
 bool Router::first_detour(size_t excluded, Point start, Point end, Point* detour) {
   line_ = segment_line(start, end);
   known_.clear();
   turns_.clear();
-  index_.start_scan(start.x, start.y, end.x, end.y, excluded, &found_);
-  uint64_t untried = 0;  // the boxes nearer than this have been tried
-  uint64_t nearest = take_found(start, untried);
+  index_.start_scan(start.x, start.y, end.x, end.y, excluded, line_, &found_);
+  take_found(start);
+  bool every_candidate = false;  // whether the scan appends the others too
+  uint64_t untried = 0;          // the boxes nearer than this have been tried
   for (;;) {
+    size_t ties = 0;
+    const uint64_t nearest = nearest_turning(untried, &ties);
     const int64_t reach = index_.scan_reach();
     if (reach == ObstacleIndex::kScanComplete && nearest == kFar) return false;
     if (reach != ObstacleIndex::kScanComplete && unseen_distance(reach) <= nearest) {
       // A box not found yet may be as near: scan as far as that box, or,
-      // while none is known, twice as far as so far.
-      int64_t offset = std::max(reach + 1, 2 * reach);
-      if (nearest != kFar) offset = std::max(reach + 1, static_cast<int64_t>(nearest) + 1);
-      index_.scan_to(offset, &found_);
-      nearest = std::min(nearest, take_found(start, untried));
+      // while none is known, to the next cells that may hold one.
+      const int64_t offset =
+          nearest != kFar ? static_cast<int64_t>(nearest) + 1 : index_.reach_past_empty_cells();
+      index_.scan_to(std::max(reach + 1, offset), &found_);
+      take_found(start);
+      continue;
+    }
+    if (ties > 1 && !every_candidate) {
+      every_candidate = true;
+      index_.scan_all(&found_);
+      take_found(start);
       continue;
     }
     if (detour_at(nearest, start, detour)) return true;
     untried = nearest + 1;
-    nearest = nearest_turning(untried);
   }
 }
 
-uint64_t Router::take_found(Point start, uint64_t from) {
-  uint64_t nearest = kFar;
+void Router::take_found(Point start) {
   for (uint32_t position : found_) {
     const ObstacleBounds& edges = index_.bounds(position);
-    const uint64_t distance = distance_to(start, edges);
-    const bool turns = turns_aside(edges, meeting_of(edges, line_));
-    if (turns && distance >= from) nearest = std::min(nearest, distance);
-    known_.push_back({distance, position});
-    turns_.push_back(static_cast<char>(turns));
+    known_.push_back({distance_to(start, edges), position});
+    turns_.push_back(static_cast<char>(turns_aside(edges, meeting_of(edges, line_))));
   }
   found_.clear();
-  return nearest;
 }
 
-uint64_t Router::nearest_turning(uint64_t from) const {
+uint64_t Router::nearest_turning(uint64_t from, size_t* count) const {
   uint64_t nearest = kFar;
+  *count = 0;
   for (size_t i = 0; i < known_.size(); ++i) {
-    if (turns_[i] && known_[i].distance >= from) nearest = std::min(nearest, known_[i].distance);
+    const uint64_t distance = known_[i].distance;
+    if (!turns_[i] || distance < from || distance > nearest) continue;
+    if (distance < nearest) {
+      nearest = distance;
+      *count = 0;
+    }
+    ++*count;
   }
   return nearest;
 }

@@ -44,13 +44,6 @@ inline int64_t step_marge(int64_t& m) {
 // integer square root. Precondition: 0 <= n <= 2^63.
 uint64_t racine_entiere(uint64_t n);
 
-// The line through a segment: slope and intercept, or, for a vertical
-// segment, slope 0 and intercept = its x.
-struct SegmentLine {
-  double slope = 0;
-  double intercept = 0;
-};
-
 // Routes segments over the boxes of one diagram. Holds the spatial index
 // (built once) and the scratch lists of the routing, so one Router serves
 // every arrow of a document.
@@ -77,13 +70,12 @@ class Router {
   };
   // The detour point of the first candidate, nearest first, that gives one.
   bool first_detour(size_t excluded, Point start, Point end, Point* detour);
-  // Moves the boxes found_ holds into known_ with their distances; returns
-  // the least distance, `from` or more, of those that turn the segment
-  // aside, kFar when none does.
-  uint64_t take_found(Point start, uint64_t from);
+  // Moves the boxes found_ holds into known_, with their distances and
+  // whether they turn the segment aside.
+  void take_found(Point start);
   // The least distance, `from` or more, of a known box that turns the
-  // segment aside; kFar when none does.
-  uint64_t nearest_turning(uint64_t from) const;
+  // segment aside (kFar when none does), and how many known ones do at it.
+  uint64_t nearest_turning(uint64_t from, size_t* count) const;
   // Tries the boxes at `distance` that turn the segment aside, in the order
   // of the nearest-first sort. Precondition: known_ holds every candidate
   // that near.

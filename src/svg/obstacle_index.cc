@@ -138,13 +138,22 @@ void ObstacleIndex::build_extent_tree() {
     Extent& leaf = extent_[leaves_ + cell];
     for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
       const ObstacleBounds& b = bounds_[cell_boxes_[k]];
+      leaf.left = std::min(leaf.left, b.left);
+      leaf.right = std::max(leaf.right, b.right);
       leaf.top = std::min(leaf.top, b.top);
+      leaf.lowest_bottom = std::min(leaf.lowest_bottom, b.bottom);
       leaf.bottom = std::max(leaf.bottom, b.bottom);
     }
   }
   for (size_t node = leaves_ - 1; node >= 1; --node) {
-    extent_[node].top = std::min(extent_[2 * node].top, extent_[2 * node + 1].top);
-    extent_[node].bottom = std::max(extent_[2 * node].bottom, extent_[2 * node + 1].bottom);
+    const Extent& x = extent_[2 * node];
+    const Extent& y = extent_[2 * node + 1];
+    Extent& both = extent_[node];
+    both.left = std::min(x.left, y.left);
+    both.right = std::max(x.right, y.right);
+    both.top = std::min(x.top, y.top);
+    both.lowest_bottom = std::min(x.lowest_bottom, y.lowest_bottom);
+    both.bottom = std::max(x.bottom, y.bottom);
   }
 }
 
@@ -170,6 +179,7 @@ void ObstacleIndex::begin_question(int64_t a, int64_t b, int64_t c, int64_t e, s
   q.row = q.last_row;
   q.across = 0;
   q.down = 0;
+  q.skip_clear = false;
 }
 
 void ObstacleIndex::consider(uint32_t position, std::vector<uint32_t>* out) {
@@ -198,7 +208,40 @@ void ObstacleIndex::consider_cells(int64_t first_column, int64_t last_column, in
 // A candidate has top < b and bottom > e; a node whose boxes all miss one of
 // the two holds none.
 bool ObstacleIndex::may_hold(size_t node) const {
-  return extent_[node].top < question_.b && extent_[node].bottom > question_.e;
+  const Extent& extent = extent_[node];
+  if (extent.top >= question_.b || extent.bottom <= question_.e) return false;
+  return !question_.skip_clear || may_meet(extent);
+}
+
+// The routing turns a segment aside at a box over the page's left edge
+// (left <= 0 <= right), or where the line's column at the height of the
+// bottom edge, truncated, lies in [left, right], or (slope s != 0) where its
+// row at the right edge (s > 0) or the left edge (s < 0), truncated, lies in
+// [top, bottom]. A truncated value lies in [m, n] only if the value lies in
+// (m - 1, n + 1), and the line's column at a height and its row at a column,
+// computed in floating point as the routing does, are monotone in the height
+// and in the column. So none of the boxes of `extent` can meet the line when
+// the extent is clear of the page edge, the columns at heights from
+// lowest_bottom to bottom miss (left - 1, right + 1) and the rows at columns
+// from left to right miss (top - 1, bottom + 1).
+bool ObstacleIndex::may_meet(const Extent& extent) const {
+  if (extent.left <= 0 && extent.right >= 0) return true;
+  const SegmentLine& line = question_.line;
+  const double left = static_cast<double>(extent.left) - 1;
+  const double right = static_cast<double>(extent.right) + 1;
+  auto column_at = [&](int64_t y) {
+    return line.slope != 0 ? (static_cast<double>(y) - line.intercept) / line.slope
+                           : line.intercept;
+  };
+  const double c1 = column_at(extent.lowest_bottom);
+  const double c2 = column_at(extent.bottom);
+  if (std::max(c1, c2) > left && std::min(c1, c2) < right) return true;
+  if (line.slope == 0) return false;
+  auto row_at = [&](int64_t x) { return line.slope * static_cast<double>(x) + line.intercept; };
+  const double r1 = row_at(extent.left);
+  const double r2 = row_at(extent.right);
+  return std::max(r1, r2) > static_cast<double>(extent.top) - 1 &&
+         std::min(r1, r2) < static_cast<double>(extent.bottom) + 1;
 }
 
 void ObstacleIndex::consider_row(int64_t row, int64_t first_column, int64_t last_column,
@@ -230,6 +273,35 @@ void ObstacleIndex::consider_row(int64_t row, int64_t first_column, int64_t last
   }
 }
 
+int64_t ObstacleIndex::nearest_open_column(int64_t row, int64_t first_column, int64_t last_column,
+                                           bool upward) {
+  if (first_column > last_column) return -1;
+  const size_t row_start = static_cast<size_t>(row * columns_);
+  const size_t first = row_start + static_cast<size_t>(first_column);
+  const size_t end = row_start + static_cast<size_t>(last_column) + 1;
+  // The covering nodes in column order, then a depth-first walk that takes
+  // the children nearer the search's start first.
+  nodes_.clear();
+  size_t high_side = 0;
+  for (size_t low = first + leaves_, high = end + leaves_; low < high; low /= 2, high /= 2) {
+    if (low % 2 == 1)
+      nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(high_side++), low++);
+    if (high % 2 == 1)
+      nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(high_side), --high);
+  }
+  // nodes_ is in column order; the walk pops from the back.
+  if (upward) std::reverse(nodes_.begin(), nodes_.end());
+  while (!nodes_.empty()) {
+    const size_t node = nodes_.back();
+    nodes_.pop_back();
+    if (!may_hold(node)) continue;
+    if (node >= leaves_) return static_cast<int64_t>(node - leaves_ - row_start);
+    nodes_.push_back(upward ? 2 * node + 1 : 2 * node);
+    nodes_.push_back(upward ? 2 * node : 2 * node + 1);
+  }
+  return -1;
+}
+
 void ObstacleIndex::consider_cell(size_t cell, std::vector<uint32_t>* out) {
   for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
     consider(cell_boxes_[k], out);
@@ -248,12 +320,23 @@ void ObstacleIndex::find_candidates(int64_t a, int64_t b, int64_t c, int64_t e, 
 }
 
 void ObstacleIndex::start_scan(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
-                               std::vector<uint32_t>* out) {
+                               const SegmentLine& line, std::vector<uint32_t>* out) {
   if (boxes_.empty()) return;
   begin_question(a, b, c, e, excluded);
-  const Question& q = question_;
+  Question& q = question_;
+  q.skip_clear = true;
+  q.line = line;
   consider_cells(q.column, q.column, q.row, q.row, out);
   for (uint32_t position : wide_) consider(position, out);
+}
+
+void ObstacleIndex::scan_all(std::vector<uint32_t>* out) {
+  Question& q = question_;
+  if (boxes_.empty() || !q.skip_clear) return;
+  q.skip_clear = false;
+  q.across = 0;
+  q.down = 0;
+  consider_cells(q.column, q.column, q.row, q.row, out);
 }
 
 bool ObstacleIndex::columns_covered() const {
@@ -290,6 +373,22 @@ int64_t ObstacleIndex::scan_reach() const {
 // Half-width, in cells of `size` pixels, that puts the bound at `offset`.
 int64_t ObstacleIndex::cells_for(int64_t offset, int64_t size) {
   return offset / size + (offset % size != 0 ? 1 : 0);
+}
+
+int64_t ObstacleIndex::reach_past_empty_cells() {
+  const int64_t reach = scan_reach();
+  if (reach == kScanComplete) return kScanComplete;
+  if (!rows_covered()) return reach + 1;
+  const Question& q = question_;
+  int64_t gap = INT64_MAX;  // columns from the start's to the nearest open cell
+  for (int64_t row = q.first_row; row <= q.last_row; ++row) {
+    const int64_t left = nearest_open_column(row, q.first_column, q.column - q.across - 1, false);
+    if (left >= 0) gap = std::min(gap, q.column - left);
+    const int64_t right = nearest_open_column(row, q.column + q.across + 1, q.last_column, true);
+    if (right >= 0) gap = std::min(gap, right - q.column);
+  }
+  if (gap == INT64_MAX) return kScanComplete;
+  return gap * cell_width_;
 }
 
 void ObstacleIndex::scan_to(int64_t offset, std::vector<uint32_t>* out) {

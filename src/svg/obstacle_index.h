@@ -15,6 +15,13 @@
 
 namespace protodiag {
 
+// The line through a segment as the routing computes it: slope and
+// intercept, or, for a vertical segment, slope 0 and intercept = its x.
+struct SegmentLine {
+  double slope = 0;
+  double intercept = 0;
+};
+
 // A box's edges in pixels and the two points the routing measures from.
 struct ObstacleBounds {
   int64_t left = 0;
@@ -51,25 +58,49 @@ class ObstacleIndex {
   void find_candidates(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
                        std::vector<uint32_t>* out);
 
-  // The same candidates nearest cells first, for a caller that needs only
-  // those whose centre is near the start point (a, b): the cells are scanned
-  // in a rectangle around the start's cell that grows a strip at a time.
+  // The same candidates nearest cells first, for the routing, which needs
+  // only those whose centre is near the start point (a, b): the cells are
+  // scanned in a rectangle around the start's cell, widened on demand.
   //
   // start_scan begins the question and appends to *out the candidates among
-  // the boxes of the start's cell and the wide boxes. scan_to appends more,
+  // the boxes of the start's cell and the wide boxes; scan_to appends more,
   // until scan_reach() >= offset. Each candidate is appended once, in no
   // particular order. A later start_scan or find_candidates ends the scan.
+  //
+  // The scan first skips the cells whose boxes all stay clear of `line`
+  // (none of them can meet it the way the routing's rules look for, see
+  // may_meet), so it then appends every candidate that the line may meet and
+  // only some of the others. scan_all makes the rest of the scan append
+  // every candidate, from the start's cell outward again: it appends those of
+  // the start's cell not appended yet.
   void start_scan(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
-                  std::vector<uint32_t>* out);
+                  const SegmentLine& line, std::vector<uint32_t>* out);
   void scan_to(int64_t offset, std::vector<uint32_t>* out);
+  void scan_all(std::vector<uint32_t>* out);
 
-  // What the scan has covered: every candidate not appended yet has
-  // |center_x - a| >= scan_reach() or |center_y - b| >= scan_reach(), and
-  // kScanComplete once every candidate has been appended.
+  // What the scan has covered: every candidate not appended yet (before
+  // scan_all, every one the line may meet) has |center_x - a| >= scan_reach()
+  // or |center_y - b| >= scan_reach(); kScanComplete once there is none.
   static constexpr int64_t kScanComplete = INT64_MAX;
   int64_t scan_reach() const;
 
+  // An offset beyond scan_reach() up to which scan_to looks only at the
+  // nearest cells that may hold what it appends, skipping the ones between:
+  // once the scan spans the region's rows, the reach just reaching the
+  // nearest such cell beside the scanned ones (kScanComplete when there is
+  // none); before, scan_reach() + 1.
+  int64_t reach_past_empty_cells();
+
  private:
+  // The extremes of the edges of some boxes; a node of the extent tree.
+  struct Extent {
+    int64_t left = INT64_MAX;
+    int64_t right = INT64_MIN;
+    int64_t top = INT64_MAX;
+    int64_t lowest_bottom = INT64_MAX;  // the least bottom edge
+    int64_t bottom = INT64_MIN;
+  };
+
   // The question being answered and, for a scan, the cells scanned so far:
   // those of the region within `across` columns and `down` rows of the
   // start's cell.
@@ -80,6 +111,8 @@ class ObstacleIndex {
     int64_t first_column = 0, last_column = 0, first_row = 0, last_row = 0;  // the region
     int64_t column = 0, row = 0;                                             // the start's cell
     int64_t across = 0, down = 0;
+    bool skip_clear = false;  // cells whose boxes all stay clear of `line` are skipped
+    SegmentLine line;
   };
   // Sets question_ and a fresh stamp. Precondition: some box.
   void begin_question(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded);
@@ -93,9 +126,15 @@ class ObstacleIndex {
   void consider_row(int64_t row, int64_t first_column, int64_t last_column,
                     std::vector<uint32_t>* out);
   void consider_cell(size_t cell, std::vector<uint32_t>* out);
+  // The column nearest to `from` in [first_column, last_column] of a cell of
+  // `row` that may hold a candidate, searching upward from first_column
+  // (or downward from last_column); -1 when there is none.
+  int64_t nearest_open_column(int64_t row, int64_t first_column, int64_t last_column, bool upward);
   void consider(uint32_t position, std::vector<uint32_t>* out);
-  // Whether the boxes under a node of the extent tree may hold a candidate.
+  // Whether the boxes under a node of the extent tree may hold a candidate
+  // (one the line may meet, when skip_clear).
   bool may_hold(size_t node) const;
+  bool may_meet(const Extent& extent) const;
   void build_extent_tree();
   bool columns_covered() const;
   static int64_t cells_for(int64_t offset, int64_t size);
@@ -123,14 +162,11 @@ class ObstacleIndex {
   std::vector<uint32_t> wide_;
 
   // Extent tree: a complete binary tree over the cells in row-major order,
-  // leaf `leaves_ + cell` for a cell, each node holding the lowest top and
-  // the highest bottom of the boxes listed under it. Long segments ask for
-  // thin bands in which most cells hold no candidate (no box reaches far
-  // enough down or up); the tree skips runs of such cells at once.
-  struct Extent {
-    int64_t top = INT64_MAX;
-    int64_t bottom = INT64_MIN;
-  };
+  // leaf `leaves_ + cell` for a cell, each node holding the extremes of the
+  // edges of the boxes listed under it. Long segments ask for thin bands in
+  // which most cells hold no candidate (no box reaches far enough down or
+  // up) or none that the segment's line meets; the tree skips runs of such
+  // cells at once.
   size_t leaves_ = 0;
   std::vector<Extent> extent_;
   std::vector<size_t> nodes_;  // the tree walk's stack
