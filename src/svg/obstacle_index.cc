@@ -223,12 +223,20 @@ bool ObstacleIndex::may_hold(size_t node) const {
 // and in the column. So none of the boxes of `extent` can meet the line when
 // the extent is clear of the page edge, the columns at heights from
 // lowest_bottom to bottom miss (left - 1, right + 1) and the rows at columns
-// from left to right miss (top - 1, bottom + 1).
+// from left to right miss (top - 1, bottom + 1). The margins below are 2,
+// not 1, so that a compiler that fuses the multiply and add in one place and
+// not the other changes nothing; beyond 2^52 pixels, where they would be
+// lost in rounding, nothing is skipped.
 bool ObstacleIndex::may_meet(const Extent& extent) const {
   if (extent.left <= 0 && extent.right >= 0) return true;
+  constexpr int64_t kExact = int64_t{1} << 52;
+  for (int64_t edge :
+       {extent.left, extent.right, extent.top, extent.lowest_bottom, extent.bottom}) {
+    if (edge > kExact || edge < -kExact) return true;
+  }
   const SegmentLine& line = question_.line;
-  const double left = static_cast<double>(extent.left) - 1;
-  const double right = static_cast<double>(extent.right) + 1;
+  const double left = static_cast<double>(extent.left) - 2;
+  const double right = static_cast<double>(extent.right) + 2;
   auto column_at = [&](int64_t y) {
     return line.slope != 0 ? (static_cast<double>(y) - line.intercept) / line.slope
                            : line.intercept;
@@ -240,8 +248,8 @@ bool ObstacleIndex::may_meet(const Extent& extent) const {
   auto row_at = [&](int64_t x) { return line.slope * static_cast<double>(x) + line.intercept; };
   const double r1 = row_at(extent.left);
   const double r2 = row_at(extent.right);
-  return std::max(r1, r2) > static_cast<double>(extent.top) - 1 &&
-         std::min(r1, r2) < static_cast<double>(extent.bottom) + 1;
+  return std::max(r1, r2) > static_cast<double>(extent.top) - 2 &&
+         std::min(r1, r2) < static_cast<double>(extent.bottom) + 2;
 }
 
 void ObstacleIndex::consider_row(int64_t row, int64_t first_column, int64_t last_column,
@@ -253,13 +261,9 @@ void ObstacleIndex::consider_row(int64_t row, int64_t first_column, int64_t last
     if (may_hold(leaves_ + first)) consider_cell(first, out);
     return;
   }
-  // The nodes that together cover exactly the cells [first, end), then
-  // down from each into the children that may hold a candidate.
-  nodes_.clear();
-  for (size_t low = first + leaves_, high = end + leaves_; low < high; low /= 2, high /= 2) {
-    if (low % 2 == 1) nodes_.push_back(low++);
-    if (high % 2 == 1) nodes_.push_back(--high);
-  }
+  // Down from the covering nodes into the children that may hold a
+  // candidate.
+  cover(first, end);
   while (!nodes_.empty()) {
     const size_t node = nodes_.back();
     nodes_.pop_back();
@@ -273,23 +277,25 @@ void ObstacleIndex::consider_row(int64_t row, int64_t first_column, int64_t last
   }
 }
 
+void ObstacleIndex::cover(size_t first, size_t end) {
+  nodes_.clear();
+  right_nodes_.clear();
+  for (size_t low = first + leaves_, high = end + leaves_; low < high; low /= 2, high /= 2) {
+    if (low % 2 == 1) nodes_.push_back(low++);
+    if (high % 2 == 1) right_nodes_.push_back(--high);
+  }
+  nodes_.insert(nodes_.end(), right_nodes_.rbegin(), right_nodes_.rend());
+}
+
 int64_t ObstacleIndex::nearest_open_column(int64_t row, int64_t first_column, int64_t last_column,
                                            bool upward) {
   if (first_column > last_column) return -1;
   const size_t row_start = static_cast<size_t>(row * columns_);
   const size_t first = row_start + static_cast<size_t>(first_column);
   const size_t end = row_start + static_cast<size_t>(last_column) + 1;
-  // The covering nodes in column order, then a depth-first walk that takes
-  // the children nearer the search's start first.
-  nodes_.clear();
-  size_t high_side = 0;
-  for (size_t low = first + leaves_, high = end + leaves_; low < high; low /= 2, high /= 2) {
-    if (low % 2 == 1)
-      nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(high_side++), low++);
-    if (high % 2 == 1)
-      nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(high_side), --high);
-  }
-  // nodes_ is in column order; the walk pops from the back.
+  // A depth-first walk from the covering nodes that takes the nodes nearer
+  // the search's start first; it pops from the back.
+  cover(first, end);
   if (upward) std::reverse(nodes_.begin(), nodes_.end());
   while (!nodes_.empty()) {
     const size_t node = nodes_.back();
@@ -359,7 +365,10 @@ bool ObstacleIndex::rows_covered() const {
 // across * cell_width_ (down * cell_height_) pixels from the start, wherever
 // the start lies in (or, clamped, beyond) its cell. Once R spans the
 // region's columns, a box meeting the region meets R's columns, so only rows
-// can keep it out of R, and likewise for rows.
+// can keep it out of R, and likewise for rows. A cell skipped because its
+// boxes all stay clear of the line lists no box the line may meet (the
+// extremes of any boxes it lists are within the cell's), so while cells are
+// skipped the same holds of every candidate the line may meet.
 int64_t ObstacleIndex::scan_reach() const {
   if (boxes_.empty()) return kScanComplete;
   const bool columns_done = columns_covered();

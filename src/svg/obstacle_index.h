@@ -1,8 +1,10 @@
 // A spatial index over the boxes of a diagram, for the arrow routing. The
 // routing asks, for every segment it tries, which boxes overlap the segment's
-// bounding box; a scan of every box per question is too slow for diagrams of
-// tens of thousands of boxes, so the boxes are bucketed in a uniform grid once
-// (their positions are final when the document is written).
+// bounding box, and needs the nearest of them first; a scan of every box per
+// question is too slow for diagrams of tens of thousands of boxes, so the
+// boxes are bucketed in a uniform grid once (their positions are final when
+// the document is written), and a tree over the grid's cells lets a question
+// pass over runs of cells that cannot hold what it looks for.
 #ifndef PROTODIAG_SVG_OBSTACLE_INDEX_H_
 #define PROTODIAG_SVG_OBSTACLE_INDEX_H_
 
@@ -126,9 +128,11 @@ class ObstacleIndex {
   void consider_row(int64_t row, int64_t first_column, int64_t last_column,
                     std::vector<uint32_t>* out);
   void consider_cell(size_t cell, std::vector<uint32_t>* out);
-  // The column nearest to `from` in [first_column, last_column] of a cell of
-  // `row` that may hold a candidate, searching upward from first_column
-  // (or downward from last_column); -1 when there is none.
+  // Replaces nodes_ by the nodes of the extent tree that together cover
+  // exactly the cells [first, end), in cell order.
+  void cover(size_t first, size_t end);
+  // The least (upward) or the greatest column in [first_column, last_column]
+  // of a cell of `row` that may hold a candidate; -1 when there is none.
   int64_t nearest_open_column(int64_t row, int64_t first_column, int64_t last_column, bool upward);
   void consider(uint32_t position, std::vector<uint32_t>* out);
   // Whether the boxes under a node of the extent tree may hold a candidate
@@ -169,7 +173,8 @@ class ObstacleIndex {
   // cells at once.
   size_t leaves_ = 0;
   std::vector<Extent> extent_;
-  std::vector<size_t> nodes_;  // the tree walk's stack
+  std::vector<size_t> nodes_;        // the tree walk's stack
+  std::vector<size_t> right_nodes_;  // scratch of cover()
 
   // A box listed in several cells is reported once per question: the stamp
   // of its position is the question's number when it has been looked at.

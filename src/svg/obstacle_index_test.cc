@@ -228,7 +228,7 @@ TEST(ObstacleIndex, ScanKeepsABoxTheLineMeetsByAnyRule) {
       {"right edge, row just under the bottom", 100, {0.005, 159.65}, true},
       {"left edge, falling, row just under the bottom", 100, {-0.005, 161.0}, true},
       {"vertical line through it", 100, {0.0, 150.0}, true},
-      {"vertical line beside it", 100, {0.0, 171.0}, false},
+      {"vertical line beside it", 100, {0.0, 175.0}, false},
       {"over the page edge, line far away", -30, {0.0, 5000.0}, true},
       {"shallow line below it", 100, {0.001, 200.0}, false},
       {"shallow line above it", 100, {-0.001, 50.0}, false},
