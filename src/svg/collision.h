@@ -78,7 +78,8 @@ class Router {
   uint64_t nearest_turning(uint64_t from, size_t* count) const;
   // Tries the boxes at `distance` that turn the segment aside, in the order
   // of the nearest-first sort. Precondition: known_ holds every candidate
-  // that near.
+  // that near, or only one of them turns the segment aside at `distance`
+  // and known_ holds every one that turns it that near.
   bool detour_at(uint64_t distance, Point start, Point* detour);
 
   static constexpr uint64_t kFar = UINT64_MAX;
