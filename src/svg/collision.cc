@@ -166,7 +166,8 @@ bool Router::first_detour(size_t excluded, Point start, Point end, Point* detour
   uint64_t untried = 0;          // the boxes nearer than this have been tried
   for (;;) {
     size_t ties = 0;
-    const uint64_t nearest = nearest_turning(untried, &ties);
+    size_t one = 0;
+    const uint64_t nearest = nearest_turning(untried, &ties, &one);
     const int64_t reach = index_.scan_reach();
     if (reach == ObstacleIndex::kScanComplete && nearest == kFar) return false;
     if (reach != ObstacleIndex::kScanComplete && unseen_distance(reach) <= nearest) {
@@ -184,7 +185,11 @@ bool Router::first_detour(size_t excluded, Point start, Point end, Point* detour
       take_found(start);
       continue;
     }
-    if (detour_at(nearest, start, detour)) return true;
+    // With one box turning it at this distance, the order is that box.
+    if (ties == 1 ? tries_box(known_[one].position, start, detour)
+                  : detour_at(nearest, start, detour)) {
+      return true;
+    }
     untried = nearest + 1;
   }
 }
@@ -198,7 +203,7 @@ void Router::take_found(Point start) {
   found_.clear();
 }
 
-uint64_t Router::nearest_turning(uint64_t from, size_t* count) const {
+uint64_t Router::nearest_turning(uint64_t from, size_t* count, size_t* one) const {
   uint64_t nearest = kFar;
   *count = 0;
   for (size_t i = 0; i < known_.size(); ++i) {
@@ -209,8 +214,19 @@ uint64_t Router::nearest_turning(uint64_t from, size_t* count) const {
       *count = 0;
     }
     ++*count;
+    *one = i;
   }
   return nearest;
+}
+
+bool Router::tries_box(uint32_t position, Point start, Point* detour) {
+  const ObstacleBounds& edges = index_.bounds(position);
+  const Meeting meeting = meeting_of(edges, line_);
+  if (!turns_aside(edges, meeting)) return false;
+  const Point v = detour_point(index_.box(position), edges, line_, meeting, start.y);
+  if (v.x == 0) return false;
+  *detour = v;
+  return true;
 }
 
 bool Router::detour_at(uint64_t distance, Point start, Point* detour) {
@@ -222,15 +238,7 @@ bool Router::detour_at(uint64_t distance, Point start, Point* detour) {
             [](const Candidate& x, const Candidate& y) { return x.position < y.position; });
   selection_order_of(near_, distance, &order_);
   for (uint32_t index : order_) {
-    const uint32_t position = near_[index].position;
-    const ObstacleBounds& edges = index_.bounds(position);
-    const Meeting meeting = meeting_of(edges, line_);
-    if (!turns_aside(edges, meeting)) continue;
-    const Point v = detour_point(index_.box(position), edges, line_, meeting, start.y);
-    if (v.x != 0) {
-      *detour = v;
-      return true;
-    }
+    if (tries_box(near_[index].position, start, detour)) return true;
   }
   return false;
 }

@@ -74,8 +74,12 @@ class Router {
   // whether they turn the segment aside.
   void take_found(Point start);
   // The least distance, `from` or more, of a known box that turns the
-  // segment aside (kFar when none does), and how many known ones do at it.
-  uint64_t nearest_turning(uint64_t from, size_t* count) const;
+  // segment aside (kFar when none does), how many known ones do at it, and
+  // the index into known_ of one of them.
+  uint64_t nearest_turning(uint64_t from, size_t* count, size_t* one) const;
+  // Whether the box at `position` turns the segment aside, with a detour
+  // point whose x is not 0; steps its counters when it turns the segment.
+  bool tries_box(uint32_t position, Point start, Point* detour);
   // Tries the boxes at `distance` that turn the segment aside, in the order
   // of the nearest-first sort. Precondition: known_ holds every candidate
   // that near, or only one of them turns the segment aside at `distance`
