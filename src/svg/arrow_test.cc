@@ -208,6 +208,11 @@ TEST(RacineEntiere, MatchesTheSubtractionLoop) {
   EXPECT_EQ(racine_entiere(1), 1u);
   EXPECT_EQ(racine_entiere(3), 2u);
   EXPECT_EQ(racine_entiere(100), 10u);
+  // Exact on squares, which the routing's bound on unseen boxes relies on.
+  for (uint64_t d : {uint64_t{1}, uint64_t{2}, uint64_t{7}, uint64_t{668}, uint64_t{99991},
+                     uint64_t{3037000499}, uint64_t{1} << 31}) {
+    EXPECT_EQ(racine_entiere(d * d), d) << d;
+  }
   // The largest input the routing passes (two differences capped at 2^31).
   const uint64_t top = uint64_t{1} << 63;
   const uint64_t r = racine_entiere(top);

@@ -38,11 +38,12 @@ uint64_t distance_to(Point start, const ObstacleBounds& box) {
 }
 
 // A lower bound on distance_to(start, box) for a box whose centre is at least
-// `offset` pixels from the start horizontally or vertically (offset >= 0).
+// `offset` pixels from the start horizontally or vertically (offset >= 0):
+// racine_entiere is monotone, and racine_entiere(d * d) = d, as
+// d (d + 1) / 2 >= d^2 / 2 > (d - 1) d / 2.
 uint64_t unseen_distance(int64_t offset) {
   constexpr uint64_t kCap = uint64_t{1} << 31;
-  const uint64_t d = std::min(static_cast<uint64_t>(offset), kCap);
-  return racine_entiere(d * d);
+  return std::min(static_cast<uint64_t>(offset), kCap);
 }
 
 // Where the segment's line meets a box: the column at the height of the

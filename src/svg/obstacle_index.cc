@@ -261,9 +261,13 @@ void ObstacleIndex::consider_row(int64_t row, int64_t first_column, int64_t last
     if (may_hold(leaves_ + first)) consider_cell(first, out);
     return;
   }
-  // Down from the covering nodes into the children that may hold a
-  // candidate.
-  cover(first, end);
+  // Down from the covering nodes, in any order, into the children that may
+  // hold a candidate.
+  nodes_.clear();
+  for (size_t low = first + leaves_, high = end + leaves_; low < high; low /= 2, high /= 2) {
+    if (low % 2 == 1) nodes_.push_back(low++);
+    if (high % 2 == 1) nodes_.push_back(--high);
+  }
   while (!nodes_.empty()) {
     const size_t node = nodes_.back();
     nodes_.pop_back();
