@@ -12,6 +12,9 @@ namespace {
 constexpr int64_t kMaxCellsPerBox = 64;
 // Shorter answers are sorted; longer ones go through the bit set.
 constexpr size_t kSortBelow = 64;
+// Cells under one leaf of the extent tree (consecutive in row-major order):
+// a leaf per cell would make the tree as large as the grid's lists.
+constexpr size_t kCellsPerLeaf = 8;
 
 }  // namespace
 
@@ -132,10 +135,10 @@ void ObstacleIndex::build_grid() {
 
 void ObstacleIndex::build_extent_tree() {
   const size_t cells = static_cast<size_t>(columns_ * rows_);
-  leaves_ = std::bit_ceil(cells);
+  leaves_ = std::bit_ceil((cells + kCellsPerLeaf - 1) / kCellsPerLeaf);
   extent_.assign(2 * leaves_, Extent{});
   for (size_t cell = 0; cell < cells; ++cell) {
-    Extent& leaf = extent_[leaves_ + cell];
+    Extent& leaf = extent_[leaves_ + cell / kCellsPerLeaf];
     for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
       const ObstacleBounds& b = bounds_[cell_boxes_[k]];
       leaf.left = std::min(leaf.left, b.left);
@@ -184,9 +187,11 @@ void ObstacleIndex::begin_question(int64_t a, int64_t b, int64_t c, int64_t e, s
 
 void ObstacleIndex::consider(uint32_t position, std::vector<uint32_t>* out) {
   if (stamp_[position] == question_number_) return;
-  stamp_[position] = question_number_;
   const Question& q = question_;
   const ObstacleBounds& box = bounds_[position];
+  // A box the line cannot meet is left for scan_all, unstamped.
+  if (q.skip_clear && !may_meet({box.left, box.right, box.top, box.bottom, box.bottom})) return;
+  stamp_[position] = question_number_;
   if (q.e < box.bottom && box.top < q.b && box.left < q.high_x && q.low_x < box.right &&
       position != q.excluded) {
     out->push_back(position);
@@ -257,27 +262,23 @@ void ObstacleIndex::consider_row(int64_t row, int64_t first_column, int64_t last
   if (first_column > last_column) return;
   const size_t first = static_cast<size_t>(row * columns_ + first_column);
   const size_t end = static_cast<size_t>(row * columns_ + last_column) + 1;
-  if (end - first == 1) {
-    if (may_hold(leaves_ + first)) consider_cell(first, out);
-    return;
-  }
-  // Down from the covering nodes, in any order, into the children that may
-  // hold a candidate.
-  nodes_.clear();
-  for (size_t low = first + leaves_, high = end + leaves_; low < high; low /= 2, high /= 2) {
-    if (low % 2 == 1) nodes_.push_back(low++);
-    if (high % 2 == 1) nodes_.push_back(--high);
-  }
+  // Down from the leaves' covering nodes, in any order, into the children
+  // that may hold a candidate; then the leaves' cells in [first, end).
+  cover(first / kCellsPerLeaf, (end - 1) / kCellsPerLeaf + 1);
   while (!nodes_.empty()) {
     const size_t node = nodes_.back();
     nodes_.pop_back();
     if (!may_hold(node)) continue;
-    if (node >= leaves_) {
-      consider_cell(node - leaves_, out);
+    if (node < leaves_) {
+      nodes_.push_back(2 * node);
+      nodes_.push_back(2 * node + 1);
       continue;
     }
-    nodes_.push_back(2 * node);
-    nodes_.push_back(2 * node + 1);
+    const size_t leaf_first = (node - leaves_) * kCellsPerLeaf;
+    const size_t leaf_end = std::min(end, leaf_first + kCellsPerLeaf);
+    for (size_t cell = std::max(first, leaf_first); cell < leaf_end; ++cell) {
+      consider_cell(cell, out);
+    }
   }
 }
 
@@ -299,13 +300,18 @@ int64_t ObstacleIndex::nearest_open_column(int64_t row, int64_t first_column, in
   const size_t end = row_start + static_cast<size_t>(last_column) + 1;
   // A depth-first walk from the covering nodes that takes the nodes nearer
   // the search's start first; it pops from the back.
-  cover(first, end);
+  cover(first / kCellsPerLeaf, (end - 1) / kCellsPerLeaf + 1);
   if (upward) std::reverse(nodes_.begin(), nodes_.end());
   while (!nodes_.empty()) {
     const size_t node = nodes_.back();
     nodes_.pop_back();
     if (!may_hold(node)) continue;
-    if (node >= leaves_) return static_cast<int64_t>(node - leaves_ - row_start);
+    if (node >= leaves_) {
+      const size_t leaf_first = (node - leaves_) * kCellsPerLeaf;
+      const size_t cell =
+          upward ? std::max(first, leaf_first) : std::min(end, leaf_first + kCellsPerLeaf) - 1;
+      return static_cast<int64_t>(cell - row_start);
+    }
     nodes_.push_back(upward ? 2 * node + 1 : 2 * node);
     nodes_.push_back(upward ? 2 * node : 2 * node + 1);
   }
@@ -347,6 +353,7 @@ void ObstacleIndex::scan_all(std::vector<uint32_t>* out) {
   q.across = 0;
   q.down = 0;
   consider_cells(q.column, q.column, q.row, q.row, out);
+  for (uint32_t position : wide_) consider(position, out);
 }
 
 bool ObstacleIndex::columns_covered() const {

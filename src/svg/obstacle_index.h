@@ -74,7 +74,7 @@ class ObstacleIndex {
   // may_meet), so it then appends every candidate that the line may meet and
   // only some of the others. scan_all makes the rest of the scan append
   // every candidate, from the start's cell outward again: it appends those of
-  // the start's cell not appended yet.
+  // the start's cell and the wide boxes not appended yet.
   void start_scan(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
                   const SegmentLine& line, std::vector<uint32_t>* out);
   void scan_to(int64_t offset, std::vector<uint32_t>* out);
@@ -131,8 +131,9 @@ class ObstacleIndex {
   // Replaces nodes_ by the nodes of the extent tree that together cover
   // exactly the cells [first, end), in cell order.
   void cover(size_t first, size_t end);
-  // The least (upward) or the greatest column in [first_column, last_column]
-  // of a cell of `row` that may hold a candidate; -1 when there is none.
+  // A column in [first_column, last_column] of `row` no greater (upward) or
+  // no less than that of the first cell, counted from first_column
+  // (last_column), that may hold a candidate; -1 when there is none.
   int64_t nearest_open_column(int64_t row, int64_t first_column, int64_t last_column, bool upward);
   void consider(uint32_t position, std::vector<uint32_t>* out);
   // Whether the boxes under a node of the extent tree may hold a candidate
@@ -166,8 +167,8 @@ class ObstacleIndex {
   std::vector<uint32_t> wide_;
 
   // Extent tree: a complete binary tree over the cells in row-major order,
-  // leaf `leaves_ + cell` for a cell, each node holding the extremes of the
-  // edges of the boxes listed under it. Long segments ask for thin bands in
+  // leaf `leaves_ + cell / kCellsPerLeaf` for a cell, each node holding the
+  // extremes of the edges of the boxes listed under it. Long segments ask for thin bands in
   // which most cells hold no candidate (no box reaches far enough down or
   // up) or none that the segment's line meets; the tree skips runs of such
   // cells at once.
