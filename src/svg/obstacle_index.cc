@@ -185,17 +185,28 @@ void ObstacleIndex::begin_question(int64_t a, int64_t b, int64_t c, int64_t e, s
   q.skip_clear = false;
 }
 
-void ObstacleIndex::consider(uint32_t position, std::vector<uint32_t>* out) {
-  if (stamp_[position] == question_number_) return;
+bool ObstacleIndex::is_candidate(uint32_t position) const {
   const Question& q = question_;
   const ObstacleBounds& box = bounds_[position];
-  // A box the line cannot meet is left for scan_all, unstamped.
-  if (q.skip_clear && !may_meet({box.left, box.right, box.top, box.bottom, box.bottom})) return;
-  stamp_[position] = question_number_;
-  if (q.e < box.bottom && box.top < q.b && box.left < q.high_x && q.low_x < box.right &&
-      position != q.excluded) {
-    out->push_back(position);
+  return q.e < box.bottom && box.top < q.b && box.left < q.high_x && q.low_x < box.right &&
+         position != q.excluded;
+}
+
+bool ObstacleIndex::may_meet_box(uint32_t position) const {
+  const ObstacleBounds& box = bounds_[position];
+  return may_meet({box.left, box.right, box.top, box.bottom, box.bottom});
+}
+
+void ObstacleIndex::consider(uint32_t position, std::vector<uint32_t>* out) {
+  if (stamp_[position] == question_number_) return;
+  if (!is_candidate(position)) {
+    stamp_[position] = question_number_;
+    return;
   }
+  // A candidate the line cannot meet is left for scan_all, unstamped.
+  if (question_.skip_clear && !may_meet_box(position)) return;
+  stamp_[position] = question_number_;
+  out->push_back(position);
 }
 
 void ObstacleIndex::consider_cells(int64_t first_column, int64_t last_column, int64_t first_row,
@@ -307,15 +318,31 @@ int64_t ObstacleIndex::nearest_open_column(int64_t row, int64_t first_column, in
     nodes_.pop_back();
     if (!may_hold(node)) continue;
     if (node >= leaves_) {
-      const size_t leaf_first = (node - leaves_) * kCellsPerLeaf;
-      const size_t cell =
-          upward ? std::max(first, leaf_first) : std::min(end, leaf_first + kCellsPerLeaf) - 1;
-      return static_cast<int64_t>(cell - row_start);
+      // The leaf's cells in [first, end), nearest the search's start first.
+      const size_t leaf_first = std::max(first, (node - leaves_) * kCellsPerLeaf);
+      const size_t leaf_end = std::min(end, (node - leaves_ + 1) * kCellsPerLeaf);
+      for (size_t k = 0; k < leaf_end - leaf_first; ++k) {
+        const size_t cell = upward ? leaf_first + k : leaf_end - 1 - k;
+        if (holds_more(cell)) return static_cast<int64_t>(cell - row_start);
+      }
+      continue;
     }
     nodes_.push_back(upward ? 2 * node + 1 : 2 * node);
     nodes_.push_back(upward ? 2 * node : 2 * node + 1);
   }
   return -1;
+}
+
+bool ObstacleIndex::holds_more(size_t cell) const {
+  for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
+    if (would_append(cell_boxes_[k])) return true;
+  }
+  return false;
+}
+
+bool ObstacleIndex::would_append(uint32_t position) const {
+  if (stamp_[position] == question_number_ || !is_candidate(position)) return false;
+  return !question_.skip_clear || may_meet_box(position);
 }
 
 void ObstacleIndex::consider_cell(size_t cell, std::vector<uint32_t>* out) {

@@ -131,11 +131,16 @@ class ObstacleIndex {
   // Replaces nodes_ by the nodes of the extent tree that together cover
   // exactly the cells [first, end), in cell order.
   void cover(size_t first, size_t end);
-  // A column in [first_column, last_column] of `row` no greater (upward) or
-  // no less than that of the first cell, counted from first_column
-  // (last_column), that may hold a candidate; -1 when there is none.
+  // The least (upward) or the greatest column in [first_column, last_column]
+  // of a cell of `row` that holds more to append; -1 when there is none.
   int64_t nearest_open_column(int64_t row, int64_t first_column, int64_t last_column, bool upward);
   void consider(uint32_t position, std::vector<uint32_t>* out);
+  bool is_candidate(uint32_t position) const;
+  bool may_meet_box(uint32_t position) const;
+  // Whether the scan would append this box, or some box of this cell, were
+  // it considered now.
+  bool would_append(uint32_t position) const;
+  bool holds_more(size_t cell) const;
   // Whether the boxes under a node of the extent tree may hold a candidate
   // (one the line may meet, when skip_clear).
   bool may_hold(size_t node) const;
