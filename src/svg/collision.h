@@ -82,8 +82,7 @@ class Router {
   bool tries_box(uint32_t position, Point start, Point* detour);
   // Tries the boxes at `distance` that turn the segment aside, in the order
   // of the nearest-first sort. Precondition: known_ holds every candidate
-  // that near, or only one of them turns the segment aside at `distance`
-  // and known_ holds every one that turns it that near.
+  // that near.
   bool detour_at(uint64_t distance, Point start, Point* detour);
 
   static constexpr uint64_t kFar = UINT64_MAX;
