@@ -14,7 +14,7 @@ constexpr int64_t kMaxCellsPerBox = 64;
 constexpr size_t kSortBelow = 64;
 // Cells under one leaf of the extent tree (consecutive in row-major order):
 // a leaf per cell would make the tree as large as the grid's lists.
-constexpr size_t kCellsPerLeaf = 8;
+constexpr size_t kCellsPerLeaf = 4;
 
 }  // namespace
 
