@@ -395,18 +395,18 @@ bool ObstacleIndex::rows_covered() const {
 
 // A box is listed in every cell its rectangle touches and its centre lies in
 // its rectangle. A candidate not appended yet touches the region but no cell
-// scanned; as the scanned cells are the region's part of a rectangle R of
-// cells around the start's cell, and R meets the region, the box touches no
-// cell of R at all (rectangles that meet pairwise have a common point). So
-// its centre's cell lies beyond R: more than `across` columns or more than
-// `down` rows from the start's cell, which puts the centre at least
-// across * cell_width_ (down * cell_height_) pixels from the start, wherever
-// the start lies in (or, clamped, beyond) its cell. Once R spans the
-// region's columns, a box meeting the region meets R's columns, so only rows
-// can keep it out of R, and likewise for rows. A cell skipped because its
-// boxes all stay clear of the line lists no box the line may meet (the
-// extremes of any boxes it lists are within the cell's), so while cells are
-// skipped the same holds of every candidate the line may meet.
+// scanned; as the scanned cells are those of a rectangle R of cells around
+// the start's cell that lie in the region, and R meets the region, the box
+// touches no cell of R at all (rectangles that meet pairwise have a common
+// point). So its centre's cell lies beyond R: more than `across` columns or
+// more than `down` rows from the start's cell, which puts the centre at
+// least across * cell_width_ (down * cell_height_) pixels from the start,
+// wherever the start lies in (or, clamped, beyond) its cell. Once R spans
+// the region's columns, a box meeting the region meets R's columns, so only
+// rows can keep it out of R, and likewise for rows. While the scan skips
+// what stays clear of the line, the same holds of every candidate the line
+// may meet: a leaf skipped lists no such box (its extremes take in those of
+// every box it lists), and a box skipped on its own is not one.
 int64_t ObstacleIndex::scan_reach() const {
   if (boxes_.empty()) return kScanComplete;
   const bool columns_done = columns_covered();
