@@ -69,12 +69,12 @@ class ObstacleIndex {
   // until scan_reach() >= offset. Each candidate is appended once, in no
   // particular order. A later start_scan or find_candidates ends the scan.
   //
-  // The scan first skips the cells whose boxes all stay clear of `line`
-  // (none of them can meet it the way the routing's rules look for, see
-  // may_meet), so it then appends every candidate that the line may meet and
-  // only some of the others. scan_all makes the rest of the scan append
-  // every candidate, from the start's cell outward again: it appends those of
-  // the start's cell and the wide boxes not appended yet.
+  // The scan first appends only the candidates that `line` may meet the way
+  // the routing's rules look for (see may_meet; every box that meets it is
+  // one), and passes over runs of cells whose boxes all stay clear of it.
+  // scan_all makes the rest of the scan append every candidate, from the
+  // start's cell outward again: it appends those of the start's cell and the
+  // wide boxes not appended yet.
   void start_scan(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
                   const SegmentLine& line, std::vector<uint32_t>* out);
   void scan_to(int64_t offset, std::vector<uint32_t>* out);

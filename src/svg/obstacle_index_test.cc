@@ -210,7 +210,7 @@ TEST(ObstacleIndex, ScanAppendsTheCandidatesNearestCellsFirst) {
     }
   }
   EXPECT_EQ(completed, 8 * 300);
-  EXPECT_GT(skipped_some, 100);  // the cells clear of the line were skipped
+  EXPECT_GT(skipped_some, 100);  // candidates clear of the line were left out
 }
 
 // One box, so the extents the scan tests are the box's own edges: lines that
