@@ -147,6 +147,28 @@ TEST(Collision, RouteOfAnUnobstructedSegmentIsItsStart) {
   EXPECT_EQ(route, (Route{{10, 300}}));
 }
 
+TEST(Collision, OrderOfEquallyNearBoxesCountsANearerBoxTheLineMisses) {
+  // Two boxes turn the segment from (2000, 1000) to (0, 0) at the same
+  // distance (centres 300, 400 and 400, 300 pixels away); a smaller box
+  // nearer still, listed after them, stands well clear of the line. The sort
+  // swaps it to the front and so puts the second of the two first; the
+  // routing only finds that out if it looks at every candidate as near,
+  // those in cells the line does not cross included.
+  BoxDiagram fast_diagram, slow_diagram;
+  for (BoxDiagram* d : {&fast_diagram, &slow_diagram}) {
+    d->add(1690, 585, 20, 30);
+    d->add(1590, 685, 20, 30);
+    d->add(1979, 519, 2, 2);
+  }
+  Router router(fast_diagram.creator.rectangles);
+  Route route;
+  router.collision(ObstacleIndex::kNone, {2000, 1000}, {0, 0}, &route);
+  CollisionTrace trace;
+  const Route expected =
+      collision_reference(slow_diagram.creator.rectangles, 2000, 1000, 0, 0, 1, trace);
+  EXPECT_EQ(route, expected);
+}
+
 TEST(Collision, DepthBoundCutsAnEndlessDetour) {
   // The detour around the obstacle's bottom-left corner meets the left edge
   // again, and the sides alternate until the depth bound draws it straight.
@@ -186,6 +208,11 @@ TEST(RacineEntiere, MatchesTheSubtractionLoop) {
   EXPECT_EQ(racine_entiere(1), 1u);
   EXPECT_EQ(racine_entiere(3), 2u);
   EXPECT_EQ(racine_entiere(100), 10u);
+  // Exact on squares, which the routing's bound on unseen boxes relies on.
+  for (uint64_t d : {uint64_t{1}, uint64_t{2}, uint64_t{7}, uint64_t{668}, uint64_t{99991},
+                     uint64_t{3037000499}, uint64_t{1} << 31}) {
+    EXPECT_EQ(racine_entiere(d * d), d) << d;
+  }
   // The largest input the routing passes (two differences capped at 2^31).
   const uint64_t top = uint64_t{1} << 63;
   const uint64_t r = racine_entiere(top);

@@ -7,13 +7,6 @@
 namespace protodiag {
 namespace {
 
-// The line through a segment: slope and intercept, or, for a vertical
-// segment, slope 0 and intercept = its x.
-struct SegmentLine {
-  double slope;
-  double intercept;
-};
-
 SegmentLine segment_line(Point from, Point to) {
   if (from.x == to.x) return {0.0, static_cast<double>(from.x)};
   const double slope = static_cast<double>(from.y - to.y) / static_cast<double>(from.x - to.x);
@@ -42,6 +35,15 @@ uint64_t distance_to(Point start, const ObstacleBounds& box) {
   const uint64_t dx = magnitude(start.x, box.center_x);
   const uint64_t dy = magnitude(start.y, box.center_y);
   return racine_entiere(dx * dx + dy * dy);
+}
+
+// A lower bound on distance_to(start, box) for a box whose centre is at least
+// `offset` pixels from the start horizontally or vertically (offset >= 0):
+// racine_entiere is monotone, and racine_entiere(d * d) = d, as
+// d (d + 1) / 2 >= d^2 / 2 > (d - 1) d / 2.
+uint64_t unseen_distance(int64_t offset) {
+  constexpr uint64_t kCap = uint64_t{1} << 31;
+  return std::min(static_cast<uint64_t>(offset), kCap);
 }
 
 // Where the segment's line meets a box: the column at the height of the
@@ -146,43 +148,98 @@ void Router::collision(size_t excluded, Point start, Point end, Route* route) {
   }
 }
 
+// The candidates are taken from the index nearest cells first, and only as
+// far out as the nearest box that turns the segment aside: once the index's
+// reach guarantees that every box not found yet is farther than that box,
+// the order of the boxes at its distance is known (the sort's order of one
+// distance depends only on the boxes at that distance or nearer, in list
+// order). The scan first skips the cells where the segment's line meets no
+// box; that finds every box that turns it, and when only one does at the
+// nearest distance, the order of that distance's boxes does not matter.
+// Only when several do is every candidate as near looked at.
 bool Router::first_detour(size_t excluded, Point start, Point end, Point* detour) {
-  index_.find_candidates(start.x, start.y, end.x, end.y, excluded, &found_);
-  const SegmentLine line = segment_line(start, end);
-  candidates_.clear();
-  turning_.clear();
+  line_ = segment_line(start, end);
+  known_.clear();
+  turns_.clear();
+  index_.start_scan(start.x, start.y, end.x, end.y, excluded, line_, &found_);
+  take_found(start);
+  bool every_candidate = false;  // whether the scan appends the others too
+  uint64_t untried = 0;          // the boxes nearer than this have been tried
+  for (;;) {
+    size_t ties = 0;
+    size_t one = 0;
+    const uint64_t nearest = nearest_turning(untried, &ties, &one);
+    const int64_t reach = index_.scan_reach();
+    if (reach == ObstacleIndex::kScanComplete && nearest == kFar) return false;
+    if (reach != ObstacleIndex::kScanComplete && unseen_distance(reach) <= nearest) {
+      // A box not found yet may be as near: scan as far as that box, or,
+      // while none is known, to the next cells that may hold one.
+      const int64_t offset =
+          nearest != kFar ? static_cast<int64_t>(nearest) + 1 : index_.reach_past_empty_cells();
+      index_.scan_to(std::max(reach + 1, offset), &found_);
+      take_found(start);
+      continue;
+    }
+    if (ties > 1 && !every_candidate) {
+      every_candidate = true;
+      index_.scan_all(&found_);
+      take_found(start);
+      continue;
+    }
+    // With one box turning it at this distance, the order is that box.
+    if (ties == 1 ? tries_box(known_[one].position, start, detour)
+                  : detour_at(nearest, start, detour)) {
+      return true;
+    }
+    untried = nearest + 1;
+  }
+}
+
+void Router::take_found(Point start) {
   for (uint32_t position : found_) {
     const ObstacleBounds& edges = index_.bounds(position);
-    const uint64_t distance = distance_to(start, edges);
-    if (turns_aside(edges, meeting_of(edges, line))) {
-      turning_.push_back({distance, static_cast<uint32_t>(candidates_.size())});
-    }
-    candidates_.push_back({distance, position});
+    known_.push_back({distance_to(start, edges), position});
+    turns_.push_back(static_cast<char>(turns_aside(edges, meeting_of(edges, line_))));
   }
-  if (turning_.empty()) return false;
+  found_.clear();
+}
 
-  // Only the boxes that turn the segment aside need looking at, nearest
-  // first; the others still count for the order of equally near ones.
-  std::sort(turning_.begin(), turning_.end(), [](const Candidate& x, const Candidate& y) {
-    return x.distance != y.distance ? x.distance < y.distance : x.position < y.position;
-  });
-  is_turning_.assign(candidates_.size(), 0);
-  for (const Candidate& t : turning_) is_turning_[t.position] = 1;
-  for (size_t i = 0; i < turning_.size();) {
-    const uint64_t distance = turning_[i].distance;
-    selection_order_of(candidates_, distance, &order_);
-    for (uint32_t index : order_) {
-      if (!is_turning_[index]) continue;
-      const uint32_t position = candidates_[index].position;
-      const ObstacleBounds& edges = index_.bounds(position);
-      const Point v =
-          detour_point(index_.box(position), edges, line, meeting_of(edges, line), start.y);
-      if (v.x != 0) {
-        *detour = v;
-        return true;
-      }
+uint64_t Router::nearest_turning(uint64_t from, size_t* count, size_t* one) const {
+  uint64_t nearest = kFar;
+  *count = 0;
+  for (size_t i = 0; i < known_.size(); ++i) {
+    const uint64_t distance = known_[i].distance;
+    if (!turns_[i] || distance < from || distance > nearest) continue;
+    if (distance < nearest) {
+      nearest = distance;
+      *count = 0;
     }
-    while (i < turning_.size() && turning_[i].distance == distance) ++i;
+    ++*count;
+    *one = i;
+  }
+  return nearest;
+}
+
+bool Router::tries_box(uint32_t position, Point start, Point* detour) {
+  const ObstacleBounds& edges = index_.bounds(position);
+  const Meeting meeting = meeting_of(edges, line_);
+  if (!turns_aside(edges, meeting)) return false;
+  const Point v = detour_point(index_.box(position), edges, line_, meeting, start.y);
+  if (v.x == 0) return false;
+  *detour = v;
+  return true;
+}
+
+bool Router::detour_at(uint64_t distance, Point start, Point* detour) {
+  near_.clear();
+  for (const Candidate& c : known_) {
+    if (c.distance <= distance) near_.push_back(c);
+  }
+  std::sort(near_.begin(), near_.end(),
+            [](const Candidate& x, const Candidate& y) { return x.position < y.position; });
+  selection_order_of(near_, distance, &order_);
+  for (uint32_t index : order_) {
+    if (tries_box(near_[index].position, start, detour)) return true;
   }
   return false;
 }

@@ -68,13 +68,31 @@ class Router {
     Point end;
     int depth;
   };
+  // The detour point of the first candidate, nearest first, that gives one.
   bool first_detour(size_t excluded, Point start, Point end, Point* detour);
+  // Moves the boxes found_ holds into known_, with their distances and
+  // whether they turn the segment aside.
+  void take_found(Point start);
+  // The least distance, `from` or more, of a known box that turns the
+  // segment aside (kFar when none does), how many known ones do at it, and
+  // the index into known_ of one of them.
+  uint64_t nearest_turning(uint64_t from, size_t* count, size_t* one) const;
+  // Whether the box at `position` turns the segment aside, with a detour
+  // point whose x is not 0; steps its counters when it turns the segment.
+  bool tries_box(uint32_t position, Point start, Point* detour);
+  // Tries the boxes at `distance` that turn the segment aside, in the order
+  // of the nearest-first sort. Precondition: known_ holds every candidate
+  // that near.
+  bool detour_at(uint64_t distance, Point start, Point* detour);
+
+  static constexpr uint64_t kFar = UINT64_MAX;
 
   ObstacleIndex index_;
-  std::vector<uint32_t> found_;
-  std::vector<Candidate> candidates_;  // in obstacle order
-  std::vector<Candidate> turning_;     // (distance, index into candidates_) of boxes that turn it
-  std::vector<char> is_turning_;       // by index into candidates_
+  SegmentLine line_;              // of the segment being routed
+  std::vector<uint32_t> found_;   // positions the index has just appended
+  std::vector<Candidate> known_;  // candidates found so far, in no order
+  std::vector<char> turns_;       // by index into known_
+  std::vector<Candidate> near_;   // those at the distance tried or nearer, by position
   std::vector<uint32_t> order_;
   std::vector<PendingCall> pending_;
 };

@@ -12,6 +12,9 @@ namespace {
 constexpr int64_t kMaxCellsPerBox = 64;
 // Shorter answers are sorted; longer ones go through the bit set.
 constexpr size_t kSortBelow = 64;
+// Cells under one leaf of the extent tree (consecutive in row-major order):
+// a leaf per cell would make the tree as large as the grid's lists.
+constexpr size_t kCellsPerLeaf = 4;
 
 }  // namespace
 
@@ -127,44 +130,336 @@ void ObstacleIndex::build_grid() {
     for_each_cell(bounds_[i],
                   [&](size_t cell) { cell_boxes_[count[cell]++] = static_cast<uint32_t>(i); });
   }
+  build_extent_tree();
+}
+
+void ObstacleIndex::build_extent_tree() {
+  const size_t cells = static_cast<size_t>(columns_ * rows_);
+  leaves_ = std::bit_ceil((cells + kCellsPerLeaf - 1) / kCellsPerLeaf);
+  extent_.assign(2 * leaves_, Extent{});
+  for (size_t cell = 0; cell < cells; ++cell) {
+    Extent& leaf = extent_[leaves_ + cell / kCellsPerLeaf];
+    for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
+      const ObstacleBounds& b = bounds_[cell_boxes_[k]];
+      leaf.left = std::min(leaf.left, b.left);
+      leaf.right = std::max(leaf.right, b.right);
+      leaf.top = std::min(leaf.top, b.top);
+      leaf.lowest_bottom = std::min(leaf.lowest_bottom, b.bottom);
+      leaf.bottom = std::max(leaf.bottom, b.bottom);
+    }
+  }
+  for (size_t node = leaves_ - 1; node >= 1; --node) {
+    const Extent& x = extent_[2 * node];
+    const Extent& y = extent_[2 * node + 1];
+    Extent& both = extent_[node];
+    both.left = std::min(x.left, y.left);
+    both.right = std::max(x.right, y.right);
+    both.top = std::min(x.top, y.top);
+    both.lowest_bottom = std::min(x.lowest_bottom, y.lowest_bottom);
+    both.bottom = std::max(x.bottom, y.bottom);
+  }
+}
+
+void ObstacleIndex::begin_question(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded) {
+  if (++question_number_ == 0) {
+    std::fill(stamp_.begin(), stamp_.end(), 0);
+    question_number_ = 1;
+  }
+  Question& q = question_;
+  q.low_x = std::min(a, c);
+  q.high_x = std::max(a, c);
+  q.b = b;
+  q.e = e;
+  q.excluded = excluded;
+  // A box that passes the test shares with the segment's bounding box a
+  // point with x in [low_x, high_x] and y in [min(b, e), b], so only the
+  // cells over that range can list it.
+  q.first_row = row_of(std::min(b, e));
+  q.last_row = row_of(b);
+  q.first_column = column_of(q.low_x);
+  q.last_column = column_of(q.high_x);
+  q.column = column_of(a);
+  q.row = q.last_row;
+  q.across = 0;
+  q.down = 0;
+  q.skip_clear = false;
+}
+
+bool ObstacleIndex::is_candidate(uint32_t position) const {
+  const Question& q = question_;
+  const ObstacleBounds& box = bounds_[position];
+  return q.e < box.bottom && box.top < q.b && box.left < q.high_x && q.low_x < box.right &&
+         position != q.excluded;
+}
+
+bool ObstacleIndex::may_meet_box(uint32_t position) const {
+  const ObstacleBounds& box = bounds_[position];
+  return may_meet({box.left, box.right, box.top, box.bottom, box.bottom});
+}
+
+void ObstacleIndex::consider(uint32_t position, std::vector<uint32_t>* out) {
+  if (stamp_[position] == question_number_) return;
+  if (!is_candidate(position)) {
+    stamp_[position] = question_number_;
+    return;
+  }
+  // A candidate the line cannot meet is left for scan_all, unstamped.
+  if (question_.skip_clear && !may_meet_box(position)) return;
+  stamp_[position] = question_number_;
+  out->push_back(position);
+}
+
+void ObstacleIndex::consider_cells(int64_t first_column, int64_t last_column, int64_t first_row,
+                                   int64_t last_row, std::vector<uint32_t>* out) {
+  const Question& q = question_;
+  first_column = std::max(first_column, q.first_column);
+  last_column = std::min(last_column, q.last_column);
+  first_row = std::max(first_row, q.first_row);
+  last_row = std::min(last_row, q.last_row);
+  for (int64_t row = first_row; row <= last_row; ++row) {
+    consider_row(row, first_column, last_column, out);
+  }
+}
+
+// A candidate has top < b and bottom > e; a node whose boxes all miss one of
+// the two holds none.
+bool ObstacleIndex::may_hold(size_t node) const {
+  const Extent& extent = extent_[node];
+  if (extent.top >= question_.b || extent.bottom <= question_.e) return false;
+  return !question_.skip_clear || may_meet(extent);
+}
+
+// The routing turns a segment aside at a box over the page's left edge
+// (left <= 0 <= right), or where the line's column at the height of the
+// bottom edge, truncated, lies in [left, right], or (slope s != 0) where its
+// row at the right edge (s > 0) or the left edge (s < 0), truncated, lies in
+// [top, bottom]. A truncated value lies in [m, n] only if the value lies in
+// (m - 1, n + 1), and the line's column at a height and its row at a column,
+// computed in floating point as the routing does, are monotone in the height
+// and in the column. So none of the boxes of `extent` can meet the line when
+// the extent is clear of the page edge, the columns at heights from
+// lowest_bottom to bottom miss (left - 1, right + 1) and the rows at columns
+// from left to right miss (top - 1, bottom + 1). The margins below are 2,
+// not 1, so that a compiler that fuses the multiply and add in one place and
+// not the other changes nothing; beyond 2^52 pixels, where they would be
+// lost in rounding, nothing is skipped.
+bool ObstacleIndex::may_meet(const Extent& extent) const {
+  if (extent.left <= 0 && extent.right >= 0) return true;
+  constexpr int64_t kExact = int64_t{1} << 52;
+  for (int64_t edge :
+       {extent.left, extent.right, extent.top, extent.lowest_bottom, extent.bottom}) {
+    if (edge > kExact || edge < -kExact) return true;
+  }
+  const SegmentLine& line = question_.line;
+  const double left = static_cast<double>(extent.left) - 2;
+  const double right = static_cast<double>(extent.right) + 2;
+  auto column_at = [&](int64_t y) {
+    return line.slope != 0 ? (static_cast<double>(y) - line.intercept) / line.slope
+                           : line.intercept;
+  };
+  const double c1 = column_at(extent.lowest_bottom);
+  const double c2 = column_at(extent.bottom);
+  if (std::max(c1, c2) > left && std::min(c1, c2) < right) return true;
+  if (line.slope == 0) return false;
+  auto row_at = [&](int64_t x) { return line.slope * static_cast<double>(x) + line.intercept; };
+  const double r1 = row_at(extent.left);
+  const double r2 = row_at(extent.right);
+  return std::max(r1, r2) > static_cast<double>(extent.top) - 2 &&
+         std::min(r1, r2) < static_cast<double>(extent.bottom) + 2;
+}
+
+void ObstacleIndex::consider_row(int64_t row, int64_t first_column, int64_t last_column,
+                                 std::vector<uint32_t>* out) {
+  if (first_column > last_column) return;
+  const size_t first = static_cast<size_t>(row * columns_ + first_column);
+  const size_t end = static_cast<size_t>(row * columns_ + last_column) + 1;
+  // Down from the leaves' covering nodes, in any order, into the children
+  // that may hold a candidate; then the leaves' cells in [first, end).
+  cover(first / kCellsPerLeaf, (end - 1) / kCellsPerLeaf + 1);
+  while (!nodes_.empty()) {
+    const size_t node = nodes_.back();
+    nodes_.pop_back();
+    if (!may_hold(node)) continue;
+    if (node < leaves_) {
+      nodes_.push_back(2 * node);
+      nodes_.push_back(2 * node + 1);
+      continue;
+    }
+    const size_t leaf_first = (node - leaves_) * kCellsPerLeaf;
+    const size_t leaf_end = std::min(end, leaf_first + kCellsPerLeaf);
+    for (size_t cell = std::max(first, leaf_first); cell < leaf_end; ++cell) {
+      consider_cell(cell, out);
+    }
+  }
+}
+
+void ObstacleIndex::cover(size_t first, size_t end) {
+  nodes_.clear();
+  right_nodes_.clear();
+  for (size_t low = first + leaves_, high = end + leaves_; low < high; low /= 2, high /= 2) {
+    if (low % 2 == 1) nodes_.push_back(low++);
+    if (high % 2 == 1) right_nodes_.push_back(--high);
+  }
+  nodes_.insert(nodes_.end(), right_nodes_.rbegin(), right_nodes_.rend());
+}
+
+int64_t ObstacleIndex::nearest_open_column(int64_t row, int64_t first_column, int64_t last_column,
+                                           bool upward) {
+  if (first_column > last_column) return -1;
+  const size_t row_start = static_cast<size_t>(row * columns_);
+  const size_t first = row_start + static_cast<size_t>(first_column);
+  const size_t end = row_start + static_cast<size_t>(last_column) + 1;
+  // A depth-first walk from the covering nodes that takes the nodes nearer
+  // the search's start first; it pops from the back.
+  cover(first / kCellsPerLeaf, (end - 1) / kCellsPerLeaf + 1);
+  if (upward) std::reverse(nodes_.begin(), nodes_.end());
+  while (!nodes_.empty()) {
+    const size_t node = nodes_.back();
+    nodes_.pop_back();
+    if (!may_hold(node)) continue;
+    if (node >= leaves_) {
+      // The leaf's cells in [first, end), nearest the search's start first.
+      const size_t leaf_first = std::max(first, (node - leaves_) * kCellsPerLeaf);
+      const size_t leaf_end = std::min(end, (node - leaves_ + 1) * kCellsPerLeaf);
+      for (size_t k = 0; k < leaf_end - leaf_first; ++k) {
+        const size_t cell = upward ? leaf_first + k : leaf_end - 1 - k;
+        if (holds_more(cell)) return static_cast<int64_t>(cell - row_start);
+      }
+      continue;
+    }
+    nodes_.push_back(upward ? 2 * node + 1 : 2 * node);
+    nodes_.push_back(upward ? 2 * node : 2 * node + 1);
+  }
+  return -1;
+}
+
+bool ObstacleIndex::holds_more(size_t cell) const {
+  for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
+    if (would_append(cell_boxes_[k])) return true;
+  }
+  return false;
+}
+
+bool ObstacleIndex::would_append(uint32_t position) const {
+  if (stamp_[position] == question_number_ || !is_candidate(position)) return false;
+  return !question_.skip_clear || may_meet_box(position);
+}
+
+void ObstacleIndex::consider_cell(size_t cell, std::vector<uint32_t>* out) {
+  for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
+    consider(cell_boxes_[k], out);
+  }
 }
 
 void ObstacleIndex::find_candidates(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
                                     std::vector<uint32_t>* out) {
   out->clear();
   if (boxes_.empty()) return;
-  if (++question_ == 0) {
-    std::fill(stamp_.begin(), stamp_.end(), 0);
-    question_ = 1;
-  }
-  const int64_t low_x = std::min(a, c);
-  const int64_t high_x = std::max(a, c);
-  auto consider = [&](uint32_t position) {
-    if (stamp_[position] == question_) return;
-    stamp_[position] = question_;
-    const ObstacleBounds& box = bounds_[position];
-    if (e < box.bottom && box.top < b && box.left < high_x && low_x < box.right &&
-        position != excluded) {
-      out->push_back(position);
-    }
-  };
-
-  // A box that passes the test shares with the segment's bounding box a
-  // point with x in [low_x, high_x] and y in [min(b, e), b], so only the
-  // cells over that range can list it.
-  const int64_t first_row = row_of(std::min(b, e));
-  const int64_t last_row = row_of(b);
-  const int64_t first_column = column_of(low_x);
-  const int64_t last_column = column_of(high_x);
-  for (int64_t row = first_row; row <= last_row; ++row) {
-    const size_t row_start = static_cast<size_t>(row * columns_);
-    for (int64_t column = first_column; column <= last_column; ++column) {
-      const size_t cell = row_start + static_cast<size_t>(column);
-      for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) consider(cell_boxes_[k]);
-    }
-  }
-  for (uint32_t position : wide_) consider(position);
+  begin_question(a, b, c, e, excluded);
+  const Question& q = question_;
+  consider_cells(q.first_column, q.last_column, q.first_row, q.last_row, out);
+  for (uint32_t position : wide_) consider(position, out);
   put_in_order(out);
+}
+
+void ObstacleIndex::start_scan(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
+                               const SegmentLine& line, std::vector<uint32_t>* out) {
+  if (boxes_.empty()) return;
+  begin_question(a, b, c, e, excluded);
+  Question& q = question_;
+  q.skip_clear = true;
+  q.line = line;
+  consider_cells(q.column, q.column, q.row, q.row, out);
+  for (uint32_t position : wide_) consider(position, out);
+}
+
+void ObstacleIndex::scan_all(std::vector<uint32_t>* out) {
+  Question& q = question_;
+  if (boxes_.empty() || !q.skip_clear) return;
+  q.skip_clear = false;
+  q.across = 0;
+  q.down = 0;
+  consider_cells(q.column, q.column, q.row, q.row, out);
+  for (uint32_t position : wide_) consider(position, out);
+}
+
+bool ObstacleIndex::columns_covered() const {
+  const Question& q = question_;
+  return q.column - q.across <= q.first_column && q.column + q.across >= q.last_column;
+}
+
+bool ObstacleIndex::rows_covered() const {
+  const Question& q = question_;
+  return q.row - q.down <= q.first_row && q.row + q.down >= q.last_row;
+}
+
+// A box is listed in every cell its rectangle touches and its centre lies in
+// its rectangle. A candidate not appended yet touches the region but no cell
+// scanned; as the scanned cells are those of a rectangle R of cells around
+// the start's cell that lie in the region, and R meets the region, the box
+// touches no cell of R at all (rectangles that meet pairwise have a common
+// point). So its centre's cell lies beyond R: more than `across` columns or
+// more than `down` rows from the start's cell, which puts the centre at
+// least across * cell_width_ (down * cell_height_) pixels from the start,
+// wherever the start lies in (or, clamped, beyond) its cell. Once R spans
+// the region's columns, a box meeting the region meets R's columns, so only
+// rows can keep it out of R, and likewise for rows. While the scan skips
+// what stays clear of the line, the same holds of every candidate the line
+// may meet: a leaf skipped lists no such box (its extremes take in those of
+// every box it lists), and a box skipped on its own is not one.
+int64_t ObstacleIndex::scan_reach() const {
+  if (boxes_.empty()) return kScanComplete;
+  const bool columns_done = columns_covered();
+  const bool rows_done = rows_covered();
+  if (columns_done && rows_done) return kScanComplete;
+  const int64_t by_columns = columns_done ? kScanComplete : question_.across * cell_width_;
+  const int64_t by_rows = rows_done ? kScanComplete : question_.down * cell_height_;
+  return std::min(by_columns, by_rows);
+}
+
+// Half-width, in cells of `size` pixels, that puts the bound at `offset`.
+int64_t ObstacleIndex::cells_for(int64_t offset, int64_t size) {
+  return offset / size + (offset % size != 0 ? 1 : 0);
+}
+
+int64_t ObstacleIndex::reach_past_empty_cells() {
+  const int64_t reach = scan_reach();
+  if (reach == kScanComplete) return kScanComplete;
+  if (!rows_covered()) return reach + 1;
+  const Question& q = question_;
+  int64_t gap = INT64_MAX;  // columns from the start's to the nearest open cell
+  for (int64_t row = q.first_row; row <= q.last_row; ++row) {
+    const int64_t left = nearest_open_column(row, q.first_column, q.column - q.across - 1, false);
+    if (left >= 0) gap = std::min(gap, q.column - left);
+    const int64_t right = nearest_open_column(row, q.column + q.across + 1, q.last_column, true);
+    if (right >= 0) gap = std::min(gap, right - q.column);
+  }
+  if (gap == INT64_MAX) return kScanComplete;
+  return gap * cell_width_;
+}
+
+void ObstacleIndex::scan_to(int64_t offset, std::vector<uint32_t>* out) {
+  if (boxes_.empty() || scan_reach() >= offset) return;
+  Question& q = question_;
+  // Widen both sides that bound the reach, at once, to what the offset
+  // needs; no further than the region, past which there are no cells.
+  const int64_t across_covering = std::max(q.column - q.first_column, q.last_column - q.column);
+  const int64_t down_covering = std::max(q.row - q.first_row, q.last_row - q.row);
+  int64_t across = q.across, down = q.down;
+  if (!columns_covered()) {
+    across = std::max(across, std::min(cells_for(offset, cell_width_), across_covering));
+  }
+  if (!rows_covered()) {
+    down = std::max(down, std::min(cells_for(offset, cell_height_), down_covering));
+  }
+  // The new cells: whole rows above and below the rows scanned, and beside
+  // them in those rows.
+  consider_cells(q.column - across, q.column + across, q.row - down, q.row - q.down - 1, out);
+  consider_cells(q.column - across, q.column + across, q.row + q.down + 1, q.row + down, out);
+  consider_cells(q.column - across, q.column - q.across - 1, q.row - q.down, q.row + q.down, out);
+  consider_cells(q.column + q.across + 1, q.column + across, q.row - q.down, q.row + q.down, out);
+  q.across = across;
+  q.down = down;
 }
 
 void ObstacleIndex::put_in_order(std::vector<uint32_t>* positions) {

@@ -1,8 +1,10 @@
 // A spatial index over the boxes of a diagram, for the arrow routing. The
 // routing asks, for every segment it tries, which boxes overlap the segment's
-// bounding box; a scan of every box per question is too slow for diagrams of
-// tens of thousands of boxes, so the boxes are bucketed in a uniform grid once
-// (their positions are final when the document is written).
+// bounding box, and needs the nearest of them first; a scan of every box per
+// question is too slow for diagrams of tens of thousands of boxes, so the
+// boxes are bucketed in a uniform grid once (their positions are final when
+// the document is written), and a tree over the grid's cells lets a question
+// pass over runs of cells that cannot hold what it looks for.
 #ifndef PROTODIAG_SVG_OBSTACLE_INDEX_H_
 #define PROTODIAG_SVG_OBSTACLE_INDEX_H_
 
@@ -14,6 +16,13 @@
 #include "layout/box.h"
 
 namespace protodiag {
+
+// The line through a segment as the routing computes it: slope and
+// intercept, or, for a vertical segment, slope 0 and intercept = its x.
+struct SegmentLine {
+  double slope = 0;
+  double intercept = 0;
+};
 
 // A box's edges in pixels and the two points the routing measures from.
 struct ObstacleBounds {
@@ -47,11 +56,99 @@ class ObstacleIndex {
 
   // Replaces *out by the positions, in increasing order and without
   // `excluded`, of the boxes with e < bottom, top < b, left < max(a, c) and
-  // min(a, c) < right.
+  // min(a, c) < right: the candidates of the question (a, b, c, e, excluded).
   void find_candidates(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
                        std::vector<uint32_t>* out);
 
+  // The same candidates nearest cells first, for the routing, which needs
+  // only those whose centre is near the start point (a, b): the cells are
+  // scanned in a rectangle around the start's cell, widened on demand.
+  //
+  // start_scan begins the question and appends to *out the candidates among
+  // the boxes of the start's cell and the wide boxes; scan_to appends more,
+  // until scan_reach() >= offset. Each candidate is appended once, in no
+  // particular order. A later start_scan or find_candidates ends the scan.
+  //
+  // The scan first appends only the candidates that `line` may meet the way
+  // the routing's rules look for (see may_meet; every box that meets it is
+  // one), and passes over runs of cells whose boxes all stay clear of it.
+  // scan_all makes the rest of the scan append every candidate, from the
+  // start's cell outward again: it appends those of the start's cell and the
+  // wide boxes not appended yet.
+  void start_scan(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
+                  const SegmentLine& line, std::vector<uint32_t>* out);
+  void scan_to(int64_t offset, std::vector<uint32_t>* out);
+  void scan_all(std::vector<uint32_t>* out);
+
+  // What the scan has covered: every candidate not appended yet (before
+  // scan_all, every one the line may meet) has |center_x - a| >= scan_reach()
+  // or |center_y - b| >= scan_reach(); kScanComplete once there is none.
+  static constexpr int64_t kScanComplete = INT64_MAX;
+  int64_t scan_reach() const;
+
+  // An offset beyond scan_reach() up to which scan_to looks only at the
+  // nearest cells that may hold what it appends, skipping the ones between:
+  // once the scan spans the region's rows, the reach just reaching the
+  // nearest such cell beside the scanned ones (kScanComplete when there is
+  // none); before, scan_reach() + 1.
+  int64_t reach_past_empty_cells();
+
  private:
+  // The extremes of the edges of some boxes; a node of the extent tree.
+  struct Extent {
+    int64_t left = INT64_MAX;
+    int64_t right = INT64_MIN;
+    int64_t top = INT64_MAX;
+    int64_t lowest_bottom = INT64_MAX;  // the least bottom edge
+    int64_t bottom = INT64_MIN;
+  };
+
+  // The question being answered and, for a scan, the cells scanned so far:
+  // those of the region within `across` columns and `down` rows of the
+  // start's cell.
+  struct Question {
+    int64_t low_x = 0, high_x = 0;  // min(a, c), max(a, c)
+    int64_t b = 0, e = 0;
+    size_t excluded = kNone;
+    int64_t first_column = 0, last_column = 0, first_row = 0, last_row = 0;  // the region
+    int64_t column = 0, row = 0;                                             // the start's cell
+    int64_t across = 0, down = 0;
+    bool skip_clear = false;  // cells whose boxes all stay clear of `line` are skipped
+    SegmentLine line;
+  };
+  // Sets question_ and a fresh stamp. Precondition: some box.
+  void begin_question(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded);
+  // Appends the candidates listed in the cells of the region within columns
+  // [first_column, last_column] and rows [first_row, last_row] that were not
+  // looked at before in this question.
+  void consider_cells(int64_t first_column, int64_t last_column, int64_t first_row,
+                      int64_t last_row, std::vector<uint32_t>* out);
+  // The same for the columns [first_column, last_column] of one row, cells
+  // that cannot hold a candidate skipped by the extent tree.
+  void consider_row(int64_t row, int64_t first_column, int64_t last_column,
+                    std::vector<uint32_t>* out);
+  void consider_cell(size_t cell, std::vector<uint32_t>* out);
+  // Replaces nodes_ by the nodes of the extent tree that together cover
+  // exactly the cells [first, end), in cell order.
+  void cover(size_t first, size_t end);
+  // The least (upward) or the greatest column in [first_column, last_column]
+  // of a cell of `row` that holds more to append; -1 when there is none.
+  int64_t nearest_open_column(int64_t row, int64_t first_column, int64_t last_column, bool upward);
+  void consider(uint32_t position, std::vector<uint32_t>* out);
+  bool is_candidate(uint32_t position) const;
+  bool may_meet_box(uint32_t position) const;
+  // Whether the scan would append this box, or some box of this cell, were
+  // it considered now.
+  bool would_append(uint32_t position) const;
+  bool holds_more(size_t cell) const;
+  // Whether the boxes under a node of the extent tree may hold a candidate
+  // (one the line may meet, when skip_clear).
+  bool may_hold(size_t node) const;
+  bool may_meet(const Extent& extent) const;
+  void build_extent_tree();
+  bool columns_covered() const;
+  static int64_t cells_for(int64_t offset, int64_t size);
+  bool rows_covered() const;
   int64_t column_of(int64_t x) const;
   int64_t row_of(int64_t y) const;
   // Sets the grid's origin, cell size and cell counts. Precondition: some box.
@@ -74,10 +171,22 @@ class ObstacleIndex {
   std::vector<uint32_t> cell_boxes_;  // positions, increasing within a cell
   std::vector<uint32_t> wide_;
 
+  // Extent tree: a complete binary tree over the cells in row-major order,
+  // leaf `leaves_ + cell / kCellsPerLeaf` for a cell, each node holding the
+  // extremes of the edges of the boxes listed under it. Long segments ask for thin bands in
+  // which most cells hold no candidate (no box reaches far enough down or
+  // up) or none that the segment's line meets; the tree skips runs of such
+  // cells at once.
+  size_t leaves_ = 0;
+  std::vector<Extent> extent_;
+  std::vector<size_t> nodes_;        // the tree walk's stack
+  std::vector<size_t> right_nodes_;  // scratch of cover()
+
   // A box listed in several cells is reported once per question: the stamp
   // of its position is the question's number when it has been looked at.
   std::vector<uint32_t> stamp_;
-  uint32_t question_ = 0;
+  uint32_t question_number_ = 0;
+  Question question_;
   std::vector<uint64_t> bits_;  // all zero between questions
 };
 

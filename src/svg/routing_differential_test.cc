@@ -32,7 +32,7 @@ struct Random {
   bool one_in(int64_t n) { return below(n) == 0; }
 };
 
-enum class Shape { kScattered, kOverlapping, kPageEdge, kRows, kRepeated };
+enum class Shape { kScattered, kOverlapping, kPageEdge, kRows, kRepeated, kStrip };
 
 using Generated = BoxDiagram;
 
@@ -73,6 +73,20 @@ void place_boxes(Shape shape, int count, Random& random, Generated& g) {
       }
       return;
     }
+    case Shape::kStrip:
+      // A wide strip like the packed layout's: most boxes hang from the top
+      // row and are short, a few are tall, so long shallow arrows pass under
+      // many boxes before one turns them; some boxes listed twice, so that
+      // two boxes turn a segment at the same distance.
+      for (int i = 0; i < count; ++i) {
+        const int64_t hauteur = random.one_in(6) ? random.between(14, 24) : random.between(3, 12);
+        add_box(g, 10 + random.below(12000), 10 + random.below(3) * 6, random.between(2, 20),
+                hauteur);
+      }
+      for (int i = 0; i < count / 6; ++i) {
+        g.creator.rectangles.push_back(g.creator.rectangles[random.below(count)]);
+      }
+      return;
     case Shape::kRepeated:
       for (int i = 0; i < count; ++i) {
         add_box(g, random.below(600), random.below(600), random.between(2, 20),
@@ -160,11 +174,8 @@ TEST(RoutingDifferential, IndexedRoutingWritesTheReferenceDocument) {
   const struct {
     Shape shape;
     uint64_t seeds;
-  } corpus[] = {{Shape::kScattered, 16},
-                {Shape::kOverlapping, 8},
-                {Shape::kPageEdge, 16},
-                {Shape::kRows, 32},
-                {Shape::kRepeated, 8}};
+  } corpus[] = {{Shape::kScattered, 16}, {Shape::kOverlapping, 8}, {Shape::kPageEdge, 16},
+                {Shape::kRows, 32},      {Shape::kRepeated, 8},    {Shape::kStrip, 24}};
   DocumentTrace total;
   int documents = 0;
   for (const auto [shape, seeds] : corpus) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -58,6 +59,46 @@ TEST(SelectionOrder, SameOrderAsTheSortTiesIncluded) {
         ASSERT_EQ(by_distance_groups(items), sorted_in_full(items)) << spread << " " << length;
       }
     }
+  }
+}
+
+// The routing finds the candidates near the start first and works out the
+// order of one distance from those as near or nearer: boxes farther away,
+// wherever they stand in the list, must not change it.
+TEST(SelectionOrder, FartherCandidatesDoNotChangeTheOrderOfADistance) {
+  uint64_t state = 777;
+  auto random = [&](uint64_t n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % n;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    const uint64_t spread = 1 + random(6);
+    std::vector<Candidate> near;
+    const size_t length = random(30);
+    for (size_t i = 0; i < length; ++i) {
+      near.push_back({random(spread), static_cast<uint32_t>(i)});
+    }
+    const uint64_t distance = random(spread + 1);
+    // The same candidates with farther ones put anywhere among them.
+    std::vector<Candidate> all = near;
+    const size_t farther = 1 + random(20);
+    for (size_t k = 0; k < farther; ++k) {
+      const Candidate far{distance + 1 + random(3), static_cast<uint32_t>(1000 + k)};
+      all.insert(all.begin() + static_cast<std::ptrdiff_t>(random(all.size() + 1)), far);
+    }
+    std::vector<uint32_t> order_near, order_all;
+    selection_order_of(near, distance, &order_near);
+    selection_order_of(all, distance, &order_all);
+    std::vector<uint32_t> boxes_near, boxes_all;
+    for (uint32_t i : order_near) boxes_near.push_back(near[i].position);
+    for (uint32_t i : order_all) boxes_all.push_back(all[i].position);
+    ASSERT_EQ(boxes_near, boxes_all) << "round " << round;
+    // And the sort as written agrees on the full list.
+    std::vector<uint32_t> sorted;
+    for (uint32_t i : sorted_in_full(all)) {
+      if (all[i].distance == distance) sorted.push_back(all[i].position);
+    }
+    ASSERT_EQ(boxes_all, sorted) << "round " << round;
   }
 }
 

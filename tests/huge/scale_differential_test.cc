@@ -109,14 +109,14 @@ TEST_P(ScaleDifferential, PackedLayoutAgrees) {
 // sample of the arrows is routed by it; the others are routed by the fast
 // form on the same boxes, so that the clearance counters each sampled arrow
 // starts from are the ones the whole document gives it.
-TEST_P(ScaleDifferential, RoutedDocumentAgrees) {
+void expect_routed_document_agrees(bool family_order, const LayoutOptions& options) {
   SVG_CREATOR fast;
-  fast.fichiers = walked_forest(12, GetParam());
+  fast.fichiers = walked_forest(12, family_order);
   consolide_fichiers(fast.fichiers);
-  dispose_rectangles(fast, {LayoutMode::kExact, MoveBound{kDocumentMoveLimit, 0}});
+  dispose_rectangles(fast, options);
   SVG_CREATOR mixed;
   mixed.fichiers = fast.fichiers;
-  dispose_rectangles(mixed, {LayoutMode::kExact, MoveBound{kDocumentMoveLimit, 0}});
+  dispose_rectangles(mixed, options);
 
   fast.chemin = "d.svg";
   MemoryFileSystem fs;
@@ -148,6 +148,16 @@ TEST_P(ScaleDifferential, RoutedDocumentAgrees) {
   }
   EXPECT_GT(arrows, 9000);
   EXPECT_GT(sampled_detours, 5) << "of " << arrows / kSampleEvery;
+}
+
+TEST_P(ScaleDifferential, RoutedDocumentAgrees) {
+  expect_routed_document_agrees(GetParam(), {LayoutMode::kExact, MoveBound{kDocumentMoveLimit, 0}});
+}
+
+// The packed layout puts the boxes in a wide strip, so arrows to distant
+// parents are long, shallow and cross thousands of boxes.
+TEST_P(ScaleDifferential, RoutedPackedDocumentAgrees) {
+  expect_routed_document_agrees(GetParam(), {LayoutMode::kPacked});
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, ScaleDifferential, testing::Values(false, true),
