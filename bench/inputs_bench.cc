@@ -2,7 +2,8 @@
 // needed: the parser on large and adversarial texts (50 MB files, thousands of
 // section words, a million parentheses, slots sharing one far mark), the
 // consolidation and layout on generated models (forests up to 20,000
-// prototypes, a chain of 200,000, self-parents, fans).
+// prototypes, a chain of 200,000, self-parents, fans), and the document writer
+// with its arrow routing on layered diagrams of placed boxes.
 //
 //   inputs_bench [benchmark flags]     e.g. --benchmark_filter=parse/
 //
@@ -21,8 +22,11 @@
 #include "model/consolide.h"
 #include "model/model.h"
 #include "parser/parse_source.h"
+#include "svg/ecrire_svg.h"
+#include "testing/memory_file_system.h"
 #include "testing/model_generator.h"
 #include "testing/random_source.h"
+#include "testing/routing_corpus.h"
 
 namespace protodiag {
 namespace {
@@ -177,6 +181,30 @@ void register_layouts() {
   }
 }
 
+// The writer on a layered diagram of `count` boxes, to memory; the diagram
+// is made again for each run, since routing steps its clearance counters.
+void bm_routing(benchmark::State& state, int count) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    BoxDiagram diagram("layered.svg");
+    generate_layered(count, diagram);
+    MemoryFileSystem fs;
+    state.ResumeTiming();
+    if (!ecrire_svg(diagram.creator, fs).is_ok()) state.SkipWithError("write failed");
+    bytes = fs.written("layered.svg").size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void register_routing() {
+  for (int count : {2000, 5000, 20000}) {
+    benchmark::RegisterBenchmark(("svg/layered " + std::to_string(count)).c_str(), bm_routing,
+                                 count)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
 }  // namespace
 }  // namespace protodiag
 
@@ -186,6 +214,7 @@ int main(int argc, char** argv) {
   protodiag::register_parentheses();
   protodiag::register_slots();
   protodiag::register_layouts();
+  protodiag::register_routing();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -199,23 +199,23 @@ TEST(Collision, DepthBoundCutsAnEndlessDetour) {
 
 TEST(RacineEntiere, MatchesTheSubtractionLoop) {
   for (int64_t n = 0; n <= 200000; ++n) {
-    ASSERT_EQ(racine_entiere(static_cast<uint64_t>(n)), racine_entiere_reference(n)) << n;
+    ASSERT_EQ(rough_sqrt(static_cast<uint64_t>(n)), rough_sqrt_reference(n)) << n;
   }
   for (int64_t n : {int64_t{999999999}, int64_t{1000000000000}, int64_t{123456789012345}}) {
-    EXPECT_EQ(racine_entiere(static_cast<uint64_t>(n)), racine_entiere_reference(n)) << n;
+    EXPECT_EQ(rough_sqrt(static_cast<uint64_t>(n)), rough_sqrt_reference(n)) << n;
   }
-  EXPECT_EQ(racine_entiere(0), 0u);
-  EXPECT_EQ(racine_entiere(1), 1u);
-  EXPECT_EQ(racine_entiere(3), 2u);
-  EXPECT_EQ(racine_entiere(100), 10u);
+  EXPECT_EQ(rough_sqrt(0), 0u);
+  EXPECT_EQ(rough_sqrt(1), 1u);
+  EXPECT_EQ(rough_sqrt(3), 2u);
+  EXPECT_EQ(rough_sqrt(100), 10u);
   // Exact on squares, which the routing's bound on unseen boxes relies on.
   for (uint64_t d : {uint64_t{1}, uint64_t{2}, uint64_t{7}, uint64_t{668}, uint64_t{99991},
                      uint64_t{3037000499}, uint64_t{1} << 31}) {
-    EXPECT_EQ(racine_entiere(d * d), d) << d;
+    EXPECT_EQ(rough_sqrt(d * d), d) << d;
   }
   // The largest input the routing passes (two differences capped at 2^31).
   const uint64_t top = uint64_t{1} << 63;
-  const uint64_t r = racine_entiere(top);
+  const uint64_t r = rough_sqrt(top);
   const uint64_t half = top / 2;
   EXPECT_GE(r * (r + 1) / 2, half);
   EXPECT_LT((r - 1) * r / 2, half);
@@ -224,7 +224,7 @@ TEST(RacineEntiere, MatchesTheSubtractionLoop) {
 TEST(StepMarge, RunsDownByTwoAndWrapsToEleven) {
   int64_t m = 10;
   std::string seen;
-  for (int i = 0; i < 13; ++i) seen += std::to_string(step_marge(m)) + " ";
+  for (int i = 0; i < 13; ++i) seen += std::to_string(step_margin(m)) + " ";
   EXPECT_EQ(seen, "10 8 6 4 2 11 9 7 5 3 1 11 9 ");
 }
 

@@ -34,12 +34,12 @@ uint64_t distance_to(Point start, const ObstacleBounds& box) {
   };
   const uint64_t dx = magnitude(start.x, box.center_x);
   const uint64_t dy = magnitude(start.y, box.center_y);
-  return racine_entiere(dx * dx + dy * dy);
+  return rough_sqrt(dx * dx + dy * dy);
 }
 
 // A lower bound on distance_to(start, box) for a box whose centre is at least
 // `offset` pixels from the start horizontally or vertically (offset >= 0):
-// racine_entiere is monotone, and racine_entiere(d * d) = d, as
+// rough_sqrt is monotone, and rough_sqrt(d * d) = d, as
 // d (d + 1) / 2 >= d^2 / 2 > (d - 1) d / 2.
 uint64_t unseen_distance(int64_t offset) {
   constexpr uint64_t kCap = uint64_t{1} << 31;
@@ -86,30 +86,30 @@ Point detour_point(FORME_RECTANGLE& box, const ObstacleBounds& edges, const Segm
   // A box over the page's left edge: provisional point beside it.
   if (over_page_edge(edges)) {
     if (edges.middle <= 0) {
-      v = {edges.right + step_marge(box.marge_y), edges.bottom};
+      v = {edges.right + step_margin(box.marge_y), edges.bottom};
     } else {
-      v = {edges.left - step_marge(box.marge_x), edges.bottom};
+      v = {edges.left - step_margin(box.marge_x), edges.bottom};
     }
   }
   if (meeting.crosses_bottom) {
     // Pass on the side of the middle where the line crosses.
     if (meeting.bottom_column < edges.middle) {
-      v = {edges.left - step_marge(box.marge_x), edges.bottom};
+      v = {edges.left - step_margin(box.marge_x), edges.bottom};
     } else {
-      v = {edges.right + step_marge(box.marge_y), edges.bottom};
+      v = {edges.right + step_margin(box.marge_y), edges.bottom};
     }
   } else if (meeting.crosses_side && line.slope > 0) {
     if (line.slope > 1 || from_y < edges.bottom) {
-      const int64_t m = step_marge(box.marge_y);
+      const int64_t m = step_margin(box.marge_y);
       v = {edges.right + m, edges.top - m};
     } else {
-      v = {edges.left - step_marge(box.marge_x), edges.bottom};
+      v = {edges.left - step_margin(box.marge_x), edges.bottom};
     }
   } else if (meeting.crosses_side) {
     if (line.slope >= -1 && from_y >= edges.bottom) {
-      v = {edges.right + step_marge(box.marge_y), edges.bottom};
+      v = {edges.right + step_margin(box.marge_y), edges.bottom};
     } else {
-      const int64_t m = step_marge(box.marge_x);
+      const int64_t m = step_margin(box.marge_x);
       v = {edges.left - m, edges.top - m};
     }
   }
@@ -120,7 +120,7 @@ uint64_t triangle(uint64_t i) { return i * (i + 1) / 2; }
 
 }  // namespace
 
-uint64_t racine_entiere(uint64_t n) {
+uint64_t rough_sqrt(uint64_t n) {
   const uint64_t half = n / 2 + (n & 1);  // (n + 1) div 2 without overflow
   uint64_t i = static_cast<uint64_t>(std::sqrt(2.0 * static_cast<double>(half)));
   while (i > 0 && triangle(i - 1) >= half) --i;

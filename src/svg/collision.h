@@ -34,7 +34,7 @@ inline constexpr int kMaxCollisionCalls = 4000;
 
 // The counter step: returns the value to use, then m becomes 11 when it was 2
 // or less, else m - 2.
-inline int64_t step_marge(int64_t& m) {
+inline int64_t step_margin(int64_t& m) {
   const int64_t used = m;
   m = m <= 2 ? 11 : m - 2;
   return used;
@@ -42,7 +42,7 @@ inline int64_t step_marge(int64_t& m) {
 
 // r(n): the least i >= 0 with i * (i + 1) / 2 >= (n + 1) div 2, a rough
 // integer square root. Precondition: 0 <= n <= 2^63.
-uint64_t racine_entiere(uint64_t n);
+uint64_t rough_sqrt(uint64_t n);
 
 // Routes segments over the boxes of one diagram. Holds the spatial index
 // (built once) and the scratch lists of the routing, so one Router serves

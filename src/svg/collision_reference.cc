@@ -24,7 +24,7 @@ int64_t middle_of(const FORME_RECTANGLE& box) { return box.x + (7 * box.largeur)
 
 }  // namespace
 
-uint64_t racine_entiere_reference(int64_t n) {
+uint64_t rough_sqrt_reference(int64_t n) {
   int64_t h = (n + 1) / 2;
   int64_t i = 0;
   while (h > i) {
@@ -62,7 +62,7 @@ void append_collision(const ENS_RECTANGLES& obstacles, int64_t a, int64_t b, int
   for (FORME_RECTANGLE* box : candidates) {
     const int64_t dx = a - (box->x + box->largeur / 2);
     const int64_t dy = b - (box->y + box->hauteur / 2);
-    d.push_back(racine_entiere_reference(dx * dx + dy * dy));
+    d.push_back(rough_sqrt_reference(dx * dx + dy * dy));
   }
   for (size_t p = 0; p + 1 < candidates.size(); ++p) {
     uint64_t best = d[p];

@@ -21,7 +21,7 @@ struct CollisionTrace {
   bool calls_cut = false;  // some call came after the call bound
 };
 
-uint64_t racine_entiere_reference(int64_t n);
+uint64_t rough_sqrt_reference(int64_t n);
 
 Route collision_reference(const ENS_RECTANGLES& obstacles, int64_t a, int64_t b, int64_t c,
                           int64_t e, int depth, CollisionTrace& trace);
