@@ -72,6 +72,7 @@ std::string user_message(const Status& status) {
 int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
         const RunSettings& settings) {
   LayoutOptions layout;
+  layout.release_slot_items = true;  // nothing after the layout reads them
   if (!layout_mode_of(settings.layout, &layout.mode)) {
     if (settings.err != nullptr) settings.err->print(kBadLayoutMessage);
     return exit_failure_code;

@@ -22,6 +22,11 @@ namespace protodiag {
 struct LayoutOptions {
   LayoutMode mode = LayoutMode::kExact;
   MoveBound bound = kMoveBound;  // the exact layout's pushes after one placement
+  // Frees each prototype's slot records (the items of its methodes and
+  // attributs) once its box text is built: only the text is drawn, and the
+  // records of a large tree are most of its memory. Off, the records stay for
+  // whoever reads them after the layout.
+  bool release_slot_items = false;
 };
 
 // What a layout cost, for measurements.

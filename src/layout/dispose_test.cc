@@ -60,6 +60,28 @@ std::string positions(const SVG_CREATOR& c) {
   return out;
 }
 
+TEST(DisposeRectangles, ReleasedSlotItemsLeaveTheLayoutAndTheBoxTexts) {
+  for (const LayoutMode mode : {LayoutMode::kExact, LayoutMode::kPacked}) {
+    SVG_CREATOR kept;
+    kept.fichiers = forest_model(300, 5, false);
+    consolide_fichiers(kept.fichiers);
+    SVG_CREATOR released;
+    released.fichiers = kept.fichiers;
+    dispose_rectangles(kept, {mode});
+    LayoutOptions options{mode};
+    options.release_slot_items = true;
+    dispose_rectangles(released, options);
+    EXPECT_EQ(dump_layout(released), dump_layout(kept));
+    size_t slots = 0;
+    for (const FICHIER& f : kept.fichiers)
+      slots += f.methodes.items.size() + f.attributs.items.size();
+    EXPECT_GT(slots, 300u);
+    for (const FICHIER& f : released.fichiers) {
+      EXPECT_TRUE(f.methodes.items.empty() && f.attributs.items.empty()) << f.nom;
+    }
+  }
+}
+
 TEST(DisposeRectangles, EmptyModelPlacesNothing) {
   const SVG_CREATOR c = lay_out({});
   EXPECT_TRUE(c.rectangles.empty());
