@@ -73,8 +73,9 @@ TEST(DisposeRectangles, ReleasedSlotItemsLeaveTheLayoutAndTheBoxTexts) {
     dispose_rectangles(released, options);
     EXPECT_EQ(dump_layout(released), dump_layout(kept));
     size_t slots = 0;
-    for (const FICHIER& f : kept.fichiers)
+    for (const FICHIER& f : kept.fichiers) {
       slots += f.methodes.items.size() + f.attributs.items.size();
+    }
     EXPECT_GT(slots, 300u);
     for (const FICHIER& f : released.fichiers) {
       EXPECT_TRUE(f.methodes.items.empty() && f.attributs.items.empty()) << f.nom;
