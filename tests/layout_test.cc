@@ -55,6 +55,21 @@ void write_in_walk_order(const TempDir& tmp, const std::string& dir,
   }
 }
 
+// A run of the binary on the prototypes, written into tmp's "src" in walk
+// order, and the document it drew into "out.svg".
+struct Drawing {
+  RunResult run;
+  std::string svg;
+};
+
+Drawing draw(const TempDir& tmp, const std::vector<Prototype>& prototypes) {
+  write_in_walk_order(tmp, "src", prototypes);
+  Drawing d;
+  d.run = run_protodiag({tmp.at("src"), tmp.at("out.svg")});
+  d.svg = read_file(tmp.at("out.svg"));
+  return d;
+}
+
 struct Drawn {
   int64_t x, y, width, height;
 };
@@ -105,11 +120,10 @@ const std::vector<Prototype> kRunaway = {
 
 TEST(Layout, CascadeThatNeverSettlesIsUndone) {
   TempDir tmp;
-  write_in_walk_order(tmp, "src", kRunaway);
-  const RunResult r = run_protodiag({tmp.at("src"), tmp.at("out.svg")});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, head(tmp.at("src")) + progress_lines(tmp.at("src")));
-  const std::string svg = read_file(tmp.at("out.svg"));
+  const Drawing d = draw(tmp, kRunaway);
+  EXPECT_EQ(d.run.status, 0);
+  EXPECT_EQ(d.run.out, head(tmp.at("src")) + progress_lines(tmp.at("src")));
+  const std::string& svg = d.svg;
   const std::vector<Drawn> boxes = boxes_of(svg);
   // The cursor row leaves 20 pixels after each box; the 0-wide box, pushed
   // by R1, ends 20 pixels right of R5. C0 goes from 113, the mean of its
@@ -209,10 +223,9 @@ TEST(Layout, WrongSettingStopsBeforeAnythingIsDone) {
 TEST(Layout, PackedPlacesEveryBoxOnce) {
   const LayoutSetting setting(std::string{"packed"});
   TempDir tmp;
-  write_in_walk_order(tmp, "src", kMixed);
-  const RunResult r = run_protodiag({tmp.at("src"), tmp.at("out.svg")});
-  EXPECT_EQ(r.status, 0);
-  const std::string svg = read_file(tmp.at("out.svg"));
+  const Drawing d = draw(tmp, kMixed);
+  EXPECT_EQ(d.run.status, 0);
+  const std::string& svg = d.svg;
   const std::vector<Drawn> boxes = boxes_of(svg);
   // The sweep takes the cursor row from its right end: B and A (placed last,
   // by the cycle rule), T, Q and P keep their cursor x; the 0-wide box,
@@ -233,12 +246,10 @@ TEST(Layout, PackedUndoesNoCascade) {
   // Nothing is pushed, so the runaway tree comes out as the sweep puts it.
   const LayoutSetting setting(std::string{"packed"});
   TempDir tmp;
-  write_in_walk_order(tmp, "src", kRunaway);
-  const RunResult r = run_protodiag({tmp.at("src"), tmp.at("out.svg")});
-  EXPECT_EQ(r.status, 0);
-  const std::string svg = read_file(tmp.at("out.svg"));
-  EXPECT_EQ(overlapping_pairs(boxes_of(svg)), 0);
-  EXPECT_TRUE(svg == data_file("runaway-packed.svg"));
+  const Drawing d = draw(tmp, kRunaway);
+  EXPECT_EQ(d.run.status, 0);
+  EXPECT_EQ(overlapping_pairs(boxes_of(d.svg)), 0);
+  EXPECT_TRUE(d.svg == data_file("runaway-packed.svg"));
 }
 
 }  // namespace

@@ -36,14 +36,14 @@ FICHIER named(const char* nom, ENS_PARENTS parents = {}) {
 
 // Lays the records out both ways, checks that the two agree and returns the
 // fast one.
-SVG_CREATOR lay_out(ENS_FICHIERS fichiers, MoveBound bound = kMoveBound) {
+SVG_CREATOR lay_out(ENS_FICHIERS fichiers, const LayoutOptions& options = {}) {
   SVG_CREATOR fast;
   fast.fichiers = std::move(fichiers);
   consolide_fichiers(fast.fichiers);
   SVG_CREATOR slow;
   slow.fichiers = fast.fichiers;
-  dispose_rectangles(fast, {LayoutMode::kExact, bound});
-  dispose_rectangles_reference(slow, {LayoutMode::kExact, bound});
+  dispose_rectangles(fast, options);
+  dispose_rectangles_reference(slow, options);
   EXPECT_EQ(dump_layout(fast), dump_layout(slow));
   return fast;
 }
@@ -225,17 +225,8 @@ TEST(DisposeRectangles, AgreesWithTheStepByStepFormOnLargerShapes) {
   expect_same_layout(fan_model(150, 5), MoveBound{20000, 0}, "fan");
 }
 
-// The packed layout both ways, checked to agree; returns the fast one.
 SVG_CREATOR lay_out_packed(ENS_FICHIERS fichiers) {
-  SVG_CREATOR fast;
-  fast.fichiers = std::move(fichiers);
-  consolide_fichiers(fast.fichiers);
-  SVG_CREATOR slow;
-  slow.fichiers = fast.fichiers;
-  dispose_rectangles(fast, {LayoutMode::kPacked});
-  dispose_rectangles_reference(slow, {LayoutMode::kPacked});
-  EXPECT_EQ(dump_layout(fast), dump_layout(slow));
-  return fast;
+  return lay_out(std::move(fichiers), {LayoutMode::kPacked});
 }
 
 TEST(PackedLayout, HandCheckedPositions) {
