@@ -56,6 +56,8 @@ struct FICHIER {
   ENS_METHODES methodes;
   ENS_ATTRIBUTS attributs;
   ENS_PARENTS parents;
+  // The path of the source file as the walk printed it; the page shows it.
+  STRING source_path;
 };
 
 // Records in walk order.

@@ -38,6 +38,7 @@ Status parse_fichier(const ENTRY& entry, PARSING& parsing, WalkContext& context,
     return Status::failure(StatusCode::kSourceNotOpen, entry.name);
   }
   fichiers->push_back(parse_source_text(parsing, std::move(text)));
+  fichiers->back().source_path = entry.path;
   return Status::ok();
 }
 

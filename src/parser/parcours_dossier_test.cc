@@ -40,7 +40,10 @@ TEST(Walk, DepthFirstInListingOrder) {
   walk.fs.add_file("root/.li", "");
   ASSERT_TRUE(walk.run("root").is_ok());
   EXPECT_EQ(walk.out.text(), "root/b.li\nroot/s/c.li\nroot/a.li\nroot/.li\n");
-  EXPECT_EQ(walk.fichiers.size(), 4u);
+  ASSERT_EQ(walk.fichiers.size(), 4u);
+  // Each record keeps the path as printed, for the page's details.
+  EXPECT_EQ(walk.fichiers[1].source_path, "root/s/c.li");
+  EXPECT_EQ(walk.fichiers[3].source_path, "root/.li");
 }
 
 TEST(Walk, PathsKeepNamesAsListedAndJoinUnderTheRoot) {
