@@ -5,6 +5,7 @@
 
 #include "layout/dispose.h"
 #include "model/consolide.h"
+#include "page/ecrire_page.h"
 #include "parser/parcours_dossier.h"
 #include "support/entry.h"
 #include "support/normalize_path.h"
@@ -116,7 +117,9 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
   creator.y_courant = 10;
   dispose_rectangles(creator, layout, nullptr, settings.progress);
 
-  status = ecrire_svg(creator, fs, settings.progress);
+  status = is_page_path(creator.chemin)
+               ? ecrire_page(creator, directory_argument, fs, settings.progress)
+               : ecrire_svg(creator, fs, settings.progress);
   if (!status.is_ok()) return fail(out, status);
   return exit_success_code;
 }

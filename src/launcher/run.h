@@ -1,5 +1,6 @@
 // The run sequence of one invocation: command line, directory walk with
-// parsing, consolidation, layout, SVG document.
+// parsing, consolidation, layout, SVG document (or the page, for an output
+// name that asks for it).
 #ifndef PROTODIAG_LAUNCHER_RUN_H_
 #define PROTODIAG_LAUNCHER_RUN_H_
 

@@ -10,19 +10,38 @@
 
 namespace protodiag {
 
-// Appends the arrow from child to parent. The obstacles are every box the
+// What an arrow is made of, whoever draws it: the route from the child's top
+// middle (its first point) to its last point below the parent, and the end
+// of the head's stretch, the parent's bottom middle pulled back along the
+// last stretch so the marker's tip meets the edge.
+struct ArrowShape {
+  Route route;
+  double head_x = 0;
+  double head_y = 0;
+};
+
+// Routes the arrow from child to parent into *shape (its route is cleared
+// first, so one shape serves many arrows). The obstacles are every box the
 // router was built on except the first entry that is `parent` (the child
 // stays). Routing steps the clearance counters of the boxes it passes, so
-// arrows must be drawn in document order.
+// arrows must be shaped in document order.
+void shape_arrow(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& router,
+                 ArrowShape* shape);
+
+// The head's end for a route ending at `last`: the aim point is the exact
+// middle of the parent's bottom edge (it ends in .5 for an odd width), pulled
+// back along the last stretch by 20 pixels sideways and 15 vertically at
+// most. Precondition: last lies below the parent's bottom edge.
+void head_end(Point last, const FORME_RECTANGLE& parent, double* x, double* y);
+
+// Appends the arrow from child to parent, shaped by shape_arrow.
 void append_arrow(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& router, STRING& out);
 STRING get_fleche(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& router);
 
-// The text of an arrow once its route is known: a line per pair of
-// consecutive points, then the marker definition and the head's path from the
-// route's last point to the parent's bottom middle, pulled back so the tip
-// meets the edge. Precondition: the route's last point lies below the
-// parent's bottom edge.
-void append_arrow_text(const Route& route, const FORME_RECTANGLE& parent, STRING& out);
+// The text of a shaped arrow: a line per pair of consecutive points, then the
+// marker definition and the head's path from the route's last point to the
+// head's end.
+void append_arrow_text(const ArrowShape& shape, STRING& out);
 
 }  // namespace protodiag
 

@@ -6,7 +6,6 @@
 #include "svg/xml_text.h"
 
 namespace protodiag {
-namespace {
 
 void trim_spaces(STRING& text) {
   size_t end = text.size();
@@ -16,6 +15,16 @@ void trim_spaces(STRING& text) {
   while (start < text.size() && text[start] == ' ') ++start;
   text.erase(0, start);
 }
+
+bool TextLines::next(std::string_view* line) {
+  const size_t end = text_.find('\n', search_);
+  if (end == std::string_view::npos) return false;
+  *line = text_.substr(start_, end - start_);
+  start_ = search_ = end + 1;
+  return true;
+}
+
+namespace {
 
 void append_separator(int64_t x1, int64_t x2, int64_t y, STRING& out) {
   out.append("<line x1=\"");
@@ -33,12 +42,9 @@ void append_separator(int64_t x1, int64_t x2, int64_t y, STRING& out) {
 
 void append_text(STRING& text, int64_t x, int64_t y, int64_t font_size, STRING& out) {
   trim_spaces(text);
-  const std::string_view bytes = text;
-  size_t start = 0;
-  size_t search = 1;  // a "\n" in the first byte does not end the first line
-  for (;;) {
-    const size_t end = bytes.find('\n', search);
-    if (end == std::string_view::npos) return;
+  TextLines lines(text);
+  std::string_view line;
+  while (lines.next(&line)) {
     out.append("<text x=\"");
     append_in(x, out);
     out.append("\" y=\"");
@@ -46,10 +52,9 @@ void append_text(STRING& text, int64_t x, int64_t y, int64_t font_size, STRING& 
     out.append("\" fill=\"black\" font-size=\"");
     append_in(font_size, out);
     out.append("\">");
-    append_xml_text(bytes.substr(start, end - start), out);
+    append_xml_text(line, out);
     out.append("</text>\n");
     y += 12;
-    start = search = end + 1;
   }
 }
 

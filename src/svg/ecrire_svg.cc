@@ -10,19 +10,27 @@
 
 namespace protodiag {
 
+void diagram_size(const ENS_RECTANGLES& rectangles, int64_t* width, int64_t* height) {
+  int64_t right = 0;
+  int64_t bottom = 0;
+  for (const FORME_RECTANGLE* box : rectangles) {
+    right = std::max(right, right_edge(*box));
+    bottom = std::max(bottom, bottom_edge(*box));
+  }
+  *width = right + 20;
+  *height = bottom + 20;
+}
+
 STRING svg_header(const ENS_RECTANGLES& rectangles) {
   int64_t width = 0;
   int64_t height = 0;
-  for (const FORME_RECTANGLE* box : rectangles) {
-    width = std::max(width, right_edge(*box));
-    height = std::max(height, bottom_edge(*box));
-  }
+  diagram_size(rectangles, &width, &height);
   STRING header =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" x=\"0\" y=\"0\" width=\"";
-  append_in(width + 20, header);
+  append_in(width, header);
   header.append("\" height=\"");
-  append_in(height + 20, header);
+  append_in(height, header);
   header.append("\"> <g>\n");
   return header;
 }

@@ -3,6 +3,8 @@
 #ifndef PROTODIAG_SVG_ECRIRE_SVG_H_
 #define PROTODIAG_SVG_ECRIRE_SVG_H_
 
+#include <cstdint>
+
 #include "layout/box.h"
 #include "support/byte_string.h"
 #include "support/file_system.h"
@@ -17,6 +19,10 @@ namespace protodiag {
 // every routed arrow to progress (when given) as kRouting, of all the arrows.
 // Precondition: every box of creator.rectangles has its fichier set.
 Status ecrire_svg(SVG_CREATOR& creator, FileSystem& fs, Progress* progress = nullptr);
+
+// The document's size: the greatest right and bottom edges of the boxes,
+// each plus a 20 pixel margin.
+void diagram_size(const ENS_RECTANGLES& rectangles, int64_t* width, int64_t* height);
 
 // The document's first bytes, for a diagram of the given boxes: the XML
 // declaration and the svg element, sized to the boxes plus a 20 pixel margin,

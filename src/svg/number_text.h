@@ -20,6 +20,11 @@ void append_in(int64_t value, STRING& out);
 // Precondition: value is finite.
 void append_in(double value, STRING& out);
 
+// The number append_in(double) writes for value, in millionths: -2.5 gives
+// -2500000, 105.99999999 gives 105999999. Precondition: |value| < 2^63 /
+// 10^6 (about 9.2e12), which every coordinate of a diagram is.
+int64_t truncated_millionths(double value);
+
 }  // namespace protodiag
 
 #endif  // PROTODIAG_SVG_NUMBER_TEXT_H_
