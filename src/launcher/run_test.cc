@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "page/page_assets.h"
 #include "testing/memory_file_system.h"
 
 namespace protodiag {
@@ -128,6 +129,23 @@ TEST(Run, PrintsProgressThenWritesTheDocument) {
   EXPECT_NE(fs.written("out.svg").find("</svg>"), std::string::npos);
 }
 
+TEST(Run, AnHtmlOutputNameGetsThePageAndTheSameMessages) {
+  for (const std::string output : {"out.html", "dir/OUT.Htm"}) {
+    MemoryFileSystem fs;
+    fs.add_file("src/a.li", "section header\n+ name := a;\n");
+    Outcome svg = run_with(fs, {"src/./", "out.svg"});
+    Outcome page = run_with(fs, {"src/./", output});
+    EXPECT_EQ(page.status, 0);
+    EXPECT_EQ(page.out, svg.out);
+    const std::string written = fs.written(output);
+    EXPECT_TRUE(written.starts_with(kPageBeforeData)) << output;
+    EXPECT_TRUE(written.ends_with(kPageAfterData)) << output;
+    // The title is the directory argument as typed.
+    EXPECT_NE(written.find(R"({"format":1,"title":"src/./","width":)"), std::string::npos);
+    EXPECT_NE(written.find(R"("names":["A"])"), std::string::npos);
+  }
+}
+
 TEST(Run, UnopenableSourceEndsTheRunBeforeAnyOutput) {
   MemoryFileSystem fs;
   fs.add_file("src/a.li", "");
@@ -149,6 +167,13 @@ TEST(Run, OutputFailuresAreReportedWithTheEntryName) {
   Outcome not_written = run_with(fs, {"src", "full.svg"});
   EXPECT_EQ(not_written.status, 1);
   EXPECT_EQ(not_written.out, run_head("src") + "File full.svg not written!\n'");
+  // The page's output fails with the same messages.
+  fs.fail_open_for_writing("dir/out.html");
+  fs.fail_writes("full.htm");
+  EXPECT_EQ(run_with(fs, {"src", "dir/out.html"}).out,
+            run_head("src") + "File out.html not open!\n'");
+  EXPECT_EQ(run_with(fs, {"src", "full.htm"}).out,
+            run_head("src") + "File full.htm not written!\n'");
 }
 
 }  // namespace

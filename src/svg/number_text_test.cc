@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace protodiag {
 namespace {
@@ -57,6 +58,21 @@ TEST(RealText, SixDecimalsTruncatedNeverRounded) {
     STRING out;
     append_in(c.value, out);
     EXPECT_EQ(out, c.text) << c.value;
+  }
+}
+
+TEST(RealText, MillionthsAreTheNumberTheTextWrites) {
+  for (double value : {12.5, 0.25, 3.0, 105.99999999, -2.5, -0.5, 2.9999999, 0.05, 1.0 / 3,
+                       123456.999999999, 0.0, -0.0, -1e-7, 0.0000019, 104.166712345, -19.5,
+                       std::nextafter(106.0, 0.0), 9.2e12, -9.2e12}) {
+    STRING text;
+    append_in(value, text);
+    const bool negative = text[0] == '-';
+    const STRING digits = text.substr(negative ? 1 : 0);
+    const size_t dot = digits.find('.');
+    const int64_t magnitude =
+        std::stoll(digits.substr(0, dot)) * 1000000 + std::stoll(digits.substr(dot + 1));
+    EXPECT_EQ(truncated_millionths(value), negative ? -magnitude : magnitude) << text;
   }
 }
 
