@@ -1,0 +1,283 @@
+// What the browser tests share: finding Chromium and playwright-core, making
+// source trees in a temporary directory, running the real protodiag on them,
+// opening the page it writes with recorders for everything that must not
+// happen (console errors, uncaught exceptions, dialogs, requests), and reading
+// back the page's data block and the texts of the SVG of the same tree.
+import {spawnSync} from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import {fileURLToPath, pathToFileURL} from "node:url";
+
+export const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+export const SOURCE_DIR = process.env.PROTODIAG_SOURCE_DIR || REPO;
+export const BINARY = process.env.PROTODIAG_BINARY || path.join(REPO, "build/release/protodiag");
+
+export const CHROMIUM_ARGS = [
+  "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync",
+];
+
+function onPath(name) {
+  for (const dir of (process.env.PATH || "").split(":")) {
+    if (!dir) continue;
+    const candidate = path.join(dir, name);
+    try {
+      fs.accessSync(candidate, fs.constants.X_OK);
+      return candidate;
+    } catch {
+      // not in this directory
+    }
+  }
+  return null;
+}
+
+// The browser: PROTODIAG_CHROMIUM, else "chromium" on PATH.
+export function findChromium() {
+  const given = process.env.PROTODIAG_CHROMIUM;
+  if (given) return fs.existsSync(given) ? given : null;
+  return onPath("chromium");
+}
+
+// {chromium, executablePath} when both the browser and playwright-core are
+// there, else {skip: "why"}.
+export async function browserEnvironment() {
+  const executablePath = findChromium();
+  if (!executablePath) {
+    return {skip: process.env.PROTODIAG_CHROMIUM
+      ? `PROTODIAG_CHROMIUM=${process.env.PROTODIAG_CHROMIUM} does not exist`
+      : "no chromium on PATH (apt-get install chromium)"};
+  }
+  try {
+    const {chromium} = await import("playwright-core");
+    return {chromium, executablePath};
+  } catch {
+    return {skip: "playwright-core is not installed (npm ci in the source tree)"};
+  }
+}
+
+export async function launch(env) {
+  return env.chromium.launch({executablePath: env.executablePath, headless: true, args: CHROMIUM_ARGS});
+}
+
+export function tempDir(prefix = "protodiag-browser-") {
+  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+}
+
+// Writes {relative path: text or Buffer} under dir.
+export function writeTree(dir, files) {
+  fs.mkdirSync(dir, {recursive: true});
+  for (const [rel, content] of Object.entries(files)) {
+    const file = path.join(dir, rel);
+    fs.mkdirSync(path.dirname(file), {recursive: true});
+    fs.writeFileSync(file, content);
+  }
+  return dir;
+}
+
+// Runs protodiag DIR OUT [OPTION] (extra env allowed); throws unless it exits 0.
+export function runProtodiag(dir, out, {option, env} = {}) {
+  const args = [dir, out];
+  if (option) args.push(option);
+  const run = spawnSync(BINARY, args, {env: {...process.env, ...env}, maxBuffer: 1 << 30});
+  if (run.error) throw run.error;
+  if (run.status !== 0) {
+    const said = `${run.stdout}${run.stderr}`.split("\n").slice(-3).join("\n");
+    throw new Error(`${BINARY} ${args.join(" ")} exited ${run.status}, ending with: ${said}`);
+  }
+  return out;
+}
+
+// The page and the SVG of one tree, written side by side in work.
+export function drawBoth(dir, work, {option, env} = {}) {
+  const html = runProtodiag(dir, path.join(work, "out.html"), {option, env});
+  const svg = runProtodiag(dir, path.join(work, "out.svg"), {option, env});
+  return {dir, html, svg, url: pathToFileURL(html).href};
+}
+
+// A source file in the tool's syntax. parents: names; attributes: [name, type];
+// methods: [signature, result type or ""].
+export function source(name, {parents = [], attributes = [], methods = []} = {}) {
+  const lines = ["Section Header", `  + name := ${name};`, ""];
+  if (parents.length) {
+    lines.push("Section Inherit");
+    parents.forEach((p, i) => lines.push(`  - parent_${i}:${p} := ${p};`));
+    lines.push("");
+  }
+  lines.push("Section Public");
+  for (const [n, t] of attributes) lines.push(`  + ${n}:${t};`);
+  for (const [sig, result] of methods) {
+    lines.push(`  + ${sig}${result ? ` :${result}` : ""} <- ( do_something; );`);
+  }
+  return lines.join("\n") + "\n";
+}
+
+// A deterministic pseudo-random sequence (mulberry32).
+export function random(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+const FAMILIES = ["shape", "stream", "widget", "number", "buffer", "parser", "table", "event"];
+
+// A forest of `count` prototypes in a few folders: a root per family, every
+// other prototype with one parent (some with two) among the earlier ones of
+// its family. Returns {files, model, paths}: model maps each name to its
+// parents, paths to its source file's path in the tree.
+export function generatedTree(count = 300, seed = 7) {
+  const next = random(seed);
+  const pick = (list) => list[Math.floor(next() * list.length)];
+  const families = FAMILIES.map((f) => [`${f.toUpperCase()}_ROOT`]);
+  const model = new Map();
+  const files = {};
+  const paths = new Map();
+  for (let i = 0; i < count; i++) {
+    const f = i % FAMILIES.length;
+    const members = families[f];
+    const name = i < FAMILIES.length ? members[0] : `${FAMILIES[f].toUpperCase()}_${i}`;
+    const parents = [];
+    if (i >= FAMILIES.length) {
+      parents.push(pick(members));
+      if (next() < 0.1) {
+        const second = pick(members);
+        if (!parents.includes(second)) parents.push(second);
+      }
+      members.push(name);
+    }
+    const attributes = [];
+    for (let k = Math.floor(next() * 4); k > 0; k--) attributes.push([`field_${k}`, pick(["INTEGER", "REAL", "STRING"])]);
+    const methods = [];
+    for (let k = Math.floor(next() * 4); k > 0; k--) methods.push([`act_${k} n:INTEGER`, pick(["", "BOOLEAN", name])]);
+    model.set(name, parents);
+    const folder = `${FAMILIES[f]}/${i % 3 === 0 ? "core" : "more"}`;
+    const file = `${folder}/${name.toLowerCase()}.li`;
+    files[file] = source(name, {parents, attributes, methods});
+    paths.set(name, file);
+  }
+  return {files, model, paths};
+}
+
+// Opens url in a new context and records what must not happen. Dialogs are
+// dismissed and recorded.
+export async function openPage(browser, url, {viewport = {width: 1280, height: 800}} = {}) {
+  const context = await browser.newContext({viewport});
+  const page = await context.newPage();
+  const seen = {errors: [], requests: [], dialogs: []};
+  page.on("console", (m) => {
+    if (m.type() === "error" || m.type() === "warning") seen.errors.push(`console.${m.type()}: ${m.text()}`);
+  });
+  page.on("pageerror", (e) => seen.errors.push(`pageerror: ${e.message}`));
+  page.on("request", (r) => seen.requests.push(r.url()));
+  page.on("dialog", (d) => {
+    seen.dialogs.push(`${d.type()}: ${d.message()}`);
+    d.dismiss().catch(() => {});
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => document.documentElement.dataset.state === "ready", null, {timeout: 20000});
+  return {context, page, seen};
+}
+
+// Every request made was for the page itself (its URL, without the fragment).
+export function foreignRequests(seen, url) {
+  const own = url.split("#")[0];
+  return seen.requests.filter((r) => r.split("#")[0] !== own);
+}
+
+export function readData(page) {
+  return page.evaluate(() => JSON.parse(document.getElementById("data").textContent));
+}
+
+// The view once it has stopped changing (a page may settle it over a few frames).
+export async function settledView(page) {
+  return page.evaluate(async () => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+    let last = JSON.stringify(window.protodiag.view());
+    for (let i = 0; i < 120; i++) {
+      await frame();
+      await frame();
+      const now = JSON.stringify(window.protodiag.view());
+      if (now === last) break;
+      last = now;
+    }
+    return JSON.parse(last);
+  });
+}
+
+// Window point of diagram point (X, Y) under the view, as the page documents it.
+export async function windowPoint(page, view, X, Y) {
+  const {w, h} = await page.evaluate(() => ({w: innerWidth, h: innerHeight}));
+  return {x: w / 2 + (X - view.x) * view.scale, y: h / 2 + (Y - view.y) * view.scale};
+}
+
+// The id of the element at a window point, or its tag when it has none.
+export function elementAt(page, p) {
+  return page.evaluate(({x, y}) => {
+    const e = document.elementFromPoint(x, y);
+    return e ? e.id || e.tagName : null;
+  }, p);
+}
+
+// Box i of the data block as {x, y, w, h, cx, cy}.
+export function box(data, i) {
+  const [x, y, w, h] = data.boxes.slice(6 * i, 6 * i + 4);
+  return {x, y, w, h, cx: x + w / 2, cy: y + h / 2};
+}
+
+// Parents (box indices, in record order) of every box, from the arrow records.
+export function parentIndices(data) {
+  const count = data.boxes.length / 6;
+  const parents = [];
+  let at = 0;
+  for (let i = 0; i < count; i++) {
+    const mine = [];
+    for (let n = data.boxes[6 * i + 5]; n > 0; n--) {
+      mine.push(data.arrows[at]);
+      at += 2 + 2 * data.arrows[at + 1] + 2;
+    }
+    parents.push(mine);
+  }
+  return parents;
+}
+
+// How a text shows in a document: runs of white space as one space, none at the ends.
+export function shown(text) {
+  return text.replace(/[ \t\r\n]+/g, " ").trim();
+}
+
+// The SVG's boxes, in document order, each {name, attributes, methods} (lines
+// as the SVG's <text> elements hold them), parsed by the browser's XML parser.
+export async function svgBoxes(browser, svgFile) {
+  const text = fs.readFileSync(svgFile).toString("utf8");
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  try {
+    return await page.evaluate((svg) => {
+      const doc = new DOMParser().parseFromString(svg, "image/svg+xml");
+      if (doc.querySelector("parsererror")) throw new Error("the SVG does not parse");
+      const boxes = [];
+      let current = null;
+      let lines = 0;
+      for (const e of doc.querySelectorAll("g > *")) {
+        if (e.localName === "rect") {
+          current = {name: [], attributes: [], methods: []};
+          boxes.push(current);
+          lines = 0;
+        } else if (e.localName === "line" && current) {
+          lines++;
+        } else if (e.localName === "text" && current) {
+          const part = e.getAttribute("font-size") === "12" ? "name" : lines < 2 ? "attributes" : "methods";
+          current[part].push(e.textContent);
+        }
+      }
+      return boxes;
+    }, text);
+  } finally {
+    await context.close();
+  }
+}

@@ -1,0 +1,112 @@
+// The page opens from file:// on its own: it reaches "ready" with no console
+// error, asks for nothing but itself, opens fitted, and its
+// Content-Security-Policy shuts everything else out.
+import assert from "node:assert/strict";
+import {createHash} from "node:crypto";
+import path from "node:path";
+import {after, before, test} from "node:test";
+import * as h from "./helper.mjs";
+
+const env = await h.browserEnvironment();
+if (env.skip) {
+  // The one line that says why (the other files stay silent).
+  console.log(`browser tests skipped: ${env.skip}`);
+} else {
+  let browser;
+  let work;
+  const trees = {};
+  before(async () => {
+    browser = await h.launch(env);
+    work = h.tempDir();
+    trees.example = h.drawBoth(path.join(h.SOURCE_DIR, "examples"), h.writeTree(path.join(work, "ex-out"), {}));
+    const generated = h.writeTree(path.join(work, "gen"), h.generatedTree(300).files);
+    trees.generated = h.drawBoth(generated, h.writeTree(path.join(work, "gen-out"), {}));
+  });
+  after(() => browser?.close());
+
+  for (const which of ["example", "generated"]) {
+    test(`the page of the ${which} tree loads with no error and asks for nothing else`, async () => {
+      const {url, svg} = trees[which];
+      const {context, page, seen} = await h.openPage(browser, url);
+      try {
+        const api = await page.evaluate(() =>
+          ["setView", "view", "fit", "find", "select", "selected"].filter((f) => typeof window.protodiag?.[f] !== "function"));
+        assert.deepEqual(api, [], "missing from window.protodiag");
+        const data = await h.readData(page);
+        assert.equal(data.format, 1);
+        assert.equal(data.boxes.length / 6, (await h.svgBoxes(browser, svg)).length, "one box a prototype");
+        assert.equal(await page.evaluate(() => protodiag.selected()), null);
+        assert.deepEqual(seen.errors, []);
+        assert.deepEqual(seen.dialogs, []);
+        assert.deepEqual(h.foreignRequests(seen, url), []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test("the page opens fitted to the window, and fit() comes back to that view", async () => {
+    const {context, page} = await h.openPage(browser, trees.generated.url);
+    try {
+      const data = await h.readData(page);
+      const fitted = await h.settledView(page);
+      const {w, h: wh} = await page.evaluate(() => ({w: innerWidth, h: innerHeight}));
+      const topLeft = await h.windowPoint(page, fitted, 0, 0);
+      const bottomRight = await h.windowPoint(page, fitted, data.width, data.height);
+      assert.ok(topLeft.x >= -1 && topLeft.y >= -1, `top left corner at ${JSON.stringify(topLeft)}`);
+      assert.ok(bottomRight.x <= w + 1 && bottomRight.y <= wh + 1, `bottom right corner at ${JSON.stringify(bottomRight)}`);
+      const tight = Math.min(w / data.width, wh / data.height);
+      assert.ok(fitted.scale >= tight / 2, `scale ${fitted.scale} leaves most of the window empty (${tight} fits)`);
+
+      await page.evaluate(() => protodiag.setView({x: 100, y: 100, scale: 2}));
+      await page.evaluate(() => protodiag.fit());
+      const again = await h.settledView(page);
+      for (const k of ["x", "y", "scale"]) assert.ok(Math.abs(again[k] - fitted[k]) < 1e-6, `${k}: ${again[k]} vs ${fitted[k]}`);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("setView draws at once and returns the draw's time; view() reads it back", async () => {
+    const {context, page} = await h.openPage(browser, trees.example.url);
+    try {
+      const result = await page.evaluate(() => {
+        const ms = protodiag.setView({x: 300, y: 200, scale: 1.5});
+        return {ms, view: protodiag.view()};
+      });
+      assert.equal(typeof result.ms, "number");
+      assert.ok(result.ms >= 0 && Number.isFinite(result.ms));
+      assert.deepEqual(result.view, {x: 300, y: 200, scale: 1.5});
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("the Content-Security-Policy allows the page's own script and style by hash and nothing else", async () => {
+    const {context, page} = await h.openPage(browser, trees.example.url);
+    try {
+      const {policies, script, style} = await page.evaluate(() => ({
+        policies: [...document.querySelectorAll('meta[http-equiv="Content-Security-Policy" i]')].map((m) => m.content),
+        script: [...document.scripts].filter((s) => s.id !== "data").map((s) => s.textContent),
+        style: [...document.querySelectorAll("style")].map((s) => s.textContent),
+      }));
+      assert.equal(policies.length, 1, "one policy");
+      const directives = new Map(policies[0].split(";").map((d) => d.trim().split(/\s+/)).filter((d) => d[0])
+        .map(([name, ...values]) => [name, values]));
+      assert.deepEqual(directives.get("default-src"), ["'none'"]);
+      const sha = (text) => `'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`;
+      assert.deepEqual(directives.get("script-src"), script.map(sha), "script-src: the page's own script alone");
+      assert.deepEqual(directives.get("style-src"), style.map(sha), "style-src: the page's own style alone");
+      for (const [name, values] of directives) {
+        for (const v of values) {
+          assert.ok(v === "'none'" || /^'sha256-[A-Za-z0-9+/]+=*'$/.test(v), `${name} allows ${v}`);
+        }
+      }
+      // Nothing may be fetched, not even from the page's own scheme.
+      const fetched = await page.evaluate(() => fetch("data:text/plain,x").then(() => "fetched", () => "refused"));
+      assert.equal(fetched, "refused");
+    } finally {
+      await context.close();
+    }
+  });
+}

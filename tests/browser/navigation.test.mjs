@@ -1,0 +1,128 @@
+// Real input events (CDP mouse and keys) move and zoom the view: a drag moves
+// the diagram with the pointer, the wheel zooms around the pointer, the keys
+// zoom, fit and pan, and a click in the overview moves the view there.
+import assert from "node:assert/strict";
+import path from "node:path";
+import {after, before, test} from "node:test";
+import * as h from "./helper.mjs";
+
+const env = await h.browserEnvironment();
+if (!env.skip) {
+  let browser;
+  let url;
+  before(async () => {
+    browser = await h.launch(env);
+    const work = h.tempDir();
+    const tree = h.writeTree(path.join(work, "gen"), h.generatedTree(300).files);
+    ({url} = h.drawBoth(tree, h.writeTree(path.join(work, "out"), {})));
+  });
+  after(() => browser?.close());
+
+  // A page at a view in the middle of the diagram, away from its edges.
+  async function pageAt(scale) {
+    const opened = await h.openPage(browser, url);
+    const data = await h.readData(opened.page);
+    const view = {x: data.width / 2, y: data.height / 2, scale};
+    await opened.page.evaluate((v) => protodiag.setView(v), view);
+    return {...opened, data, view: await h.settledView(opened.page)};
+  }
+
+  const close = (a, b, what, tolerance = 1e-3) =>
+    assert.ok(Math.abs(a - b) <= tolerance, `${what}: ${a}, expected ${b}`);
+
+  for (const scale of [1, 0.25, 3]) {
+    test(`a drag by (dx, dy) moves the centre by (-dx, -dy) / scale, at scale ${scale}`, async () => {
+      const {context, page, view, seen} = await pageAt(scale);
+      try {
+        const start = {x: 700, y: 450};
+        assert.equal(await h.elementAt(page, start), "diagram");
+        const [dx, dy] = [-180, 95];
+        await page.mouse.move(start.x, start.y);
+        await page.mouse.down();
+        await page.mouse.move(start.x + dx, start.y + dy, {steps: 12});
+        await page.mouse.up();
+        const moved = await h.settledView(page);
+        close(moved.scale, view.scale, "scale");
+        close(moved.x, view.x - dx / scale, "x");
+        close(moved.y, view.y - dy / scale, "y");
+        assert.equal(await page.evaluate(() => protodiag.selected()), null, "a drag selects nothing");
+        assert.deepEqual(seen.errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test("the wheel zooms around the pointer: the diagram point under it stays put", async () => {
+    const {context, page, view, seen} = await pageAt(1);
+    try {
+      const pointer = {x: 540, y: 330};
+      assert.equal(await h.elementAt(page, pointer), "diagram");
+      const {w, h: wh} = await page.evaluate(() => ({w: innerWidth, h: innerHeight}));
+      const under = (v) => ({X: v.x + (pointer.x - w / 2) / v.scale, Y: v.y + (pointer.y - wh / 2) / v.scale});
+      const before = under(view);
+      await page.mouse.move(pointer.x, pointer.y);
+      await page.mouse.wheel(0, -240);
+      await page.waitForFunction((s) => protodiag.view().scale !== s, view.scale);
+      const zoomedIn = await h.settledView(page);
+      assert.ok(zoomedIn.scale > view.scale, `wheel up zooms in: ${zoomedIn.scale} after ${view.scale}`);
+      close(under(zoomedIn).X, before.X, "X under the pointer", 0.01);
+      close(under(zoomedIn).Y, before.Y, "Y under the pointer", 0.01);
+
+      await page.mouse.wheel(0, 480);
+      await page.waitForFunction((s) => protodiag.view().scale !== s, zoomedIn.scale);
+      const zoomedOut = await h.settledView(page);
+      assert.ok(zoomedOut.scale < zoomedIn.scale, `wheel down zooms out: ${zoomedOut.scale} after ${zoomedIn.scale}`);
+      close(under(zoomedOut).X, before.X, "X under the pointer", 0.01);
+      close(under(zoomedOut).Y, before.Y, "Y under the pointer", 0.01);
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("keys: + and - zoom, an arrow key pans, 0 fits", async () => {
+    const {context, page, view} = await pageAt(1);
+    try {
+      await page.evaluate(() => protodiag.fit());
+      const fitted = await h.settledView(page);
+      await page.evaluate((v) => protodiag.setView(v), view);
+      await page.keyboard.press("+");
+      const plus = await h.settledView(page);
+      assert.ok(plus.scale > view.scale, `+ zooms in: ${plus.scale}`);
+      await page.keyboard.press("-");
+      await page.keyboard.press("-");
+      const minus = await h.settledView(page);
+      assert.ok(minus.scale < plus.scale && minus.scale < view.scale, `- zooms out: ${minus.scale}`);
+      await page.keyboard.press("ArrowRight");
+      const right = await h.settledView(page);
+      assert.ok(right.x > minus.x && right.y === minus.y, `ArrowRight shows more of the right: ${right.x} after ${minus.x}`);
+      await page.keyboard.press("0");
+      const zero = await h.settledView(page);
+      for (const k of ["x", "y", "scale"]) close(zero[k], fitted[k], `0 fits: ${k}`, 1e-6);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a click in the overview moves the view there", async () => {
+    const {context, page} = await pageAt(2);
+    try {
+      const r = await page.evaluate(() => {
+        const b = document.getElementById("overview").getBoundingClientRect();
+        return {left: b.left, top: b.top, width: b.width, height: b.height};
+      });
+      assert.ok(r.width > 0 && r.height > 0, "the overview shows");
+      const at = async (fx) => {
+        await page.mouse.click(r.left + r.width * fx, r.top + r.height / 2);
+        return h.settledView(page);
+      };
+      const left = await at(0.2);
+      const right = await at(0.8);
+      assert.ok(left.x < right.x, `left of the overview (${left.x}) is left of its right (${right.x})`);
+      assert.equal(right.scale, left.scale, "the overview moves, it does not zoom");
+    } finally {
+      await context.close();
+    }
+  });
+}
