@@ -1,5 +1,6 @@
-// Stage benchmarks: the parser, the consolidation, the layout and the SVG
-// writer, each timed alone on a generated tree held in memory.
+// Stage benchmarks: the parser, the consolidation, the layout, the SVG
+// writer and the page writer, each timed alone on a generated tree held in
+// memory.
 //
 //   stages_bench [benchmark flags] [TREE_DIR...]
 //
@@ -25,6 +26,7 @@
 #include "layout/placement.h"
 #include "model/consolide.h"
 #include "model/model.h"
+#include "page/ecrire_page.h"
 #include "parser/parcours_dossier.h"
 #include "parser/parse_source.h"
 #include "support/file_system.h"
@@ -35,10 +37,12 @@
 namespace protodiag {
 namespace {
 
-// The texts of a tree's source files in walk order, and their total size.
+// The texts of a tree's source files in walk order, their paths as the walk
+// prints them, and their total size.
 struct Tree {
   std::string label;
   std::vector<std::string> texts;
+  std::vector<std::string> paths;
   int64_t bytes = 0;
 };
 
@@ -75,6 +79,7 @@ bool load_tree(const std::string& root, Tree* tree) {
     if (!fs.read_file(path, &text).is_ok()) return false;
     tree->bytes += static_cast<int64_t>(text.size());
     tree->texts.push_back(std::move(text));
+    tree->paths.push_back(path);
   }
   return true;
 }
@@ -93,7 +98,10 @@ ENS_FICHIERS parse_all(const Tree& tree) {
   ENS_FICHIERS fichiers;
   fichiers.reserve(tree.texts.size());
   PARSING parsing;
-  for (const std::string& text : tree.texts) fichiers.push_back(parse_source_text(parsing, text));
+  for (size_t i = 0; i < tree.texts.size(); ++i) {
+    fichiers.push_back(parse_source_text(parsing, tree.texts[i]));
+    fichiers.back().source_path = tree.paths[i];  // the page shows it
+  }
   return fichiers;
 }
 
@@ -153,9 +161,12 @@ struct Prepared {
   std::unique_ptr<SVG_CREATOR> laid_out[2];
 };
 
-// The writer steps the boxes' clearance counters while it routes arrows;
-// they are set back to their first values before each run.
-void bm_svg(benchmark::State& state, Prepared* p, LayoutMode mode) {
+enum class Writer { kSvg, kPage };
+
+// The writers step the boxes' clearance counters while they route arrows;
+// they are set back to their first values before each run. Both write to
+// memory, so the figures compare the work of the two writers alone.
+void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writer) {
   std::unique_ptr<SVG_CREATOR>& made = p->laid_out[mode == LayoutMode::kPacked];
   if (!made) {  // not timed: before the loop
     made = fresh_creator(p->consolidated);
@@ -171,13 +182,15 @@ void bm_svg(benchmark::State& state, Prepared* p, LayoutMode mode) {
     }
     MemoryFileSystem fs;
     state.ResumeTiming();
-    Status status = ecrire_svg(laid_out, fs);
-    if (!status.is_ok()) state.SkipWithError("ecrire_svg failed");
+    Status status = writer == Writer::kSvg ? ecrire_svg(laid_out, fs)
+                                           : ecrire_page(laid_out, p->tree.label, fs);
+    if (!status.is_ok()) state.SkipWithError("the writer failed");
     state.PauseTiming();
-    written = static_cast<int64_t>(fs.written("/out.svg").size());
+    written = static_cast<int64_t>(fs.written(laid_out.chemin).size());
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * written);
+  state.counters["out_bytes"] = static_cast<double>(written);
 }
 
 bool register_tree(const std::string& dir, std::vector<std::unique_ptr<Prepared>>* keep) {
@@ -200,7 +213,9 @@ bool register_tree(const std::string& dir, std::vector<std::unique_ptr<Prepared>
     const std::string suffix = (mode == LayoutMode::kPacked ? "-packed/" : "/") + label;
     benchmark::RegisterBenchmark(("layout" + suffix).c_str(), bm_layout, &p->consolidated, mode)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("svg" + suffix).c_str(), bm_svg, p.get(), mode)
+    benchmark::RegisterBenchmark(("svg" + suffix).c_str(), bm_write, p.get(), mode, Writer::kSvg)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("page" + suffix).c_str(), bm_write, p.get(), mode, Writer::kPage)
         ->Unit(benchmark::kMillisecond);
   }
   keep->push_back(std::move(p));
