@@ -58,15 +58,15 @@ if (!env.skip) {
     const {context, page, seen} = await h.openPage(browser, example.url);
     try {
       const data = await h.readData(page);
-      const expected = names(data).filter((n) => n.toLowerCase().includes("shape"));
-      assert.ok(expected.length >= 2, "the example has several shapes");
+      const expected = names(data).filter((n) => n.toLowerCase().includes("stream"));
+      assert.ok(expected.length >= 2, "the example has several streams");
       await page.keyboard.press("/");
       assert.equal(await page.evaluate(() => document.activeElement?.id), "search", "/ focuses the search field");
-      await page.keyboard.type("sHaPe");
-      assert.equal(await page.inputValue("#search"), "sHaPe");
+      await page.keyboard.type("sTrEaM");
+      assert.equal(await page.inputValue("#search"), "sTrEaM");
       await page.waitForFunction((n) => document.querySelectorAll("#results button").length === n, expected.length);
       assert.deepEqual(await texts(page, "#results button"), expected);
-      assert.deepEqual(await page.evaluate(() => protodiag.find("sHaPe")), expected);
+      assert.deepEqual(await page.evaluate(() => protodiag.find("sTrEaM")), expected);
       assert.match(await page.textContent("#count"), new RegExp(`(^|\\D)${expected.length}(\\D|$)`));
 
       await page.keyboard.press("Enter");
@@ -173,8 +173,8 @@ if (!env.skip) {
       assert.equal(await h.elementAt(page, empty), "diagram");
       await page.mouse.click(empty.x, empty.y);
       await page.waitForFunction(() => protodiag.selected() === null);
-      assert.ok(!(await page.evaluate(() => document.getElementById("details").innerText)).includes("HASH#PCT"),
-        "the details no longer show the prototype");
+      const shows = (await page.isVisible("#details .name")) && (await page.textContent("#details .name")) !== "";
+      assert.ok(!shows, "the details no longer show the prototype");
       assert.equal(await page.evaluate(() => history.length), entries, "no history entry added");
     } finally {
       await context.close();

@@ -1,0 +1,217 @@
+#!/usr/bin/env node
+// How the page does in headless Chromium against the SVG of the same tree:
+// bytes, time to "ready", setView draw times over sweeps at three scales, the
+// time of find() in the page, the time Chromium takes to show the first screen
+// of the SVG, and what writing each costs protodiag. Prints one table and the
+// targets beside the figures. See bench/README.md.
+import {spawnSync} from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import {fileURLToPath, pathToFileURL} from "node:url";
+
+const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+
+const CASES = [
+  {name: "example", src: () => path.join(REPO, "examples"), layout: "exact"},
+  {name: "n500", size: 500, layout: "exact"},
+  {name: "n10000-packed", size: 10000, layout: "packed"},
+  {name: "n100000-packed", size: 100000, layout: "packed"},
+];
+
+function options(argv) {
+  const o = {
+    binary: path.join(REPO, "build/release/protodiag"),
+    work: process.env.BENCH_WORK || "/tmp/protodiag-bench",
+    chromium: process.env.PROTODIAG_CHROMIUM || "chromium",
+    views: 200, runs: 3, svgTimeout: 120, cases: null,
+  };
+  for (let i = 0; i < argv.length; i++) {
+    const [flag, value] = [argv[i], argv[i + 1]];
+    if (flag === "--binary") o.binary = path.resolve(value);
+    else if (flag === "--work") o.work = path.resolve(value);
+    else if (flag === "--chromium") o.chromium = value;
+    else if (flag === "--views") o.views = Number(value);
+    else if (flag === "--runs") o.runs = Number(value);
+    else if (flag === "--svg-timeout") o.svgTimeout = Number(value);
+    else if (flag === "--cases") o.cases = value.split(",");
+    else {
+      console.error(`page_bench: unknown argument ${flag}\n` +
+        "usage: node bench/page_bench.mjs [--binary PATH] [--work DIR] [--chromium PATH] [--cases a,b]\n" +
+        "       [--views N] [--runs N] [--svg-timeout S]   cases: " + CASES.map((c) => c.name).join(","));
+      process.exit(2);
+    }
+    i++;
+  }
+  return o;
+}
+
+// The generated trees are shared with bench/run.sh (same cache, same seed).
+function treeOf(c, o) {
+  if (c.src) return c.src();
+  const run = spawnSync("python3", [path.join(REPO, "bench/suite.py"), "--work", o.work, "--tree", "normal", String(c.size)],
+    {encoding: "utf8", stdio: ["ignore", "pipe", "inherit"]});
+  if (run.status !== 0) throw new Error(`bench/suite.py --tree normal ${c.size} failed`);
+  return path.join(run.stdout.trim(), "src");
+}
+
+const median = (xs) => quantile(xs, 0.5);
+function quantile(xs, q) {
+  const s = [...xs].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.max(0, Math.ceil(q * s.length) - 1))];
+}
+
+// Median wall time of protodiag SRC OUT over `runs` runs, after one warm-up.
+function timeWrite(o, src, out, layout) {
+  const env = {...process.env, PROTODIAG_LAYOUT: layout};
+  const once = () => {
+    const t0 = process.hrtime.bigint();
+    const run = spawnSync(o.binary, [src, out], {env, stdio: "ignore"});
+    if (run.status !== 0) throw new Error(`${o.binary} ${src} ${out} exited ${run.status}`);
+    return Number(process.hrtime.bigint() - t0) / 1e9;
+  };
+  once();
+  return median(Array.from({length: o.runs}, once));
+}
+
+// Records when the page's state becomes "ready", in ms since navigation start.
+const READY_PROBE = `new MutationObserver((_, obs) => {
+  if (document.documentElement.dataset.state === "ready") { window.__readyAt = performance.now(); obs.disconnect(); }
+}).observe(document.documentElement, {attributes: true, attributeFilter: ["data-state"]});`;
+
+async function measurePage(browser, url, o) {
+  const context = await browser.newContext({viewport: {width: 1280, height: 800}});
+  await context.addInitScript(READY_PROBE);
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => window.__readyAt !== undefined, null, {timeout: 120000, polling: 100});
+  const result = await page.evaluate(async (views) => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+    const data = JSON.parse(document.getElementById("data").textContent);
+    const count = data.boxes.length / 6;
+    const fitted = protodiag.view().scale;
+    const sweep = async (scale) => {
+      const times = [];
+      for (let k = 0; k < views + 5; k++) {
+        const i = Math.floor((k % views) * count / views);
+        const [x, y, w, h] = data.boxes.slice(6 * i, 6 * i + 4);
+        const ms = protodiag.setView({x: x + w / 2, y: y + h / 2, scale});
+        if (k >= 5) times.push(ms);
+        await frame();
+      }
+      return times;
+    };
+    const draws = {one: await sweep(1), four: await sweep(4), fit: await sweep(fitted)};
+    const last = data.names[count - 1].split("\n")[0];
+    const queries = ["a", "er", last.slice(0, Math.max(1, last.length >> 1)), last, "no such name at all"];
+    const find = queries.map((q) => {
+      const runs = [];
+      for (let r = 0; r < 5; r++) {
+        const t0 = performance.now();
+        protodiag.find(q);
+        runs.push(performance.now() - t0);
+      }
+      return runs.sort((a, b) => a - b)[2];
+    });
+    return {readyMs: window.__readyAt, fitted, count, draws, find};
+  }, o.views);
+  await context.close();
+  if (errors.length) throw new Error(`${url}: ${errors.join("; ")}`);
+  return result;
+}
+
+// Navigation to the SVG and one screenshot: its first screen.
+async function measureSvg(browser, url, o) {
+  const context = await browser.newContext({viewport: {width: 1280, height: 800}});
+  const page = await context.newPage();
+  const t0 = Date.now();
+  try {
+    await page.goto(url, {timeout: o.svgTimeout * 1000});
+    await page.screenshot({timeout: o.svgTimeout * 1000});
+    return (Date.now() - t0) / 1000;
+  } catch {
+    return Infinity;
+  } finally {
+    await context.close().catch(() => {});
+  }
+}
+
+const ms = (x) => (x < 10 ? x.toFixed(2) : x.toFixed(1));
+const mib = (b) => (b / 1048576).toFixed(b < 1048576 ? 3 : 1);
+
+async function main() {
+  const o = options(process.argv.slice(2));
+  if (!fs.existsSync(o.binary)) throw new Error(`no protodiag at ${o.binary} (build it, or pass --binary)`);
+  const {chromium} = await import("playwright-core");
+  const executablePath = o.chromium.includes("/") ? o.chromium
+    : spawnSync("sh", ["-c", `command -v ${o.chromium}`], {encoding: "utf8"}).stdout.trim();
+  if (!executablePath) throw new Error(`no ${o.chromium} on PATH (apt-get install chromium)`);
+  const browser = await chromium.launch({executablePath, headless: true,
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"]});
+  const out = path.join(o.work, "page");
+  fs.mkdirSync(out, {recursive: true});
+  const rows = [];
+  for (const c of CASES.filter((k) => !o.cases || o.cases.includes(k.name))) {
+    const src = treeOf(c, o);
+    const html = path.join(out, `${c.name}.html`);
+    const svg = path.join(out, `${c.name}.svg`);
+    console.error(`page_bench: ${c.name}: writing (${o.runs} runs each)`);
+    const writeHtml = timeWrite(o, src, html, c.layout);
+    const writeSvg = timeWrite(o, src, svg, c.layout);
+    console.error(`page_bench: ${c.name}: the page in Chromium`);
+    const m = await measurePage(browser, pathToFileURL(html).href, o);
+    console.error(`page_bench: ${c.name}: the SVG's first screen`);
+    const svgScreen = await measureSvg(browser, pathToFileURL(svg).href, o);
+    rows.push({c, htmlBytes: fs.statSync(html).size, svgBytes: fs.statSync(svg).size, writeHtml, writeSvg, m, svgScreen});
+  }
+  await browser.close();
+  report(rows, o);
+}
+
+function report(rows, o) {
+  const head = ["case", "boxes", "page MiB", "SVG MiB", "page/SVG", "write page s", "write SVG s", "ready s",
+    "1:1 p50/p95 ms", "4:1 p50/p95 ms", "fit p50/p95 ms", "fit scale", "find ms", "SVG 1st screen s"];
+  const pair = (xs) => `${ms(median(xs))}/${ms(quantile(xs, 0.95))}`;
+  const table = rows.map(({c, htmlBytes, svgBytes, writeHtml, writeSvg, m, svgScreen}) => [
+    c.name, String(m.count), mib(htmlBytes), mib(svgBytes), `${(100 * htmlBytes / svgBytes).toFixed(1)}%`,
+    writeHtml.toFixed(3), writeSvg.toFixed(3), (m.readyMs / 1000).toFixed(3),
+    pair(m.draws.one), pair(m.draws.four), pair(m.draws.fit), m.fitted.toPrecision(3),
+    ms(Math.max(...m.find)), Number.isFinite(svgScreen) ? svgScreen.toFixed(2) : `>${o.svgTimeout}`,
+  ]);
+  const widths = head.map((h, i) => Math.max(h.length, ...table.map((r) => r[i].length)));
+  const line = (r) => "| " + r.map((v, i) => (i ? v.padStart(widths[i]) : v.padEnd(widths[i]))).join(" | ") + " |";
+  console.log(line(head));
+  console.log("|" + widths.map((w, i) => (i ? "-".repeat(w + 1) + ":" : "-".repeat(w + 2))).join("|") + "|");
+  for (const r of table) console.log(line(r));
+  console.log(`\n${o.views} views a scale, each centred on a box, spread over the boxes in placement order; ` +
+    "find: the slowest of 5 queries (median of 5 runs each); write: median of " +
+    `${o.runs} whole runs; viewport 1280x800.`);
+
+  console.log("\nTargets:");
+  const check = (ok, text) => console.log(`  ${ok ? "ok  " : "MISS"} ${text}`);
+  const p95s = (m) => [m.draws.one, m.draws.four, m.draws.fit].map((xs) => quantile(xs, 0.95));
+  for (const r of rows) {
+    const {c, m} = r;
+    if (c.size === 10000) {
+      check(m.readyMs <= 300, `${c.name}: ready ${(m.readyMs / 1000).toFixed(3)} s <= 0.3 s (SVG first screen: ${Number.isFinite(r.svgScreen) ? r.svgScreen.toFixed(1) : `>${o.svgTimeout}`} s)`);
+      check(Math.max(...p95s(m)) <= 8, `${c.name}: draw p95 ${p95s(m).map(ms).join(", ")} ms <= 8 ms at every scale`);
+    }
+    if (c.size === 100000) {
+      check(m.readyMs <= 1500, `${c.name}: ready ${(m.readyMs / 1000).toFixed(3)} s <= 1.5 s`);
+      check(r.htmlBytes <= 0.15 * r.svgBytes, `${c.name}: page ${(100 * r.htmlBytes / r.svgBytes).toFixed(1)}% <= 15% of the SVG's bytes`);
+      check(Math.max(...p95s(m)) <= 16, `${c.name}: draw p95 ${p95s(m).map(ms).join(", ")} ms <= 16 ms at every scale`);
+      check(Math.max(...m.find) <= 10, `${c.name}: find ${ms(Math.max(...m.find))} ms <= 10 ms`);
+    }
+    if (c.size >= 10000) {
+      check(r.writeHtml <= r.writeSvg * 1.02,
+        `${c.name}: writing the page ${r.writeHtml.toFixed(3)} s <= writing the SVG ${r.writeSvg.toFixed(3)} s (2% for noise)`);
+    }
+  }
+}
+
+main().catch((e) => {
+  console.error(`page_bench: ${e.message}`);
+  process.exit(1);
+});
