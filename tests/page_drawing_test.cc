@@ -109,7 +109,11 @@ std::string source_of(const FICHIER& f) {
   std::string text = "Section Header\n  + name := " + f.nom + ";\n";
   if (!f.parents.empty()) text += "Section Inherit\n";
   for (const STRING& parent : f.parents) {
-    text += "  - parent_" + parent + ":" + parent + " := " + parent + ";\n";
+    for (const char* piece : {"  - parent_", ":", " := "}) {
+      text += piece;
+      text += parent;
+    }
+    text += ";\n";
   }
   const std::pair<Visibilite, std::string> sections[] = {{Visibilite::PUBLIC, "Public"},
                                                          {Visibilite::PRIVATE, "Private"},

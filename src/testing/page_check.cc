@@ -187,7 +187,12 @@ bool check_top_level(const JsonDocument& doc, DataReader& r) {
   for (size_t i = 0; i < root.keys.size() || i < expected; ++i) {
     const std::string got = i < root.keys.size() ? quoted(root.keys[i]) : "none";
     const std::string want = i < expected ? quoted(kDataKeys[i]) : "none";
-    if (got != want) return r.fail("key " + std::to_string(i) + " is " + got + ", not " + want);
+    if (got == want) continue;
+    std::string what = "key " + std::to_string(i) + " is ";
+    what += got;
+    what += ", not ";
+    what += want;
+    return r.fail(what);
   }
   int64_t format = 0;
   if (!r.integer(r.member(0), "format", &format)) return false;
@@ -524,8 +529,12 @@ std::string first_difference(const std::vector<std::string>& svg,
     if (i < svg.size() && i < page.size() && svg[i] == page[i]) continue;
     const std::string in_svg = i < svg.size() ? printable(svg[i]) : "(nothing)";
     const std::string in_page = i < page.size() ? printable(page[i]) : "(nothing)";
-    return "element " + std::to_string(i) + " of " + std::to_string(svg.size()) + " (svg) and " +
-           std::to_string(page.size()) + " (page): svg " + in_svg + ", page " + in_page;
+    std::string what = "element " + std::to_string(i) + " of " + std::to_string(svg.size()) +
+                       " (svg) and " + std::to_string(page.size()) + " (page): svg ";
+    what += in_svg;
+    what += ", page ";
+    what += in_page;
+    return what;
   }
   return "";
 }
