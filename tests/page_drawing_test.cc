@@ -149,7 +149,7 @@ TEST(PageDrawing, GeneratedTreeOfAThousand) {
 // data element, open a comment, end a script line or break a JSON string.
 TEST(PageDrawing, HostileTexts) {
   TempDir tmp;
-  const std::string dir = "src</script><!--\xE2\x80\xA8";
+  const std::string dir = "src</script><!--\"'`\xE2\x80\xA8";
   tmp.write(dir + "/object.li", "Section Header\n  + name := OBJECT;\n");
   tmp.write(dir + "/evil.li",
             "Section Header\n"
