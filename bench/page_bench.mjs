@@ -73,10 +73,12 @@ function timeWrite(o, src, out, layout) {
   return median(Array.from({length: o.runs}, once));
 }
 
-// Records when the page's state becomes "ready", in ms since navigation start.
+// Records when the page's state becomes "ready", in ms since navigation start
+// (it runs before the document has its root element, so it watches the whole
+// document).
 const READY_PROBE = `new MutationObserver((_, obs) => {
-  if (document.documentElement.dataset.state === "ready") { window.__readyAt = performance.now(); obs.disconnect(); }
-}).observe(document.documentElement, {attributes: true, attributeFilter: ["data-state"]});`;
+  if (document.documentElement?.dataset.state === "ready") { window.__readyAt = performance.now(); obs.disconnect(); }
+}).observe(document, {attributes: true, subtree: true, attributeFilter: ["data-state"]});`;
 
 async function measurePage(browser, url, o) {
   const context = await browser.newContext({viewport: {width: 1280, height: 800}});
@@ -85,7 +87,7 @@ async function measurePage(browser, url, o) {
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   await page.goto(url);
-  await page.waitForFunction(() => window.__readyAt !== undefined, null, {timeout: 120000, polling: 100});
+  await page.waitForFunction(() => window.__readyAt !== undefined, null, {timeout: 60000, polling: 100});
   const result = await page.evaluate(async (views) => {
     const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
     const data = JSON.parse(document.getElementById("data").textContent);

@@ -1,0 +1,161 @@
+#!/usr/bin/env node
+// Screenshots of the page in headless Chromium (playwright-core, Debian's
+// chromium), at 1280x800.
+//
+//   node docs/make_page_screenshot.mjs [--binary PATH]
+//     docs/page.png: the example tree's page with SHAPE found by the search
+//     field and selected (the README's picture);
+//   node docs/make_page_screenshot.mjs --shots DIR [--binary PATH]
+//     DIR/fitted.png, DIR/family.png, DIR/search.png: the page of a generated
+//     tree of 500 prototypes (bench/gen_tree.py, seed 1) as it opens, zoomed
+//     to one prototype's family with that prototype selected, and with a
+//     search typed.
+import {spawnSync} from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import {fileURLToPath, pathToFileURL} from "node:url";
+
+const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+
+function options(argv) {
+  const o = {binary: path.join(REPO, "build/release/protodiag"), shots: null,
+    chromium: process.env.PROTODIAG_CHROMIUM || "chromium"};
+  for (let i = 0; i < argv.length; i += 2) {
+    if (argv[i] === "--binary") o.binary = path.resolve(argv[i + 1]);
+    else if (argv[i] === "--shots") o.shots = path.resolve(argv[i + 1]);
+    else if (argv[i] === "--chromium") o.chromium = argv[i + 1];
+    else {
+      console.error("usage: node docs/make_page_screenshot.mjs [--shots DIR] [--binary PATH] [--chromium PATH]");
+      process.exit(2);
+    }
+  }
+  return o;
+}
+
+function run(command, args) {
+  const r = spawnSync(command, args, {cwd: REPO, stdio: ["ignore", "ignore", "inherit"]});
+  if (r.status !== 0) throw new Error(`${command} ${args.join(" ")} exited ${r.status}`);
+}
+
+async function open(browser, html) {
+  const page = await browser.newPage({viewport: {width: 1280, height: 800}});
+  await page.goto(pathToFileURL(html).href);
+  await page.waitForFunction(() => document.documentElement.dataset.state === "ready");
+  return page;
+}
+
+// The example tree, SHAPE searched and selected.
+async function example(browser, o, work) {
+  const html = path.join(work, "example.html");
+  run(o.binary, ["examples", html]);  // the path shows as examples/...
+  const page = await open(browser, html);
+  await page.click("#search");
+  await page.keyboard.type("shape");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => protodiag.selected() === "SHAPE");
+  await page.evaluate(() => protodiag.setView({...protodiag.view(), x: protodiag.view().x + 180}));
+  const out = path.join(REPO, "docs/page.png");
+  await page.screenshot({path: out});
+  console.log(`wrote ${out}`);
+}
+
+// The box that has the most relatives (ancestors and descendants), and the
+// bounds of that family, from the page's data block.
+function largestFamily(data) {
+  const count = data.boxes.length / 6;
+  const parents = Array.from({length: count}, () => []);
+  const children = Array.from({length: count}, () => []);
+  let at = 0;
+  for (let i = 0; i < count; i++) {
+    for (let n = data.boxes[6 * i + 5]; n > 0; n--) {
+      const p = data.arrows[at];
+      at += 2 + 2 * data.arrows[at + 1] + 2;
+      if (p !== i) {
+        parents[i].push(p);
+        children[p].push(i);
+      }
+    }
+  }
+  const reach = (start, next) => {
+    const seen = new Set([start]);
+    const stack = [start];
+    while (stack.length) for (const j of next[stack.pop()]) if (!seen.has(j)) seen.add(j), stack.push(j);
+    return seen;
+  };
+  const bounds = (family) => {
+    let [x0, y0, x1, y1] = [Infinity, Infinity, -Infinity, -Infinity];
+    for (const j of family) {
+      const [x, y, w, h] = data.boxes.slice(6 * j, 6 * j + 4);
+      [x0, y0, x1, y1] = [Math.min(x0, x), Math.min(y0, y), Math.max(x1, x + w), Math.max(y1, y + h)];
+    }
+    return {x0, y0, x1, y1};
+  };
+  // The largest family that still fits the window at a legible scale.
+  let best = null;
+  for (let i = 0; i < count; i++) {
+    if (!parents[i].length) continue;
+    const family = new Set([...reach(i, parents), ...reach(i, children)]);
+    const b = bounds(family);
+    if (b.x1 - b.x0 > 2000 || b.y1 - b.y0 > 1200) continue;
+    if (!best || family.size > best.family.size) best = {i, family, b};
+  }
+  return {name: data.names[best.i].split("\n")[0], bounds: best.b};
+}
+
+async function generated(browser, o, work) {
+  const src = path.join(work, "n500");
+  run("python3", [path.join(REPO, "bench/gen_tree.py"), "--out", src, "--size", "500", "--seed", "1"]);
+  const html = path.join(work, "n500.html");
+  run(o.binary, [src, html]);
+  fs.mkdirSync(o.shots, {recursive: true});
+  const shot = async (page, name) => {
+    const out = path.join(o.shots, name);
+    await page.screenshot({path: out});
+    console.log(`wrote ${out}`);
+  };
+
+  let page = await open(browser, html);
+  await shot(page, "fitted.png");
+
+  const data = await page.evaluate(() => JSON.parse(document.getElementById("data").textContent));
+  const {name, bounds} = largestFamily(data);
+  await page.evaluate((n) => protodiag.select(n), name);
+  const {w, h} = await page.evaluate(() => ({w: innerWidth, h: innerHeight}));
+  // The family in the part of the window that the details panel leaves free.
+  const free = w - 340;
+  const scale = Math.min(1.2, 0.9 * Math.min(free / (bounds.x1 - bounds.x0), h / (bounds.y1 - bounds.y0)));
+  await page.evaluate((v) => protodiag.setView(v),
+    {x: (bounds.x0 + bounds.x1) / 2 + 170 / scale, y: (bounds.y0 + bounds.y1) / 2, scale});
+  await shot(page, "family.png");
+  await page.close();
+
+  page = await open(browser, html);
+  await page.click("#search");
+  await page.keyboard.type("stream");
+  await shot(page, "search.png");
+}
+
+async function main() {
+  const o = options(process.argv.slice(2));
+  const {chromium} = await import("playwright-core");
+  const executablePath = o.chromium.includes("/") ? o.chromium
+    : spawnSync("sh", ["-c", `command -v ${o.chromium}`], {encoding: "utf8"}).stdout.trim();
+  if (!executablePath) throw new Error(`no ${o.chromium} on PATH (apt-get install chromium)`);
+  const browser = await chromium.launch({executablePath, headless: true,
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"]});
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "protodiag-shots-"));
+  try {
+    if (o.shots) await generated(browser, o, work);
+    else await example(browser, o, work);
+  } finally {
+    await browser.close();
+    fs.rmSync(work, {recursive: true, force: true});
+  }
+}
+
+main().catch((e) => {
+  console.error(`make_page_screenshot: ${e.message}`);
+  process.exit(1);
+});
