@@ -91,6 +91,9 @@ export function runProtodiag(dir, out, {option, env} = {}) {
 // The page and the SVG of one tree, written side by side in work.
 export function drawBoth(dir, work, {option, env} = {}) {
   const html = runProtodiag(dir, path.join(work, "out.html"), {option, env});
+  if (!fs.readFileSync(html).subarray(0, 15).equals(Buffer.from("<!DOCTYPE html>"))) {
+    throw new Error(`${BINARY} wrote no page to ${html} (an older build?)`);
+  }
   const svg = runProtodiag(dir, path.join(work, "out.svg"), {option, env});
   return {dir, html, svg, url: pathToFileURL(html).href};
 }
@@ -179,7 +182,10 @@ export async function openPage(browser, url, {viewport = {width: 1280, height: 8
     d.dismiss().catch(() => {});
   });
   await page.goto(url);
-  await page.waitForFunction(() => document.documentElement.dataset.state === "ready", null, {timeout: 20000});
+  await page.waitForFunction(() => ["ready", "error"].includes(document.documentElement.dataset.state),
+    null, {timeout: 20000});
+  const reached = await page.evaluate(() => document.documentElement.dataset.state);
+  if (reached !== "ready") throw new Error(`the page reached state ${reached}: ${seen.errors.join("; ")}`);
   return {context, page, seen};
 }
 
