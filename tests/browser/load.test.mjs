@@ -82,6 +82,54 @@ if (env.skip) {
     }
   });
 
+  // Luminance (0-255) of the diagram canvas at window points, read from the
+  // canvas's own pixels (device pixels: window point times devicePixelRatio).
+  const luminance = (page, points) => page.evaluate((ps) => {
+    const c = document.getElementById("diagram");
+    const g = c.getContext("2d");
+    const k = c.width / c.clientWidth;
+    return ps.map(({x, y}) => {
+      const [r, gr, b] = g.getImageData(Math.round(x * k), Math.round(y * k), 1, 1).data;
+      return 0.299 * r + 0.587 * gr + 0.114 * b;
+    });
+  }, points);
+
+  for (const dpr of [1, 2]) {
+    test(`the canvas draws a box's frame and name where the data puts them, sharp at device pixel ratio ${dpr}`, async () => {
+      const context = await browser.newContext({viewport: {width: 1280, height: 800}, deviceScaleFactor: dpr});
+      const page = await context.newPage();
+      try {
+        await page.goto(trees.example.url);
+        await page.waitForFunction(() => document.documentElement.dataset.state === "ready");
+        const size = await page.evaluate(() => {
+          const c = document.getElementById("diagram");
+          return {width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight};
+        });
+        assert.equal(size.width, size.cssWidth * dpr, "one canvas pixel a device pixel");
+        assert.equal(size.height, size.cssHeight * dpr);
+
+        const data = await h.readData(page);
+        const b = h.box(data, 0);
+        const view = {x: b.x + b.w / 2 + 40, y: b.y + b.h / 2 + 30, scale: 2};
+        await page.evaluate((v) => protodiag.setView(v), view);
+        const at = (X, Y) => h.windowPoint(page, view, X, Y);
+        // Across the left edge of the frame, halfway down: background, frame, inside.
+        const mid = b.y + b.h / 2;
+        const [outside, frame, inside] = await luminance(page, [await at(b.x - 6, mid), await at(b.x, mid), await at(b.x + 6, mid)]);
+        assert.ok(frame < outside - 60 && frame < inside - 60, `frame ${frame} against ${outside} outside and ${inside} inside`);
+        // The name compartment holds dark text pixels.
+        const name = [];
+        for (let X = b.x + 10; X < b.x + 10 + 7 * data.names[0].length; X += 0.5) {
+          for (let Y = b.y + 10; Y <= b.y + 21; Y += 0.5) name.push(await at(X, Y));
+        }
+        const dark = (await luminance(page, name)).filter((l) => l < 128).length;
+        assert.ok(dark > 20, `${dark} dark pixels in the name ${data.names[0]}`);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
   test("the Content-Security-Policy allows the page's own script and style by hash and nothing else", async () => {
     const {context, page} = await h.openPage(browser, trees.example.url);
     try {
