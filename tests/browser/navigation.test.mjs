@@ -53,35 +53,38 @@ if (!env.skip) {
     });
   }
 
-  test("the wheel zooms around the pointer: the diagram point under it stays put", async () => {
-    const {context, page, view, seen} = await pageAt(1);
-    try {
-      const pointer = {x: 540, y: 330};
-      assert.equal(await h.elementAt(page, pointer), "diagram");
-      const {w, h: wh} = await page.evaluate(() => ({w: innerWidth, h: innerHeight}));
-      const under = (v) => ({X: v.x + (pointer.x - w / 2) / v.scale, Y: v.y + (pointer.y - wh / 2) / v.scale});
-      const before = under(view);
-      await page.mouse.move(pointer.x, pointer.y);
-      await page.mouse.wheel(0, -240);
-      await page.waitForFunction((s) => protodiag.view().scale !== s, view.scale);
-      const zoomedIn = await h.settledView(page);
-      assert.ok(zoomedIn.scale > view.scale, `wheel up zooms in: ${zoomedIn.scale} after ${view.scale}`);
-      close(under(zoomedIn).X, before.X, "X under the pointer", 0.01);
-      close(under(zoomedIn).Y, before.Y, "Y under the pointer", 0.01);
+  for (const pinch of [false, true]) {
+    test(`the wheel${pinch ? " with Control (a trackpad's pinch)" : ""} zooms around the pointer: the diagram point under it stays put`, async () => {
+      const {context, page, view, seen} = await pageAt(1);
+      try {
+        if (pinch) await page.keyboard.down("Control");
+        const pointer = {x: 540, y: 330};
+        assert.equal(await h.elementAt(page, pointer), "diagram");
+        const {w, h: wh} = await page.evaluate(() => ({w: innerWidth, h: innerHeight}));
+        const under = (v) => ({X: v.x + (pointer.x - w / 2) / v.scale, Y: v.y + (pointer.y - wh / 2) / v.scale});
+        const before = under(view);
+        await page.mouse.move(pointer.x, pointer.y);
+        await page.mouse.wheel(0, -240);
+        await page.waitForFunction((s) => protodiag.view().scale !== s, view.scale);
+        const zoomedIn = await h.settledView(page);
+        assert.ok(zoomedIn.scale > view.scale, `wheel up zooms in: ${zoomedIn.scale} after ${view.scale}`);
+        close(under(zoomedIn).X, before.X, "X under the pointer", 0.01);
+        close(under(zoomedIn).Y, before.Y, "Y under the pointer", 0.01);
 
-      await page.mouse.wheel(0, 480);
-      await page.waitForFunction((s) => protodiag.view().scale !== s, zoomedIn.scale);
-      const zoomedOut = await h.settledView(page);
-      assert.ok(zoomedOut.scale < zoomedIn.scale, `wheel down zooms out: ${zoomedOut.scale} after ${zoomedIn.scale}`);
-      close(under(zoomedOut).X, before.X, "X under the pointer", 0.01);
-      close(under(zoomedOut).Y, before.Y, "Y under the pointer", 0.01);
-      assert.deepEqual(seen.errors, []);
-    } finally {
-      await context.close();
-    }
-  });
+        await page.mouse.wheel(0, 480);
+        await page.waitForFunction((s) => protodiag.view().scale !== s, zoomedIn.scale);
+        const zoomedOut = await h.settledView(page);
+        assert.ok(zoomedOut.scale < zoomedIn.scale, `wheel down zooms out: ${zoomedOut.scale} after ${zoomedIn.scale}`);
+        close(under(zoomedOut).X, before.X, "X under the pointer", 0.01);
+        close(under(zoomedOut).Y, before.Y, "Y under the pointer", 0.01);
+        assert.deepEqual(seen.errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
 
-  test("keys: + and - zoom, an arrow key pans, 0 fits", async () => {
+  test("keys: + and - zoom, an arrow key pans, 0 fits, and so does the fit button", async () => {
     const {context, page, view} = await pageAt(1);
     try {
       await page.evaluate(() => protodiag.fit());
@@ -100,6 +103,10 @@ if (!env.skip) {
       await page.keyboard.press("0");
       const zero = await h.settledView(page);
       for (const k of ["x", "y", "scale"]) close(zero[k], fitted[k], `0 fits: ${k}`, 1e-6);
+      await page.evaluate((v) => protodiag.setView(v), view);
+      await page.click("#fit");
+      const button = await h.settledView(page);
+      for (const k of ["x", "y", "scale"]) close(button[k], fitted[k], `the fit button fits: ${k}`, 1e-6);
     } finally {
       await context.close();
     }
