@@ -19,6 +19,12 @@ const FAMILY_LISTED = 500;
 const OVERLAY_LIMIT = 20000; // family items drawn over the bitmap at most
 const CHUNK_SIZE = 600; // the longest side of an indexed run of stretches
 
+const HEAVY_SEGMENTS = 600; // from this many stretches in view, the line layer
+
+const BACKGROUND = "#f1f3f5";
+const BACKGROUND_RGB = [241, 243, 245];
+const INK_RGB = [0, 0, 0];
+const DIM_INK_RGB = [195, 199, 205];
 const INK = "#000000";
 const PAPER = "#ffffff";
 const DIM_INK = "#c3c7cd";
@@ -730,6 +736,188 @@ class Painter {
 }
 
 // ---------------------------------------------------------------------------
+// LineLayer: one-pixel lines rasterized into per-row coverage differences.
+// A packed diagram's view can be crossed by tens of thousands of long, nearly
+// level stretches; stroking each over the width of the window costs the
+// canvas hundreds of milliseconds, while here a stretch costs one update per
+// pixel row it crosses, and the coverage is summed once for the window.
+
+class LineLayer {
+  constructor() {
+    this.w = 0;
+    this.h = 0;
+    this.diff = new Float32Array(0);
+  }
+
+  // Clears the layer for a w x h pixel area.
+  reset(w, h) {
+    if (w !== this.w || h !== this.h) {
+      this.w = w;
+      this.h = h;
+      this.diff = new Float32Array((w + 1) * h);
+      this.image = null;
+    } else {
+      this.diff.fill(0);
+    }
+  }
+
+  // Adds coverage a to row r from x0 to x1 (pixels, x0 <= x1).
+  span(r, x0, x1, a) {
+    if (r < 0 || r >= this.h || a <= 0) return;
+    const w = this.w;
+    const lo = Math.max(0, Math.min(w, x0));
+    const hi = Math.max(0, Math.min(w, x1));
+    const c0 = Math.floor(lo);
+    const c1 = Math.floor(hi);
+    const row = r * (w + 1);
+    if (c0 === c1) {
+      // Inside one pixel: its share of the pixel.
+      const part = a * (hi - lo);
+      this.diff[row + c0] += part;
+      this.diff[row + c0 + 1] -= part;
+      return;
+    }
+    this.diff[row + c0] += a;
+    this.diff[row + c1] -= a;
+  }
+
+  // A line one pixel wide between two points (pixels), cut to the layer.
+  line(x1, y1, x2, y2) {
+    if (Math.abs(x2 - x1) >= Math.abs(y2 - y1)) this.shallow(x1, y1, x2, y2);
+    else this.steep(x1, y1, x2, y2);
+  }
+
+  // Mostly level: in each piece where the centre stays between two pixel
+  // centres, the ink is shared by the two rows by the piece's mean height.
+  shallow(x1, y1, x2, y2) {
+    if (x2 < x1) {
+      this.shallow(x2, y2, x1, y1);
+      return;
+    }
+    if (!clip(x1, y1, x2, y2, -1, -1, this.w + 1, this.h + 1)) return;
+    x1 = CUT[0];
+    y1 = CUT[1];
+    x2 = CUT[2];
+    y2 = CUT[3];
+    const dy = y2 - y1;
+    if (Math.abs(dy) < 1e-9) {
+      this.shared(y1, x1, x2);
+      return;
+    }
+    const slope = (x2 - x1) / dy;
+    const ya = Math.min(y1, y2);
+    const yb = Math.max(y1, y2);
+    for (let k = Math.floor(ya - 0.5); k + 0.5 < yb; k++) {
+      const ys = Math.max(ya, k + 0.5);
+      const ye = Math.min(yb, k + 1.5);
+      const xs = x1 + (ys - y1) * slope;
+      const xe = x1 + (ye - y1) * slope;
+      this.shared((ys + ye) / 2, Math.min(xs, xe), Math.max(xs, xe));
+    }
+  }
+
+  // The two rows a level piece at height y covers, from x0 to x1.
+  shared(y, x0, x1) {
+    const k = Math.floor(y - 0.5);
+    const t = y - 0.5 - k;
+    this.span(k, x0, x1, 1 - t);
+    this.span(k + 1, x0, x1, t);
+  }
+
+  // Mostly upright: each row crossed gets the ink across its two columns.
+  steep(x1, y1, x2, y2) {
+    if (y2 < y1) {
+      this.steep(x2, y2, x1, y1);
+      return;
+    }
+    if (!clip(x1, y1, x2, y2, -1, -1, this.w + 1, this.h + 1)) return;
+    x1 = CUT[0];
+    y1 = CUT[1];
+    x2 = CUT[2];
+    y2 = CUT[3];
+    const slope = (x2 - x1) / (y2 - y1);
+    for (let r = Math.max(0, Math.floor(y1)); r < y2 && r < this.h; r++) {
+      const ys = Math.max(y1, r);
+      const ye = Math.min(y2, r + 1);
+      const x = x1 + ((ys + ye) / 2 - y1) * slope - 0.5;
+      const c = Math.floor(x);
+      const t = x - c;
+      const cover = ye - ys;
+      this.span(r, c, c + 1, cover * (1 - t));
+      this.span(r, c + 1, c + 2, cover * t);
+    }
+  }
+
+  // Turns the differences into coverage, in place (stride w + 1).
+  resolve() {
+    const { w, h, diff } = this;
+    for (let r = 0; r < h; r++) {
+      let sum = 0;
+      for (let p = r * (w + 1), end = p + w; p < end; p++) {
+        sum += diff[p];
+        diff[p] = sum;
+      }
+    }
+  }
+
+  // Paints the coverage as ink over a plain background onto ctx at (0, 0)
+  // in device pixels; replaces what was there.
+  paint(ctx, background, ink) {
+    this.resolve();
+    if (!this.image) this.image = ctx.createImageData(this.w, this.h);
+    const out = new Uint32Array(this.image.data.buffer);
+    const shade = palette(background, ink);
+    const { w, h, diff } = this;
+    for (let r = 0; r < h; r++) {
+      for (let p = r * (w + 1), q = r * w, end = q + w; q < end; p++, q++) {
+        const a = diff[p];
+        out[q] = shade[a <= 0 ? 0 : a >= 1 ? 255 : (a * 255) | 0];
+      }
+    }
+    ctx.putImageData(this.image, 0, 0);
+  }
+}
+
+// The 256 pixels (as 32-bit RGBA) from background to ink.
+function palette(background, ink) {
+  const shade = new Uint32Array(256);
+  for (let i = 0; i < 256; i++) {
+    const t = i / 255;
+    const c = (k) => Math.round(background[k] + (ink[k] - background[k]) * t);
+    shade[i] = (0xff000000 | (c(2) << 16) | (c(1) << 8) | c(0)) >>> 0;
+  }
+  return shade;
+}
+
+// Liang-Barsky: the part of a segment inside the rectangle, written into
+// CUT (no allocation: this runs for every stretch in view); false when none.
+const CUT = new Float64Array(4);
+
+function clip(x1, y1, x2, y2, left, top, right, bottom) {
+  const dx = x2 - x1;
+  const dy = y2 - y1;
+  let t0 = 0;
+  let t1 = 1;
+  for (let e = 0; e < 4; e++) {
+    const p = e === 0 ? -dx : e === 1 ? dx : e === 2 ? -dy : dy;
+    const q = e === 0 ? x1 - left : e === 1 ? right - x1 : e === 2 ? y1 - top : bottom - y1;
+    if (p === 0) {
+      if (q < 0) return false;
+    } else if (p < 0) {
+      t0 = Math.max(t0, q / p);
+    } else {
+      t1 = Math.min(t1, q / p);
+    }
+  }
+  if (t0 > t1) return false;
+  CUT[0] = x1 + t0 * dx;
+  CUT[1] = y1 + t0 * dy;
+  CUT[2] = x1 + t1 * dx;
+  CUT[3] = y1 + t1 * dy;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // Renderer: the main canvas. Picks the level of detail from the scale and
 // draws only what the spatial indexes find in view.
 
@@ -753,6 +941,7 @@ class Renderer {
     this.cssWidth = 1;
     this.cssHeight = 1;
     this.bitmap = new WholeBitmap(diagram, family, bounds);
+    this.layer = new LineLayer();
   }
 
   resize() {
@@ -773,7 +962,7 @@ class Renderer {
   draw(view) {
     const ctx = this.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = "#f1f3f5";
+    ctx.fillStyle = BACKGROUND;
     ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
     const r = this.visible(view);
     const k = view.scale * this.dpr;
@@ -785,13 +974,50 @@ class Renderer {
     p.begin(r.x0, r.y0, k, r.x1 - r.x0, r.y1 - r.y0);
     const nb = this.boxIndex.query(r.x0, r.y0, r.x1, r.y1, this.boxList);
     const ns = this.segmentsIn(r);
-    if (view.scale >= NAMES_SCALE) {
+    if (ns > HEAVY_SEGMENTS) {
+      this.drawHeavy(r, k, nb, ns, view.scale);
+    } else if (view.scale >= NAMES_SCALE) {
       p.ordered(this.boxList, nb, this.segList, ns);
       p.texts(this.boxList, nb, view.scale >= FULL_TEXT_SCALE);
     } else {
       p.batched(this.boxList, nb, this.segList, ns);
     }
     if (this.family.active()) p.outline(this.family.selected);
+  }
+
+  // Views crossed by many stretches: the stretches go through the line
+  // layer under the boxes (the SVG would put some over earlier boxes; in a
+  // view this crowded that order is lost in the mass of lines anyway), the
+  // family's own arrows and the heads over them.
+  drawHeavy(r, k, nb, ns, scale) {
+    const p = this.painter;
+    const f = this.family;
+    const d = this.d;
+    const layer = this.layer;
+    layer.reset(this.canvas.width, this.canvas.height);
+    const family = [];
+    const heads = [];
+    for (let j = 0; j < ns; j++) {
+      const s = this.segList[j];
+      if (f.active() && f.isFamilyArrow(d.segArrow[s])) {
+        family.push(s);
+        continue;
+      }
+      layer.line((d.seg[4 * s] - r.x0) * k, (d.seg[4 * s + 1] - r.y0) * k, (d.seg[4 * s + 2] - r.x0) * k,
+        (d.seg[4 * s + 3] - r.y0) * k);
+      if (d.segHead[s]) heads.push(s);
+    }
+    layer.paint(this.ctx, BACKGROUND_RGB, f.active() ? DIM_INK_RGB : INK_RGB);
+    p.begin(r.x0, r.y0, k, r.x1 - r.x0, r.y1 - r.y0);
+    p.heads(heads, f.active() ? DIM_INK : INK);
+    p.segmentPath(family, family.length, () => true, FAMILY_ARROW, 2);
+    if (scale >= NAMES_SCALE) {
+      for (let j = 0; j < nb; j++) p.boxFrame(this.boxList[j], p.boxInk(this.boxList[j]));
+      p.texts(this.boxList, nb, scale >= FULL_TEXT_SCALE);
+    } else {
+      p.batched(this.boxList, nb, [], 0);
+    }
+    if (f.active()) p.outline(f.selected);
   }
 
   // The stretches of the runs in view, in document order.
@@ -929,12 +1155,14 @@ class Raster {
     this.h = bitmap.canvas.height;
     this.paper = new Float32Array(this.w * this.h);
     this.boxInk = new Float32Array(this.w * this.h);
-    this.lineInk = new Float32Array(this.w * this.h);
+    this.lines = new LineLayer();
+    this.lines.reset(this.w, this.h);
   }
 
   render() {
     const d = this.d;
     for (let s = 0; s < d.segmentCount; s++) this.line(s);
+    this.lines.resolve();
     for (let i = 0; i < d.count; i++) this.box(i);
     const ctx = this.b.canvas.getContext("2d");
     const image = ctx.createImageData(this.w, this.h);
@@ -980,64 +1208,34 @@ class Raster {
     this.add(this.boxInk, x1 - e, y0 + e, x1 + e, y1 - e, 1);
   }
 
-  // A stretch one pixel wide: one step a pixel along its longer axis, each
-  // step's ink split between the two pixels across it.
   line(s) {
     const d = this.d;
     const k = this.b.scale;
-    const x1 = (d.seg[4 * s] - this.b.ox) * k - 0.5;
-    const y1 = (d.seg[4 * s + 1] - this.b.oy) * k - 0.5;
-    const dx = (d.seg[4 * s + 2] - this.b.ox) * k - 0.5 - x1;
-    const dy = (d.seg[4 * s + 3] - this.b.oy) * k - 0.5 - y1;
-    if (dx === 0 && dy === 0) return;
-    if (Math.abs(dx) >= Math.abs(dy)) this.walk(x1, y1, dx, dy, this.w, 1);
-    else this.walk(y1, x1, dy, dx, 1, this.w);
-  }
-
-  // Steps along u (pixel stride su) and spreads across v (stride sv).
-  walk(u1, v1, du, dv, sv, su) {
-    const ink = this.lineInk;
-    const uMax = su === 1 ? this.w : this.h;
-    const vMax = su === 1 ? this.h : this.w;
-    const steps = Math.max(1, Math.ceil(Math.abs(du)));
-    const gu = du / steps;
-    const gv = dv / steps;
-    let t0 = 0;
-    let t1 = steps;
-    // Only the steps inside the bitmap along u.
-    if (gu > 0) {
-      t0 = Math.max(t0, Math.ceil(-u1 / gu));
-      t1 = Math.min(t1, Math.floor((uMax - 1 - u1) / gu));
-    } else if (gu < 0) {
-      t0 = Math.max(t0, Math.ceil((uMax - 1 - u1) / gu));
-      t1 = Math.min(t1, Math.floor(-u1 / gu));
-    }
-    // v + 1 keeps the index non-negative so | 0 floors it.
-    for (let t = t0; t <= t1; t++) {
-      const row = ((u1 + gu * t) | 0) * su;
-      const vf = v1 + gv * t + 1;
-      const v = vf | 0;
-      if (v < 0 || v > vMax) continue;
-      const f = vf - v;
-      if (v >= 1) ink[row + (v - 1) * sv] += 1 - f;
-      if (v < vMax) ink[row + v * sv] += f;
-    }
+    const ox = this.b.ox;
+    const oy = this.b.oy;
+    const x1 = d.seg[4 * s];
+    const y1 = d.seg[4 * s + 1];
+    const x2 = d.seg[4 * s + 2];
+    const y2 = d.seg[4 * s + 3];
+    if (x1 === x2 && y1 === y2) return;
+    this.lines.line((x1 - ox) * k, (y1 - oy) * k, (x2 - ox) * k, (y2 - oy) * k);
   }
 
   // Background, then paper, then the arrows' grey, then the boxes' ink.
   colour(out) {
     const mix = (a, b, t) => a + (b - a) * t;
-    for (let p = 0; p < out.length; p++) {
-      const paper = Math.min(1, this.paper[p]);
-      const line = Math.min(1, this.lineInk[p] * 0.7);
-      const box = Math.min(1, this.boxInk[p] * 0.85);
-      let r = mix(241, 255, paper);
-      let g = mix(243, 255, paper);
-      let b = mix(245, 255, paper);
-      r = mix(mix(r, 90, line), 20, box);
-      g = mix(mix(g, 96, line), 24, box);
-      b = mix(mix(b, 104, line), 30, box);
-      out[p] = 0xff000000 | (Math.round(b) << 16) | (Math.round(g) << 8) | Math.round(r);
+    const lineInk = this.lines.diff;
+    for (let r = 0; r < this.h; r++) {
+      for (let c = 0; c < this.w; c++) {
+        const p = r * this.w + c;
+        const paper = Math.min(1, this.paper[p]);
+        const line = Math.min(1, Math.max(0, lineInk[r * (this.w + 1) + c] * 0.7));
+        const box = Math.min(1, this.boxInk[p] * 0.85);
+        const red = mix(mix(mix(241, 255, paper), 90, line), 20, box);
+        const green = mix(mix(mix(243, 255, paper), 96, line), 24, box);
+        const blue = mix(mix(mix(245, 255, paper), 104, line), 30, box);
+        out[p] = 0xff000000 | (Math.round(blue) << 16) | (Math.round(green) << 8) | Math.round(red);
+      }
     }
   }
 }
