@@ -165,6 +165,30 @@ uint64_t arrow_count(const ENS_RECTANGLES& rectangles) {
   return count;
 }
 
+// One arrow's record: the parent's index, the route's points after its
+// start as offsets, and the head's end from the aim point.
+void write_arrow(int64_t parent_index, const FORME_RECTANGLE& parent, const ArrowShape& shape,
+                 BlockWriter& w) {
+  const Route& route = shape.route;
+  w.number(parent_index);
+  w.literal(",");
+  w.number(static_cast<int64_t>(route.size() - 1));
+  for (size_t j = 1; j < route.size(); ++j) {
+    w.literal(",");
+    w.number(route[j].x - route[j - 1].x);
+    w.literal(",");
+    w.number(route[j].y - route[j - 1].y);
+  }
+  // The aim point in millionths: x + 3.5 largeur is a whole number of half
+  // pixels, so the offsets are exact.
+  const int64_t aim_x = parent.x * kMillion + parent.largeur * (kPixelsPerChar * kMillion / 2);
+  const int64_t aim_y = bottom_edge(parent) * kMillion;
+  w.literal(",");
+  append_millionths(truncated_millionths(shape.head_x) - aim_x, w.out());
+  w.literal(",");
+  append_millionths(truncated_millionths(shape.head_y) - aim_y, w.out());
+}
+
 // The arrows in the SVG's order, routed here: the counters step as they do
 // there, so the routes are the same.
 void write_arrows(const ENS_RECTANGLES& rectangles, BlockWriter& w, Progress* progress) {
@@ -183,26 +207,8 @@ void write_arrows(const ENS_RECTANGLES& rectangles, BlockWriter& w, Progress* pr
     for (FORME_RECTANGLE* parent : box->voisins) {
       shape_arrow(*box, *parent, router, &shape);
       advance(progress, ProgressStage::kRouting, ++routed, arrows);
-      const Route& route = shape.route;
       w.separate(&first);
-      w.number(box_index.at(parent));
-      w.literal(",");
-      w.number(static_cast<int64_t>(route.size() - 1));
-      for (size_t j = 1; j < route.size(); ++j) {
-        w.literal(",");
-        w.number(route[j].x - route[j - 1].x);
-        w.literal(",");
-        w.number(route[j].y - route[j - 1].y);
-      }
-      // The aim point in millionths: x + 3.5 largeur is a whole number of
-      // half pixels.
-      const int64_t aim_x =
-          parent->x * kMillion + parent->largeur * (kPixelsPerChar * kMillion / 2);
-      const int64_t aim_y = bottom_edge(*parent) * kMillion;
-      w.literal(",");
-      append_millionths(truncated_millionths(shape.head_x) - aim_x, w.out());
-      w.literal(",");
-      append_millionths(truncated_millionths(shape.head_y) - aim_y, w.out());
+      write_arrow(box_index.at(parent), *parent, shape, w);
       w.maybe_flush();
     }
   }
