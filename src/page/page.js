@@ -11,8 +11,10 @@
 const FULL_TEXT_SCALE = 0.55; // every line is drawn from this scale up
 const NAMES_SCALE = 0.28; // names (and the separators) from this scale up
 const SEPARATOR_SCALE = 0.08; // separators in boxes-only drawing
-const BITMAP_LONG_SIDE = 8192; // the whole-diagram bitmap's bounds
-const BITMAP_AREA = 8 * 1024 * 1024;
+const BITMAP_LONG_SIDE = 16384; // the whole-diagram bitmap's bounds
+const BITMAP_AREA = 4 * 1024 * 1024;
+const FINE_AREA = 6 * 1024 * 1024; // each finer bitmap's, made once ready
+const TILE_WIDTH = 8192; // the widest canvas a bitmap level is cut into
 const MAX_SCALE = 16;
 const RESULTS_SHOWN = 300;
 const FAMILY_LISTED = 500;
@@ -966,8 +968,9 @@ class Renderer {
     ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
     const r = this.visible(view);
     const k = view.scale * this.dpr;
-    if (this.bitmap.covers(k)) {
-      this.drawBitmap(r, k);
+    const level = this.bitmap.levelFor(k, view.scale);
+    if (level !== null) {
+      this.drawBitmap(level, r, k);
       return;
     }
     const p = this.painter;
@@ -1033,16 +1036,10 @@ class Renderer {
   }
 
   // Whole views: the bitmap made at load, and the family drawn over it.
-  drawBitmap(r, k) {
+  drawBitmap(level, r, k) {
     const ctx = this.ctx;
-    const b = this.bitmap;
-    const sx = (r.x0 - b.ox) * b.scale;
-    const sy = (r.y0 - b.oy) * b.scale;
-    const f = k / b.scale;
-    ctx.imageSmoothingEnabled = true;
     ctx.globalAlpha = this.family.active() ? 0.35 : 1;
-    ctx.setTransform(f, 0, 0, f, -sx * f, -sy * f);
-    ctx.drawImage(b.canvas, 0, 0);
+    this.bitmap.draw(ctx, level, r, k);
     ctx.globalAlpha = 1;
     if (!this.family.active()) return;
     const p = this.painter;
@@ -1110,33 +1107,101 @@ class Renderer {
 
 class WholeBitmap {
   constructor(diagram, family, bounds) {
-    const w = bounds.x1 - bounds.x0;
-    const h = bounds.y1 - bounds.y0;
+    this.d = diagram;
     this.ox = bounds.x0;
     this.oy = bounds.y0;
-    this.scale = Math.min(1, BITMAP_LONG_SIDE / Math.max(w, h), Math.sqrt(BITMAP_AREA / (w * h)));
-    this.canvas = document.createElement("canvas");
-    this.canvas.width = Math.max(1, Math.ceil(w * this.scale));
-    this.canvas.height = Math.max(1, Math.ceil(h * this.scale));
-    if (this.scale >= NAMES_SCALE) this.paint(diagram, family);
-    else new Raster(this, diagram).render();
+    this.dw = bounds.x1 - bounds.x0;
+    this.dh = bounds.y1 - bounds.y0;
+    const scale = this.scaleWithin(Math.min(1, BITMAP_LONG_SIDE / Math.max(this.dw, this.dh)), BITMAP_AREA);
+    this.textual = scale >= NAMES_SCALE;
+    this.levels = [this.textual ? this.painted(scale, family) : this.rastered(scale)];
+    // Finer levels, four times finer each, made after the page is ready.
+    this.pending = [];
+    let last = scale;
+    for (let s = scale * 4; !this.textual && last < NAMES_SCALE * 2; s *= 4) {
+      const fine = this.scaleWithin(Math.min(s, NAMES_SCALE * 2), FINE_AREA);
+      if (fine <= last * 1.5) break;
+      this.pending.push(fine);
+      last = fine;
+    }
+  }
+
+  // The largest scale up to want whose bitmap has at most area pixels.
+  scaleWithin(want, area) {
+    return Math.min(want, Math.sqrt(area / (this.dw * this.dh)));
+  }
+
+  size(scale) {
+    return { w: Math.max(1, Math.ceil(this.dw * scale)), h: Math.max(1, Math.ceil(this.dh * scale)) };
   }
 
   // Small diagrams: drawn as the main view draws them, text included.
-  paint(diagram, family) {
-    const ctx = this.canvas.getContext("2d");
-    const p = new Painter(ctx, diagram, family);
-    p.begin(this.ox, this.oy, this.scale, this.canvas.width / this.scale, this.canvas.height / this.scale);
-    const all = Int32Array.from({ length: diagram.count }, (_, i) => i);
-    const segs = Int32Array.from({ length: diagram.segmentCount }, (_, i) => i);
+  painted(scale, family) {
+    const { w, h } = this.size(scale);
+    const canvas = document.createElement("canvas");
+    canvas.width = w;
+    canvas.height = h;
+    const p = new Painter(canvas.getContext("2d"), this.d, family);
+    p.begin(this.ox, this.oy, scale, w / scale, h / scale);
+    const all = Int32Array.from({ length: this.d.count }, (_, i) => i);
+    const segs = Int32Array.from({ length: this.d.segmentCount }, (_, i) => i);
     p.ordered(all, all.length, segs, segs.length);
-    p.texts(all, all.length, this.scale >= FULL_TEXT_SCALE);
+    p.texts(all, all.length, scale >= FULL_TEXT_SCALE);
+    return { scale, w, h, tiles: [{ canvas, x: 0 }] };
   }
 
-  // Used where it is at least as fine as the screen, and only while the
-  // direct drawing would show no text anyway.
-  covers(k) {
-    return k <= this.scale && this.scale < NAMES_SCALE;
+  // Large ones: computed, then cut into tiles a canvas can hold.
+  rastered(scale) {
+    const { w, h } = this.size(scale);
+    const image = new Raster({ scale, ox: this.ox, oy: this.oy, w, h }, this.d).render();
+    const tiles = [];
+    for (let x = 0; x < w; x += TILE_WIDTH) {
+      const canvas = document.createElement("canvas");
+      canvas.width = Math.min(TILE_WIDTH, w - x);
+      canvas.height = h;
+      canvas.getContext("2d").putImageData(image, -x, 0, x, 0, canvas.width, h);
+      tiles.push({ canvas, x });
+    }
+    return { scale, w, h, tiles };
+  }
+
+  // Makes the next finer level; false when there is none left.
+  refine() {
+    if (this.pending.length === 0) return false;
+    this.levels.push(this.rastered(this.pending.shift()));
+    return this.pending.length > 0;
+  }
+
+  // The coarsest level at least as fine as k device pixels per diagram
+  // pixel, or null: then the direct drawing is needed (always where the
+  // view's scale shows text).
+  levelFor(k, scale) {
+    if (this.textual || scale >= NAMES_SCALE) return null;
+    for (const level of this.levels) if (k <= level.scale) return level;
+    return null;
+  }
+
+  // Draws the level's tiles that meet the view r at k.
+  draw(ctx, level, r, k) {
+    const f = k / level.scale;
+    const sx = (r.x0 - this.ox) * level.scale;
+    const sy = (r.y0 - this.oy) * level.scale;
+    const left = sx;
+    const right = sx + (r.x1 - r.x0) * level.scale;
+    ctx.imageSmoothingEnabled = true;
+    for (const tile of level.tiles) {
+      if (tile.x > right || tile.x + tile.canvas.width < left) continue;
+      ctx.setTransform(f, 0, 0, f, (tile.x - sx) * f, -sy * f);
+      ctx.drawImage(tile.canvas, 0, 0);
+    }
+  }
+
+  // Draws level 0 whole into the rectangle (x, y, w, h) of ctx.
+  drawWhole(ctx, x, y, w, h) {
+    const level = this.levels[0];
+    for (const tile of level.tiles) {
+      ctx.drawImage(tile.canvas, x + (tile.x / level.w) * w, y, (tile.canvas.width / level.w) * w, h);
+    }
   }
 }
 
@@ -1148,11 +1213,12 @@ class WholeBitmap {
 // wide, as the main view draws them), and the coverage becomes colour once.
 
 class Raster {
-  constructor(bitmap, diagram) {
-    this.b = bitmap;
+  // spec: the scale, the diagram point at pixel (0, 0), the size in pixels.
+  constructor(spec, diagram) {
+    this.b = spec;
     this.d = diagram;
-    this.w = bitmap.canvas.width;
-    this.h = bitmap.canvas.height;
+    this.w = spec.w;
+    this.h = spec.h;
     this.paper = new Float32Array(this.w * this.h);
     this.boxInk = new Float32Array(this.w * this.h);
     this.lines = new LineLayer();
@@ -1164,10 +1230,9 @@ class Raster {
     for (let s = 0; s < d.segmentCount; s++) this.line(s);
     this.lines.resolve();
     for (let i = 0; i < d.count; i++) this.box(i);
-    const ctx = this.b.canvas.getContext("2d");
-    const image = ctx.createImageData(this.w, this.h);
+    const image = new ImageData(this.w, this.h);
     this.colour(new Uint32Array(image.data.buffer));
-    ctx.putImageData(image, 0, 0);
+    return image;
   }
 
   // Adds weight times the area of the rectangle (bitmap pixels) to acc.
@@ -1286,7 +1351,7 @@ class Overview {
     ctx.imageSmoothingQuality = "high";
     const bw = (this.bounds.x1 - this.bounds.x0) * this.sx;
     const bh = (this.bounds.y1 - this.bounds.y0) * this.sy;
-    ctx.drawImage(this.bitmap.canvas, this.left, this.top, bw, bh);
+    this.bitmap.drawWhole(ctx, this.left, this.top, bw, bh);
   }
 
   draw(r, selected) {
@@ -1742,6 +1807,14 @@ class App {
     });
   }
 
+  // The finer bitmaps, one at a time once the page is up, so the first
+  // screen does not wait for them.
+  refineLater() {
+    setTimeout(() => {
+      if (this.renderer.bitmap.refine()) this.refineLater();
+    }, 50);
+  }
+
   // --- scripting interface
 
   api() {
@@ -1788,6 +1861,7 @@ function start() {
   app.selectFromHash();
   app.drawNow();
   document.documentElement.dataset.state = "ready";
+  app.refineLater();
 }
 
 start();
