@@ -1434,7 +1434,9 @@ class Details {
     }
   }
 
-  textLines(part, list) {
+  // Lines that draw nothing get no element.
+  textLines(part, all) {
+    const list = all.filter((line) => line !== "");
     const holder = this.part(part);
     holder.replaceChildren();
     holder.parentElement.hidden = list.length === 0;
@@ -1486,20 +1488,12 @@ class Search {
   key(event) {
     if (event.key === "Enter") {
       event.preventDefault();
-      const best = this.best();
-      if (best >= 0) this.onPick(best);
+      if (this.matches.length > 0) this.onPick(this.matches[0]);
     } else if (event.key === "Escape") {
       event.preventDefault();
       this.clear();
     }
     event.stopPropagation();
-  }
-
-  // An exact match (ignoring case) before the first of the others.
-  best() {
-    const needle = this.field.value.toLowerCase();
-    for (const i of this.matches) if (this.d.lowerNames[i] === needle) return i;
-    return this.matches.length > 0 ? this.matches[0] : -1;
   }
 
   clear() {
