@@ -758,9 +758,10 @@ class LineLayer {
       this.h = h;
       this.diff = new Float32Array((w + 1) * h);
       this.image = null;
-    } else {
+    } else if (!this.clean) {
       this.diff.fill(0);
     }
+    this.clean = false;
   }
 
   // Adds coverage a to row r from x0 to x1 (pixels, x0 <= x1).
@@ -864,18 +865,23 @@ class LineLayer {
 
   // Paints the coverage as ink over a plain background onto ctx at (0, 0)
   // in device pixels; replaces what was there.
+  // The differences are summed and cleared on the way, so the next reset
+  // has nothing to clear.
   paint(ctx, background, ink) {
-    this.resolve();
     if (!this.image) this.image = ctx.createImageData(this.w, this.h);
     const out = new Uint32Array(this.image.data.buffer);
     const shade = palette(background, ink);
     const { w, h, diff } = this;
     for (let r = 0; r < h; r++) {
+      let a = 0;
       for (let p = r * (w + 1), q = r * w, end = q + w; q < end; p++, q++) {
-        const a = diff[p];
-        out[q] = shade[a <= 0 ? 0 : a >= 1 ? 255 : (a * 255) | 0];
+        a += diff[p];
+        diff[p] = 0;
+        out[q] = shade[a <= 0.002 ? 0 : a >= 1 ? 255 : (a * 255) | 0];
       }
+      diff[r * (w + 1) + w] = 0;
     }
+    this.clean = true;
     ctx.putImageData(this.image, 0, 0);
   }
 }
@@ -964,19 +970,22 @@ class Renderer {
   draw(view) {
     const ctx = this.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = BACKGROUND;
-    ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
     const r = this.visible(view);
     const k = view.scale * this.dpr;
     const level = this.bitmap.levelFor(k, view.scale);
+    const nb = level === null ? this.boxIndex.query(r.x0, r.y0, r.x1, r.y1, this.boxList) : 0;
+    const ns = level === null ? this.segmentsIn(r) : 0;
+    // The line layer paints the whole window; otherwise clear it first.
+    if (ns <= HEAVY_SEGMENTS) {
+      ctx.fillStyle = BACKGROUND;
+      ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
+    }
     if (level !== null) {
       this.drawBitmap(level, r, k);
       return;
     }
     const p = this.painter;
     p.begin(r.x0, r.y0, k, r.x1 - r.x0, r.y1 - r.y0);
-    const nb = this.boxIndex.query(r.x0, r.y0, r.x1, r.y1, this.boxList);
-    const ns = this.segmentsIn(r);
     if (ns > HEAVY_SEGMENTS) {
       this.drawHeavy(r, k, nb, ns, view.scale);
     } else if (view.scale >= NAMES_SCALE) {
