@@ -57,6 +57,13 @@ function lines(text) {
 // Diagram: the data block as typed arrays, the arrows as segments, and the
 // parent and child relations the arrows give.
 
+// A route's point count and each point's dy carry, in their two low bits,
+// how many copies of the point follow it. The copies are zero-length lines,
+// which draw nothing, so only the quotient matters here.
+function withoutCopies(value) {
+  return Math.floor(value / 4);
+}
+
 class Diagram {
   constructor(data) {
     this.title = String(data.title);
@@ -102,7 +109,7 @@ class Diagram {
     let o = 0;
     for (let i = 0; i < this.count; i++) {
       for (let r = 0; r < this.n[i] && o + 1 < records.length; r++) {
-        const k = records[o + 1];
+        const k = withoutCopies(records[o + 1]);
         arrows++;
         segments += k + 1;
         o += 4 + 2 * k;
@@ -128,7 +135,7 @@ class Diagram {
       this.firstArrow[i] = arrow;
       for (let r = 0; r < this.n[i] && arrow < arrows; r++) {
         const p = records[o];
-        const k = records[o + 1];
+        const k = withoutCopies(records[o + 1]);
         o += 2;
         this.arrowChild[arrow] = i;
         this.arrowParent[arrow] = p >= 0 && p < this.count ? p : i;
@@ -136,7 +143,7 @@ class Diagram {
         let py = this.y[i];
         for (let j = 0; j < k; j++, o += 2) {
           const qx = px + records[o];
-          const qy = py + records[o + 1];
+          const qy = py + withoutCopies(records[o + 1]);
           this.setSegment(s++, arrow, px, py, qx, qy, 0);
           px = qx;
           py = qy;

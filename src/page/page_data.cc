@@ -165,19 +165,39 @@ uint64_t arrow_count(const ENS_RECTANGLES& rectangles) {
   return count;
 }
 
+// How many copies of route[j] follow it, at most kMaxCopies: every detour
+// starts its first half again from the point it turns at, so the route
+// repeats points (zero-length lines in the SVG).
+constexpr int64_t kMaxCopies = 3;
+int64_t copies_after(const Route& route, size_t j) {
+  int64_t copies = 0;
+  while (copies < kMaxCopies && j + 1 + copies < route.size() &&
+         route[j + 1 + copies] == route[j]) {
+    ++copies;
+  }
+  return copies;
+}
+
 // One arrow's record: the parent's index, the route's points after its
-// start as offsets, and the head's end from the aim point.
+// start as offsets, and the head's end from the aim point. A stored point's
+// copies that follow it ride in the low two bits: the count is 4 stored + the
+// start's copies, each point dx, 4 dy + its copies.
 void write_arrow(int64_t parent_index, const FORME_RECTANGLE& parent, const ArrowShape& shape,
                  BlockWriter& w) {
   const Route& route = shape.route;
+  const size_t first_stored = 1 + copies_after(route, 0);
+  int64_t stored = 0;
+  for (size_t j = first_stored; j < route.size(); j += 1 + copies_after(route, j)) ++stored;
   w.number(parent_index);
   w.literal(",");
-  w.number(static_cast<int64_t>(route.size() - 1));
-  for (size_t j = 1; j < route.size(); ++j) {
+  w.number(4 * stored + copies_after(route, 0));
+  size_t before = 0;
+  for (size_t j = first_stored; j < route.size(); j += 1 + copies_after(route, j)) {
     w.literal(",");
-    w.number(route[j].x - route[j - 1].x);
+    w.number(route[j].x - route[before].x);
     w.literal(",");
-    w.number(route[j].y - route[j - 1].y);
+    w.number(4 * (route[j].y - route[before].y) + copies_after(route, j));
+    before = j;
   }
   // The aim point in millionths: x + 3.5 largeur is a whole number of half
   // pixels, so the offsets are exact.

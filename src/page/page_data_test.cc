@@ -78,10 +78,11 @@ TEST(PageData, TheWholeBlockOfASmallDiagram) {
             R"("files":[0,"p.li",-1,"o.li",1,"c.li",2,"s.li"],)"
             // The child's first arrow: straight, the head 8.096247 right of
             // and 13.715996 below the aim point (10, 82). The second: the
-            // start again, then (2, 214) left of the obstacle. The self
-            // arrow: down to 30 below its own bottom, head 15 under the aim.
-            R"("arrows":[0,0,8.096247,13.715996,0,2,0,0,-93,-60,-1.209902,14.972527,)"
-            R"(3,1,0,102,0,15]})");
+            // start and one copy of it (4 * 1 + 1), then (2, 214) left of
+            // the obstacle (dy -60 stored as 4 * -60). The self arrow: down
+            // to 30 below its own bottom (4 * 102), head 15 under the aim.
+            R"("arrows":[0,0,8.096247,13.715996,0,5,-93,-240,-1.209902,14.972527,)"
+            R"(3,4,0,408,0,15]})");
   // The counters stepped as the SVG's routing steps them.
   EXPECT_EQ(d.obstacle.marge_x, 6);
   EXPECT_EQ(d.obstacle.marge_y, 10);

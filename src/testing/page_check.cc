@@ -265,31 +265,44 @@ void add_lines(std::string_view text, int64_t x, int64_t y, int64_t size,
   }
 }
 
+// v div 4, rounded down (an arithmetic shift): the stored numbers carry a
+// count of copies in their two low bits.
+int64_t floor_quarter(int64_t v) { return v >> 2; }
+
 // The next arrow record from the arrows list at *at.
 bool add_arrow(DataReader& r, const JsonNode& arrows, const std::vector<Box>& boxes,
                const Box& child, size_t* at, std::vector<std::string>& elements) {
   const std::string which = "arrow record at " + std::to_string(*at);
   const size_t size = arrows.children.size();
-  int64_t p = 0, k = 0;
+  int64_t p = 0, count = 0;
   if (*at + 2 > size) return r.fail(which + ": the list ends inside it");
   if (!r.integer(r.item(arrows, *at), which + " parent", &p)) return false;
-  if (!r.integer(r.item(arrows, *at + 1), which + " point count", &k)) return false;
+  if (!r.integer(r.item(arrows, *at + 1), which + " point count", &count)) return false;
   *at += 2;
   if (p < 0 || p >= static_cast<int64_t>(boxes.size())) return r.fail(which + ": no such parent");
-  // Room for the k offsets and the head's two numbers.
+  // The count is 4 k + the start's copies; room for the k points and the
+  // head's two numbers.
+  const int64_t k = floor_quarter(count);
   if (k < 0 || size - *at < 2 || static_cast<uint64_t>(k) > (size - *at - 2) / 2) {
     return r.fail(which + ": the list ends inside it");
   }
   int64_t x = child.x + child.w / 2;
   int64_t y = child.y;
+  // Each copy of a point is a zero-length line from it.
+  auto copies = [&](int64_t n) {
+    for (int64_t c = 0; c < n; ++c) elements.push_back(numbers_line("line", {x, y, x, y}));
+  };
+  copies(count - 4 * k);
   for (int64_t j = 0; j < k; ++j) {
-    int64_t dx = 0, dy = 0;
+    int64_t dx = 0, dy4 = 0;
     if (!r.integer(r.item(arrows, *at), which + " offset", &dx)) return false;
-    if (!r.integer(r.item(arrows, *at + 1), which + " offset", &dy)) return false;
+    if (!r.integer(r.item(arrows, *at + 1), which + " offset", &dy4)) return false;
     *at += 2;
+    const int64_t dy = floor_quarter(dy4);
     elements.push_back(numbers_line("line", {x, y, x + dx, y + dy}));
     x += dx;
     y += dy;
+    copies(dy4 - 4 * dy);
   }
   int64_t hx = 0, hy = 0;
   for (int64_t* h : {&hx, &hy}) {

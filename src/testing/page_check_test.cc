@@ -38,7 +38,7 @@ const char kData[] =
     R"({"format":1,"title":"t\u003c","width":100,"height":216,)"
     R"("boxes":[10,10,70,72,0,0,10,112,70,84,1,1],"names":["A","B"],)"
     R"("attributes":["","+ x:INTEGER"],"methods":["","- m \u003c\u0026\u003e \u00e9"],)"
-    R"("dirs":["src"],"files":[0,"a.li",-1,"b.li"],"arrows":[0,1,0,-15,-0.5,14.999999]})";
+    R"("dirs":["src"],"files":[0,"a.li",-1,"b.li"],"arrows":[0,4,0,-60,-0.5,14.999999]})";
 
 const std::vector<std::string> kElements = {
     "size 100 216",
@@ -102,7 +102,7 @@ TEST(PageCheck, DataBlockFaults) {
       {"\"width\":100,\"height\":216", "\"height\":216,\"width\":100",
        "key 2 is \"height\", not \"width\""},
       {"14.999999]}", "14.999999],\"more\":0}", "key 11 is \"more\", not none"},
-      {",\"arrows\":[0,1,0,-15,-0.5,14.999999]", "", "key 10 is none, not \"arrows\""},
+      {",\"arrows\":[0,4,0,-60,-0.5,14.999999]", "", "key 10 is none, not \"arrows\""},
       {"10,10,70,72,0,0,", "10,10,70,72,0,", "boxes holds 11 numbers, not 6 a box"},
       {"10,10,70,72,0,0,", "10,10,71,72,0,0,", "box 0: width not 7 pixels a character"},
       {"10,10,70,72,0,0,", "10,10,70,72.0,0,0,", "boxes[3] is not an integer: 72.0"},
@@ -113,8 +113,14 @@ TEST(PageCheck, DataBlockFaults) {
       {"\"dirs\":[\"src\"]", "\"dirs\":[\"src\",\"lib\"]", "dirs[1] is no box's directory"},
       {"[0,\"a.li\"", "[1,\"a.li\"", "files of box 0: directory index out of range"},
       {"\"b.li\"", "\"x/b.li\"", "files of box 1: name holds '/'"},
-      {"[0,1,0,-15,", "[2,1,0,-15,", "arrow record at 0: no such parent"},
-      {"[0,1,0,-15,", "[0,2,0,-15,", "arrow record at 0: the list ends inside it"},
+      {"[0,4,0,-60,", "[2,4,0,-60,", "arrow record at 0: no such parent"},
+      {"[0,4,0,-60,", "[0,8,0,-60,", "arrow record at 0: the list ends inside it"},
+      // Copies of a point in the low two bits: a zero-length line each.
+      {"[0,4,0,-60,", "[0,5,0,-60,",
+       "element 11 of 13 (svg) and 14 (page): svg line 45 112 45 97, page line 45 112 45 112"},
+      {"[0,4,0,-60,", "[0,4,0,-59,",
+       "element 12 of 13 (svg) and 14 (page): svg path 45.000000 97.000000 44.500000 96.999999, "
+       "page line 45 97 45 97"},
       {"-0.5,14.999999]", "-0.5]", "arrow record at 0: the list ends inside it"},
       {"14.999999]", "14.999999,0]", "arrows holds 1 values after the last box's records"},
       {"14.999999]", "14.9999991]",
