@@ -3,7 +3,9 @@
 // Content-Security-Policy shuts everything else out.
 import assert from "node:assert/strict";
 import {createHash} from "node:crypto";
+import fs from "node:fs";
 import path from "node:path";
+import {pathToFileURL} from "node:url";
 import {after, before, test} from "node:test";
 import * as h from "./helper.mjs";
 
@@ -64,6 +66,28 @@ if (env.skip) {
       for (const k of ["x", "y", "scale"]) assert.ok(Math.abs(again[k] - fitted[k]) < 1e-6, `${k}: ${again[k]} vs ${fitted[k]}`);
     } finally {
       await context.close();
+    }
+  });
+
+  // Still to do in page.js: its top-level function declarations (collapse,
+  // lines, boxExtents, ...) become window properties. Drop the todo once the
+  // script keeps them to itself.
+  test("the page adds nothing to the window but protodiag", {todo: "page.js declares its helpers on window"}, async () => {
+    // A blank page at a file:// address has the same browser globals (a
+    // secure context's), so what is left is the page's own.
+    const blankFile = path.join(work, "blank.html");
+    fs.writeFileSync(blankFile, "<!DOCTYPE html><title>blank</title>");
+    const blank = await browser.newContext();
+    const {context, page} = await h.openPage(browser, trees.example.url);
+    try {
+      const blankPage = await blank.newPage();
+      await blankPage.goto(pathToFileURL(blankFile).href);
+      const globals = (p) => p.evaluate(() => Object.getOwnPropertyNames(window));
+      const base = new Set(await globals(blankPage));
+      assert.deepEqual((await globals(page)).filter((g) => !base.has(g)), ["protodiag"]);
+    } finally {
+      await context.close();
+      await blank.close();
     }
   });
 
