@@ -1583,6 +1583,12 @@
       return this.setView(this.fittedView());
     }
 
+    isFitted() {
+      const f = this.fittedView();
+      const v = this.view;
+      return Math.abs(v.scale - f.scale) <= 1e-9 * f.scale && v.x === f.x && v.y === f.y;
+    }
+
     setView(v) {
       const x = Number(v.x);
       const y = Number(v.y);
@@ -1717,7 +1723,10 @@
       c.addEventListener("wheel", (e) => this.wheel(e), { passive: false });
       window.addEventListener("keydown", (e) => this.key(e));
       window.addEventListener("resize", () => {
+        // A fitted view stays fitted; any other keeps its centre and scale.
+        const fitted = this.isFitted();
         this.resize();
+        if (fitted) this.view = this.fittedView();
         this.drawNow();
       });
       window.addEventListener("hashchange", () => this.selectFromHash());
