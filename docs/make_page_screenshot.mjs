@@ -33,8 +33,8 @@ function options(argv) {
   return o;
 }
 
-function run(command, args) {
-  const r = spawnSync(command, args, {cwd: REPO, stdio: ["ignore", "ignore", "inherit"]});
+function run(command, args, cwd = REPO) {
+  const r = spawnSync(command, args, {cwd, stdio: ["ignore", "ignore", "inherit"]});
   if (r.status !== 0) throw new Error(`${command} ${args.join(" ")} exited ${r.status}`);
 }
 
@@ -107,7 +107,7 @@ async function generated(browser, o, work) {
   const src = path.join(work, "n500");
   run("python3", [path.join(REPO, "bench/gen_tree.py"), "--out", src, "--size", "500", "--seed", "1"]);
   const html = path.join(work, "n500.html");
-  run(o.binary, [src, html]);
+  run(o.binary, ["n500", html], work);  // the paths show as n500/...
   fs.mkdirSync(o.shots, {recursive: true});
   const shot = async (page, name) => {
     const out = path.join(o.shots, name);
