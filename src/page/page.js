@@ -12,7 +12,7 @@
   const FULL_TEXT_SCALE = 0.55; // every line is drawn from this scale up
   const NAMES_SCALE = 0.28; // names (and the separators) from this scale up
   const SEPARATOR_SCALE = 0.08; // separators in boxes-only drawing
-  const BITMAP_LONG_SIDE = 16384; // the whole-diagram bitmap's bounds
+  const BITMAP_LONG_SIDE = 8192; // the bounds of the bitmap made at load
   const BITMAP_AREA = 4 * 1024 * 1024;
   const FINE_AREA = 6 * 1024 * 1024; // each finer bitmap's, made once ready
   const TILE_WIDTH = 8192; // the widest canvas a bitmap level is cut into
@@ -340,9 +340,9 @@
         level[i] = l;
         this.levels[l].used++;
         const { cols, base } = this.levels[l];
-        const [c0, c1, r0, r1] = this.cells(l, b[4 * i], b[4 * i + 1], b[4 * i + 2], b[4 * i + 3]);
-        for (let r = r0; r <= r1; r++) {
-          for (let c = c0; c <= c1; c++) start[base + r * cols + c + 1]++;
+        const range = this.cells(l, b[4 * i], b[4 * i + 1], b[4 * i + 2], b[4 * i + 3]);
+        for (let r = range[2]; r <= range[3]; r++) {
+          for (let c = range[0]; c <= range[1]; c++) start[base + r * cols + c + 1]++;
         }
       }
       for (let c = 0; c < this.cellCount; c++) start[c + 1] += start[c];
@@ -350,9 +350,9 @@
       const items = new Int32Array(start[this.cellCount]);
       for (let i = 0; i < this.count; i++) {
         const { cols, base } = this.levels[level[i]];
-        const [c0, c1, r0, r1] = this.cells(level[i], b[4 * i], b[4 * i + 1], b[4 * i + 2], b[4 * i + 3]);
-        for (let r = r0; r <= r1; r++) {
-          for (let c = c0; c <= c1; c++) items[next[base + r * cols + c]++] = i;
+        const range = this.cells(level[i], b[4 * i], b[4 * i + 1], b[4 * i + 2], b[4 * i + 3]);
+        for (let r = range[2]; r <= range[3]; r++) {
+          for (let c = range[0]; c <= range[1]; c++) items[next[base + r * cols + c]++] = i;
         }
       }
       this.start = start;
@@ -400,9 +400,10 @@
   // consecutive stretches (up to 16, within CHUNK_SIZE pixels) instead of
   // single ones. A head's triangle reaches 15 px past its end, 7.5 aside.
   function chunkExtents(d) {
-    const first = [0];
-    const e = [];
+    const first = new Int32Array(d.segmentCount + 1);
+    const e = new Float64Array(4 * d.segmentCount);
     const seg = d.seg;
+    let n = 0; // runs closed
     let bx0 = 0;
     let by0 = 0;
     let bx1 = 0;
@@ -418,7 +419,7 @@
         const gy0 = Math.min(by0, y0);
         const gx1 = Math.max(bx1, x1);
         const gy1 = Math.max(by1, y1);
-        const fits = gx1 - gx0 <= CHUNK_SIZE && gy1 - gy0 <= CHUNK_SIZE && s - first[first.length - 1] < 16;
+        const fits = gx1 - gx0 <= CHUNK_SIZE && gy1 - gy0 <= CHUNK_SIZE && s - first[n] < 16;
         if (fits && d.segArrow[s] === d.segArrow[s - 1]) {
           bx0 = gx0;
           by0 = gy0;
@@ -426,8 +427,11 @@
           by1 = gy1;
           continue;
         }
-        e.push(bx0, by0, bx1, by1);
-        first.push(s);
+        e[4 * n] = bx0;
+        e[4 * n + 1] = by0;
+        e[4 * n + 2] = bx1;
+        e[4 * n + 3] = by1;
+        first[++n] = s;
       }
       bx0 = x0;
       by0 = y0;
@@ -435,10 +439,13 @@
       by1 = y1;
     }
     if (d.segmentCount > 0) {
-      e.push(bx0, by0, bx1, by1);
-      first.push(d.segmentCount);
+      e[4 * n] = bx0;
+      e[4 * n + 1] = by0;
+      e[4 * n + 2] = bx1;
+      e[4 * n + 3] = by1;
+      first[++n] = d.segmentCount;
     }
-    return { first: Int32Array.from(first), extents: Float64Array.from(e) };
+    return { first: first.slice(0, n + 1), extents: e.slice(0, 4 * n) };
   }
 
   // ---------------------------------------------------------------------------
@@ -816,7 +823,16 @@
 
     // A line one pixel wide between two points (pixels), cut to the layer.
     line(x1, y1, x2, y2) {
-      if (Math.abs(x2 - x1) >= Math.abs(y2 - y1)) this.shallow(x1, y1, x2, y2);
+      const dx = Math.abs(x2 - x1);
+      const dy = Math.abs(y2 - y1);
+      if (dx <= 1 && dy <= 1) {
+        // Within a pixel or so (most stretches of a far view): one piece.
+        const half = Math.max(dx, dy) / 2;
+        const x = (x1 + x2) / 2;
+        this.shared((y1 + y2) / 2, x - half, x + half);
+        return;
+      }
+      if (dx >= dy) this.shallow(x1, y1, x2, y2);
       else this.steep(x1, y1, x2, y2);
     }
 
@@ -978,7 +994,7 @@
       this.dpr = 1;
       this.cssWidth = 1;
       this.cssHeight = 1;
-      this.bitmap = new WholeBitmap(diagram, family, bounds);
+      this.bitmap = new WholeBitmap(diagram, family, bounds, chunks);
       this.layer = new LineLayer();
     }
 
@@ -1145,8 +1161,10 @@
   // bounded size; far views and the overview are made from it.
 
   class WholeBitmap {
-    constructor(diagram, family, bounds) {
+    // chunks: the runs of stretches the index holds (chunkExtents).
+    constructor(diagram, family, bounds, chunks) {
       this.d = diagram;
+      this.chunks = chunks;
       this.ox = bounds.x0;
       this.oy = bounds.y0;
       this.dw = bounds.x1 - bounds.x0;
@@ -1192,7 +1210,8 @@
     // Large ones: computed, then cut into tiles a canvas can hold.
     rastered(scale) {
       const { w, h } = this.size(scale);
-      const image = new Raster({ scale, ox: this.ox, oy: this.oy, w, h }, this.d).render();
+      const spec = { scale, ox: this.ox, oy: this.oy, w, h, chunks: this.chunks };
+        const image = new Raster(spec, this.d).render();
       const tiles = [];
       for (let x = 0; x < w; x += TILE_WIDTH) {
         const canvas = document.createElement("canvas");
@@ -1252,7 +1271,8 @@
   // wide, as the main view draws them), and the coverage becomes colour once.
 
   class Raster {
-    // spec: the scale, the diagram point at pixel (0, 0), the size in pixels.
+    // spec: the scale, the diagram point at pixel (0, 0), the size in pixels
+    // and the runs of stretches of the index.
     constructor(spec, diagram) {
       this.b = spec;
       this.d = diagram;
@@ -1266,7 +1286,17 @@
 
     render() {
       const d = this.d;
-      for (let s = 0; s < d.segmentCount; s++) this.line(s);
+      const { first, extents } = this.b.chunks;
+      for (let c = 0; c + 1 < first.length; c++) {
+        // A run smaller than two pixels is drawn as one stretch from its
+        // start to its end: the same ink at this size, a fraction of the work.
+        const size = Math.max(extents[4 * c + 2] - extents[4 * c], extents[4 * c + 3] - extents[4 * c + 1]);
+        if (size * this.b.scale < 2) {
+          this.line(first[c], first[c + 1] - 1);
+        } else {
+          for (let s = first[c]; s < first[c + 1]; s++) this.line(s, s);
+        }
+      }
       this.lines.resolve();
       for (let i = 0; i < d.count; i++) this.box(i);
       const image = new ImageData(this.w, this.h);
@@ -1312,15 +1342,16 @@
       this.add(this.boxInk, x1 - e, y0 + e, x1 + e, y1 - e, 1);
     }
 
-    line(s) {
+    // From the start of stretch s to the end of stretch t.
+    line(s, t) {
       const d = this.d;
       const k = this.b.scale;
       const ox = this.b.ox;
       const oy = this.b.oy;
       const x1 = d.seg[4 * s];
       const y1 = d.seg[4 * s + 1];
-      const x2 = d.seg[4 * s + 2];
-      const y2 = d.seg[4 * s + 3];
+      const x2 = d.seg[4 * t + 2];
+      const y2 = d.seg[4 * t + 3];
       if (x1 === x2 && y1 === y2) return;
       this.lines.line((x1 - ox) * k, (y1 - oy) * k, (x2 - ox) * k, (y2 - oy) * k);
     }
