@@ -60,17 +60,25 @@ function quantile(xs, q) {
   return s[Math.min(s.length - 1, Math.max(0, Math.ceil(q * s.length) - 1))];
 }
 
-// Median wall time of protodiag SRC OUT over `runs` runs, after one warm-up.
-function timeWrite(o, src, out, layout) {
+// Median wall times of protodiag SRC OUT writing the page and the SVG, over
+// `runs` runs each after one warm-up of each; the two alternate, so that both
+// see the same state of a shared machine.
+function timeWrites(o, src, html, svg, layout) {
   const env = {...process.env, PROTODIAG_LAYOUT: layout};
-  const once = () => {
+  const once = (out) => {
     const t0 = process.hrtime.bigint();
     const run = spawnSync(o.binary, [src, out], {env, stdio: "ignore"});
     if (run.status !== 0) throw new Error(`${o.binary} ${src} ${out} exited ${run.status}`);
     return Number(process.hrtime.bigint() - t0) / 1e9;
   };
-  once();
-  return median(Array.from({length: o.runs}, once));
+  once(html);
+  once(svg);
+  const times = {html: [], svg: []};
+  for (let r = 0; r < o.runs; r++) {
+    times.html.push(once(html));
+    times.svg.push(once(svg));
+  }
+  return {writeHtml: median(times.html), writeSvg: median(times.svg)};
 }
 
 // Records when the page's state becomes "ready", in ms since navigation start
@@ -160,8 +168,7 @@ async function main() {
     const html = path.join(out, `${c.name}.html`);
     const svg = path.join(out, `${c.name}.svg`);
     console.error(`page_bench: ${c.name}: writing (${o.runs} runs each)`);
-    const writeHtml = timeWrite(o, src, html, c.layout);
-    const writeSvg = timeWrite(o, src, svg, c.layout);
+    const {writeHtml, writeSvg} = timeWrites(o, src, html, svg, c.layout);
     console.error(`page_bench: ${c.name}: the page in Chromium`);
     const m = await measurePage(browser, pathToFileURL(html).href, o);
     console.error(`page_bench: ${c.name}: the SVG's first screen`);
@@ -189,7 +196,7 @@ function report(rows, o) {
   for (const r of table) console.log(line(r));
   console.log(`\n${o.views} views a scale, each centred on a box, spread over the boxes in placement order; ` +
     "find: the slowest of 5 queries (median of 5 runs each); write: median of " +
-    `${o.runs} whole runs; viewport 1280x800.`);
+    `${o.runs} whole runs, page and SVG alternating; viewport 1280x800.`);
 
   console.log("\nTargets:");
   const check = (ok, text) => console.log(`  ${ok ? "ok  " : "MISS"} ${text}`);
