@@ -359,9 +359,9 @@
       this.items = items;
     }
 
-    // Writes the items meeting the rectangle into out, each once, in index
-    // order; returns how many.
-    query(x0, y0, x1, y1, out) {
+    // Writes the items meeting the rectangle into out, each once (in index
+    // order unless sorted is false); returns how many.
+    query(x0, y0, x1, y1, out, sorted = true) {
       const mark = ++this.mark;
       const { stamp, start, items, boxes: b } = this;
       let n = 0;
@@ -380,7 +380,7 @@
           }
         }
       }
-      out.subarray(0, n).sort();
+      if (sorted) out.subarray(0, n).sort();
       return n;
     }
   }
@@ -799,11 +799,15 @@
         this.diff.fill(0);
       }
       this.clean = false;
+      this.top = h; // the rows with ink: top to bottom
+      this.bottom = -1;
     }
 
     // Adds coverage a to row r from x0 to x1 (pixels, x0 <= x1).
     span(r, x0, x1, a) {
       if (r < 0 || r >= this.h || a <= 0) return;
+      if (r < this.top) this.top = r;
+      if (r > this.bottom) this.bottom = r;
       const w = this.w;
       const lo = Math.max(0, Math.min(w, x0));
       const hi = Math.max(0, Math.min(w, x1));
@@ -910,15 +914,20 @@
     }
 
     // Paints the coverage as ink over a plain background onto ctx at (0, 0)
-    // in device pixels; replaces what was there.
-    // The differences are summed and cleared on the way, so the next reset
-    // has nothing to clear.
+    // in device pixels; replaces what was there. Only the rows with ink go
+    // through the image; the rest is filled plain. The differences are summed
+    // and cleared on the way, so the next reset has nothing to clear.
     paint(ctx, background, ink) {
-      if (!this.image) this.image = ctx.createImageData(this.w, this.h);
+      const { w, h, diff, top, bottom } = this;
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.fillStyle = `rgb(${background[0]}, ${background[1]}, ${background[2]})`;
+      ctx.fillRect(0, 0, w, h);
+      this.clean = true;
+      if (bottom < top) return;
+      if (!this.image) this.image = ctx.createImageData(w, h);
       const out = new Uint32Array(this.image.data.buffer);
       const shade = palette(background, ink);
-      const { w, h, diff } = this;
-      for (let r = 0; r < h; r++) {
+      for (let r = top; r <= bottom; r++) {
         let a = 0;
         for (let p = r * (w + 1), q = r * w, end = q + w; q < end; p++, q++) {
           a += diff[p];
@@ -927,8 +936,7 @@
         }
         diff[r * (w + 1) + w] = 0;
       }
-      this.clean = true;
-      ctx.putImageData(this.image, 0, 0);
+      ctx.putImageData(this.image, 0, 0, 0, top, w, bottom - top + 1);
     }
   }
 
@@ -1080,7 +1088,9 @@
 
     // The stretches of the runs in view, in document order.
     segmentsIn(r) {
-      const nc = this.segIndex.query(r.x0, r.y0, r.x1, r.y1, this.chunkList);
+      // Order only matters where the view is not crowded (see drawHeavy).
+      const nc = this.segIndex.query(r.x0, r.y0, r.x1, r.y1, this.chunkList, false);
+      if (nc <= HEAVY_SEGMENTS) this.chunkList.subarray(0, nc).sort();
       const first = this.chunkFirst;
       let n = 0;
       for (let k = 0; k < nc; k++) {
@@ -1157,8 +1167,9 @@
   }
 
   // ---------------------------------------------------------------------------
-  // WholeBitmap: the whole diagram drawn once at load into a canvas of
-  // bounded size; far views and the overview are made from it.
+  // WholeBitmap: the whole diagram as bitmaps of bounded size, one made at
+  // load (the overview and the far views come from it) and finer ones, cut
+  // into tiles, made once the page is ready for the scales between.
 
   class WholeBitmap {
     // chunks: the runs of stretches the index holds (chunkExtents).
