@@ -69,10 +69,7 @@ if (env.skip) {
     }
   });
 
-  // Still to do in page.js: its top-level function declarations (collapse,
-  // lines, boxExtents, ...) become window properties. Drop the todo once the
-  // script keeps them to itself.
-  test("the page adds nothing to the window but protodiag", {todo: "page.js declares its helpers on window"}, async () => {
+  test("the page adds nothing to the window but protodiag", async () => {
     // A blank page at a file:// address has the same browser globals (a
     // secure context's), so what is left is the page's own.
     const blankFile = path.join(work, "blank.html");
