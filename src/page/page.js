@@ -96,38 +96,17 @@
       }
     }
 
-    // The records come in one of two forms: each route point in full (k,
-    // then dx, dy), or with the copies of a repeated point folded into the two
-    // low bits of the count and of each dy (4k + copies, 4dy + copies). The
-    // form is the one whose records end exactly at the array's end. Copies are
+    // A route's point count and each point's dy carry, in their two low
+    // bits, how many copies of the point follow it. The copies are
     // zero-length lines, which draw nothing, so only the quotients matter.
-    recordForm(records) {
-      return this.recordsEnd(records, true) === records.length ? 4 : 1;
-    }
-
-    // Where the records end when read with the given form, or -1 when they
-    // do not fit the array.
-    recordsEnd(records, folded) {
-      let o = 0;
-      for (let i = 0; i < this.count; i++) {
-        for (let r = 0; r < this.n[i]; r++) {
-          if (o + 1 >= records.length) return -1;
-          const k = folded ? Math.floor(records[o + 1] / 4) : records[o + 1];
-          if (!(k >= 0)) return -1;
-          o += 4 + 2 * k;
-        }
-      }
-      return o;
-    }
-
     // Counts the records first so every array is allocated once.
-    countArrows(records, unit) {
+    countArrows(records) {
       let arrows = 0;
       let segments = 0;
       let o = 0;
       for (let i = 0; i < this.count; i++) {
         for (let r = 0; r < this.n[i] && o + 1 < records.length; r++) {
-          const k = Math.floor(records[o + 1] / unit);
+          const k = Math.floor(records[o + 1] / 4);
           arrows++;
           segments += k + 1;
           o += 4 + 2 * k;
@@ -137,8 +116,7 @@
     }
 
     readArrows(records) {
-      const unit = this.recordForm(records);
-      const { arrows, segments } = this.countArrows(records, unit);
+      const { arrows, segments } = this.countArrows(records);
       this.arrowCount = arrows;
       this.arrowChild = new Int32Array(arrows);
       this.arrowParent = new Int32Array(arrows);
@@ -153,7 +131,7 @@
         this.firstArrow[i] = arrow;
         for (let r = 0; r < this.n[i] && arrow < arrows; r++) {
           const p = records[o];
-          const k = Math.floor(records[o + 1] / unit);
+          const k = Math.floor(records[o + 1] / 4);
           o += 2;
           this.arrowChild[arrow] = i;
           this.arrowParent[arrow] = p >= 0 && p < this.count ? p : i;
@@ -161,7 +139,7 @@
           let py = this.y[i];
           for (let j = 0; j < k; j++, o += 2) {
             const qx = px + records[o];
-            const qy = py + Math.floor(records[o + 1] / unit);
+            const qy = py + Math.floor(records[o + 1] / 4);
             // Zero-length lines draw nothing: not kept.
             if (qx !== px || qy !== py) this.setSegment(s++, arrow, px, py, qx, qy, 0);
             px = qx;
