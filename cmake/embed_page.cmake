@@ -1,40 +1,59 @@
-# Makes the page's fixed bytes from its three source files, at build time:
+# Makes the page's fixed bytes from its source files, at build time:
 #
-#   cmake -DPAGE_DIR=<src/page> -DOUTPUT=<page_assets.cc> -P embed_page.cmake
+#   cmake -DPAGE_DIR=<src/page> -DPAGE_SCRIPTS=<a.js,b.js,...> -DOUTPUT=<page_assets.cc>
+#         -P embed_page.cmake
 #
-# page.html holds five markers. @STYLE@ and @SCRIPT@ take the text of page.css
-# and page.js, @STYLE_HASH@ and @SCRIPT_HASH@ their SHA-256 as the
-# Content-Security-Policy writes it ("sha256-" and the base64 of the digest),
-# and @DATA@ is where the run writes the data block: the result is cut there
-# into kPageBeforeData and kPageAfterData (page/page_assets.h). The markers
-# are replaced in one walk over the markup, so whatever the style and the
-# script hold is copied as it is. The bytes go into the C++ source as hex
-# escapes, so no content can end the literal early.
+# The script is the files of PAGE_SCRIPTS (comma-separated paths, in the order
+# given) joined inside one strict function, so that their top-level names
+# reach each other but not the window. page.html holds five markers. @STYLE@
+# and @SCRIPT@ take the text of page.css and that script, @STYLE_HASH@ and
+# @SCRIPT_HASH@ their SHA-256 as the Content-Security-Policy writes it
+# ("sha256-" and the base64 of the digest), and @DATA@ is where the run writes
+# the data block: the result is cut there into kPageBeforeData and
+# kPageAfterData (page/page_assets.h). The markers are replaced in one walk
+# over the markup, so whatever the style and the script hold is copied as it
+# is. The bytes go into the C++ source as hex escapes, so no content can end
+# the literal early.
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(var PAGE_DIR OUTPUT)
+foreach(var PAGE_DIR PAGE_SCRIPTS OUTPUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "embed_page.cmake: ${var} is not set")
   endif()
 endforeach()
 
+# An end tag in a text would close its element early, whatever the case of
+# its letters.
+function(refuse_end_tag text tag path)
+  string(TOLOWER "${text}" lower)
+  string(FIND "${lower}" "</${tag}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${path} holds \"</${tag}\" (offset ${at}): it would end the ${tag} element")
+  endif()
+endfunction()
+
 file(READ "${PAGE_DIR}/page.html" markup)
 file(READ "${PAGE_DIR}/page.css" style)
-file(READ "${PAGE_DIR}/page.js" script)
+refuse_end_tag("${style}" style "${PAGE_DIR}/page.css")
 
-# An end tag in either text would close its element early, whatever the case
-# of its letters.
-string(TOLOWER "${script}" script_lower)
-string(FIND "${script_lower}" "</script" at)
-if(NOT at EQUAL -1)
-  message(FATAL_ERROR "${PAGE_DIR}/page.js holds \"</script\" (offset ${at}): it would end the script element")
-endif()
-string(TOLOWER "${style}" style_lower)
-string(FIND "${style_lower}" "</style" at)
-if(NOT at EQUAL -1)
-  message(FATAL_ERROR "${PAGE_DIR}/page.css holds \"</style\" (offset ${at}): it would end the style element")
-endif()
+string(REPLACE "," ";" script_files "${PAGE_SCRIPTS}")
+set(script "// The page's script: reads the diagram from the data block, draws it on a
+// canvas (only what is in view, with a level of detail), and lets the reader
+// pan, zoom, search and follow a prototype's family. Text from the data is
+// shown only through textContent and fillText. The whole script is one
+// function, so it adds nothing to the window but window.protodiag.
+(() => {
+\"use strict\";
+")
+foreach(path IN LISTS script_files)
+  file(READ "${path}" part)
+  refuse_end_tag("${part}" script "${path}")
+  string(APPEND script "\n${part}")
+endforeach()
+string(APPEND script "})();\n")
+# The joints too.
+refuse_end_tag("${script}" script "the page's script")
 
 # The base64 of the bytes a string of hex digits stands for.
 function(hex_to_base64 hex out_var)
@@ -72,14 +91,14 @@ function(hex_to_base64 hex out_var)
   set(${out_var} "${result}" PARENT_SCOPE)
 endfunction()
 
-function(csp_hash path out_var)
-  file(SHA256 "${path}" digest)
+function(csp_hash text out_var)
+  string(SHA256 digest "${text}")
   hex_to_base64("${digest}" b64)
   set(${out_var} "sha256-${b64}" PARENT_SCOPE)
 endfunction()
 
-csp_hash("${PAGE_DIR}/page.css" style_hash)
-csp_hash("${PAGE_DIR}/page.js" script_hash)
+csp_hash("${style}" style_hash)
+csp_hash("${script}" script_hash)
 
 # One walk over the markup: at each step the nearest marker is replaced and
 # the walk goes on after it, never over text it has put in.
@@ -136,7 +155,7 @@ endfunction()
 cxx_literal("${before}" before_literal)
 cxx_literal("${after}" after_literal)
 
-set(source "// Made by cmake/embed_page.cmake from src/page/page.html, page.css and page.js.
+set(source "// Made by cmake/embed_page.cmake from src/page/page.html, page.css and script/.
 #include \"page/page_assets.h\"
 
 namespace protodiag {

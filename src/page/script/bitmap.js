@@ -1,0 +1,228 @@
+// The whole diagram as bitmaps: the one made at load (far views and the
+// overview) and the finer ones made once the page is ready.
+
+/* global FULL_TEXT_SCALE, LineLayer, NAMES_SCALE, Painter */
+
+const BITMAP_LONG_SIDE = 8192; // the bounds of the bitmap made at load
+const BITMAP_AREA = 4 * 1024 * 1024;
+const FINE_AREA = 6 * 1024 * 1024; // each finer bitmap's, made once ready
+const TILE_WIDTH = 8192; // the widest canvas a bitmap level is cut into
+
+// WholeBitmap: the whole diagram as bitmaps of bounded size, one made at
+// load (the overview and the far views come from it) and finer ones, cut
+// into tiles, made once the page is ready for the scales between.
+
+class WholeBitmap {
+  // chunks: the runs of stretches the index holds (chunkExtents).
+  constructor(diagram, family, bounds, chunks) {
+    this.d = diagram;
+    this.chunks = chunks;
+    this.ox = bounds.x0;
+    this.oy = bounds.y0;
+    this.dw = bounds.x1 - bounds.x0;
+    this.dh = bounds.y1 - bounds.y0;
+    const scale = this.scaleWithin(Math.min(1, BITMAP_LONG_SIDE / Math.max(this.dw, this.dh)), BITMAP_AREA);
+    this.textual = scale >= NAMES_SCALE;
+    this.levels = [this.textual ? this.painted(scale, family) : this.rastered(scale)];
+    // Finer levels, four times finer each, made after the page is ready.
+    this.pending = [];
+    let last = scale;
+    for (let s = scale * 4; !this.textual && last < NAMES_SCALE * 2; s *= 4) {
+      const fine = this.scaleWithin(Math.min(s, NAMES_SCALE * 2), FINE_AREA);
+      if (fine <= last * 1.5) break;
+      this.pending.push(fine);
+      last = fine;
+    }
+  }
+
+  // The largest scale up to want whose bitmap has at most area pixels.
+  scaleWithin(want, area) {
+    return Math.min(want, Math.sqrt(area / (this.dw * this.dh)));
+  }
+
+  size(scale) {
+    return { w: Math.max(1, Math.ceil(this.dw * scale)), h: Math.max(1, Math.ceil(this.dh * scale)) };
+  }
+
+  // Small diagrams: drawn as the main view draws them, text included.
+  painted(scale, family) {
+    const { w, h } = this.size(scale);
+    const canvas = document.createElement("canvas");
+    canvas.width = w;
+    canvas.height = h;
+    const p = new Painter(canvas.getContext("2d"), this.d, family);
+    p.begin(this.ox, this.oy, scale, w / scale, h / scale);
+    const all = Int32Array.from({ length: this.d.count }, (_, i) => i);
+    const segs = Int32Array.from({ length: this.d.segmentCount }, (_, i) => i);
+    p.ordered(all, all.length, segs, segs.length);
+    p.texts(all, all.length, scale >= FULL_TEXT_SCALE);
+    return { scale, w, h, tiles: [{ canvas, x: 0 }] };
+  }
+
+  // Large ones: computed, then cut into tiles a canvas can hold.
+  rastered(scale) {
+    const { w, h } = this.size(scale);
+    const spec = { scale, ox: this.ox, oy: this.oy, w, h, chunks: this.chunks };
+      const image = new Raster(spec, this.d).render();
+    const tiles = [];
+    for (let x = 0; x < w; x += TILE_WIDTH) {
+      const canvas = document.createElement("canvas");
+      canvas.width = Math.min(TILE_WIDTH, w - x);
+      canvas.height = h;
+      canvas.getContext("2d").putImageData(image, -x, 0, x, 0, canvas.width, h);
+      tiles.push({ canvas, x });
+    }
+    return { scale, w, h, tiles };
+  }
+
+  // Makes the next finer level; false when there is none left.
+  refine() {
+    if (this.pending.length === 0) return false;
+    this.levels.push(this.rastered(this.pending.shift()));
+    return this.pending.length > 0;
+  }
+
+  // The coarsest level at least as fine as k device pixels per diagram
+  // pixel, or null: then the direct drawing is needed (always where the
+  // view's scale shows text).
+  levelFor(k, scale) {
+    if (this.textual || scale >= NAMES_SCALE) return null;
+    for (const level of this.levels) if (k <= level.scale) return level;
+    return null;
+  }
+
+  // Draws the level's tiles that meet the view r at k.
+  draw(ctx, level, r, k) {
+    const f = k / level.scale;
+    const sx = (r.x0 - this.ox) * level.scale;
+    const sy = (r.y0 - this.oy) * level.scale;
+    const left = sx;
+    const right = sx + (r.x1 - r.x0) * level.scale;
+    ctx.imageSmoothingEnabled = true;
+    for (const tile of level.tiles) {
+      if (tile.x > right || tile.x + tile.canvas.width < left) continue;
+      ctx.setTransform(f, 0, 0, f, (tile.x - sx) * f, -sy * f);
+      ctx.drawImage(tile.canvas, 0, 0);
+    }
+  }
+
+  // Draws level 0 whole into the rectangle (x, y, w, h) of ctx.
+  drawWhole(ctx, x, y, w, h) {
+    const level = this.levels[0];
+    for (const tile of level.tiles) {
+      ctx.drawImage(tile.canvas, x + (tile.x / level.w) * w, y, (tile.canvas.width / level.w) * w, h);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Raster: the whole-diagram bitmap of a large diagram, computed in
+// JavaScript. The canvas would take hundreds of milliseconds to stroke a
+// hundred thousand sub-pixel boxes; here each box and each stretch adds its
+// coverage to the pixels it touches (boxes and lines at least a pixel
+// wide, as the main view draws them), and the coverage becomes colour once.
+
+class Raster {
+  // spec: the scale, the diagram point at pixel (0, 0), the size in pixels
+  // and the runs of stretches of the index.
+  constructor(spec, diagram) {
+    this.b = spec;
+    this.d = diagram;
+    this.w = spec.w;
+    this.h = spec.h;
+    this.paper = new Float32Array(this.w * this.h);
+    this.boxInk = new Float32Array(this.w * this.h);
+    this.lines = new LineLayer();
+    this.lines.reset(this.w, this.h);
+  }
+
+  render() {
+    const d = this.d;
+    const { first, extents } = this.b.chunks;
+    for (let c = 0; c + 1 < first.length; c++) {
+      // A run smaller than two pixels is drawn as one stretch from its
+      // start to its end: the same ink at this size, a fraction of the work.
+      const size = Math.max(extents[4 * c + 2] - extents[4 * c], extents[4 * c + 3] - extents[4 * c + 1]);
+      if (size * this.b.scale < 2) {
+        this.line(first[c], first[c + 1] - 1);
+      } else {
+        for (let s = first[c]; s < first[c + 1]; s++) this.line(s, s);
+      }
+    }
+    this.lines.resolve();
+    for (let i = 0; i < d.count; i++) this.box(i);
+    const image = new ImageData(this.w, this.h);
+    this.colour(new Uint32Array(image.data.buffer));
+    return image;
+  }
+
+  // Adds weight times the area of the rectangle (bitmap pixels) to acc.
+  add(acc, x0, y0, x1, y1, weight) {
+    const c0 = Math.max(0, Math.floor(x0));
+    const c1 = Math.min(this.w - 1, Math.ceil(x1) - 1);
+    const r0 = Math.max(0, Math.floor(y0));
+    const r1 = Math.min(this.h - 1, Math.ceil(y1) - 1);
+    for (let r = r0; r <= r1; r++) {
+      const cover = Math.min(y1, r + 1) - Math.max(y0, r);
+      for (let c = c0; c <= c1; c++) {
+        acc[r * this.w + c] += weight * cover * (Math.min(x1, c + 1) - Math.max(x0, c));
+      }
+    }
+  }
+
+  box(i) {
+    const d = this.d;
+    const s = this.b.scale;
+    const x0 = (d.x[i] - this.b.ox) * s;
+    const y0 = (d.y[i] - this.b.oy) * s;
+    const x1 = x0 + d.w[i] * s;
+    const y1 = y0 + d.h[i] * s;
+    this.add(this.paper, x0, y0, x1, y1, 1);
+    if (x1 - x0 < 3 || y1 - y0 < 3) {
+      // A dot: the outline of a box this small covers it.
+      const cx = (x0 + x1) / 2;
+      const cy = (y0 + y1) / 2;
+      const hw = Math.max(0.5, (x1 - x0) / 2);
+      const hh = Math.max(0.5, (y1 - y0) / 2);
+      this.add(this.boxInk, cx - hw, cy - hh, cx + hw, cy + hh, 1);
+      return;
+    }
+    const e = Math.max(0.5, s);
+    this.add(this.boxInk, x0 - e, y0 - e, x1 + e, y0 + e, 1);
+    this.add(this.boxInk, x0 - e, y1 - e, x1 + e, y1 + e, 1);
+    this.add(this.boxInk, x0 - e, y0 + e, x0 + e, y1 - e, 1);
+    this.add(this.boxInk, x1 - e, y0 + e, x1 + e, y1 - e, 1);
+  }
+
+  // From the start of stretch s to the end of stretch t.
+  line(s, t) {
+    const d = this.d;
+    const k = this.b.scale;
+    const ox = this.b.ox;
+    const oy = this.b.oy;
+    const x1 = d.seg[4 * s];
+    const y1 = d.seg[4 * s + 1];
+    const x2 = d.seg[4 * t + 2];
+    const y2 = d.seg[4 * t + 3];
+    if (x1 === x2 && y1 === y2) return;
+    this.lines.line((x1 - ox) * k, (y1 - oy) * k, (x2 - ox) * k, (y2 - oy) * k);
+  }
+
+  // Background, then paper, then the arrows' grey, then the boxes' ink.
+  colour(out) {
+    const mix = (a, b, t) => a + (b - a) * t;
+    const lineInk = this.lines.diff;
+    for (let r = 0; r < this.h; r++) {
+      for (let c = 0; c < this.w; c++) {
+        const p = r * this.w + c;
+        const paper = Math.min(1, this.paper[p]);
+        const line = Math.min(1, Math.max(0, lineInk[r * (this.w + 1) + c] * 0.7));
+        const box = Math.min(1, this.boxInk[p] * 0.85);
+        const red = mix(mix(mix(241, 255, paper), 90, line), 20, box);
+        const green = mix(mix(mix(243, 255, paper), 96, line), 24, box);
+        const blue = mix(mix(mix(245, 255, paper), 104, line), 30, box);
+        out[p] = 0xff000000 | (Math.round(blue) << 16) | (Math.round(green) << 8) | Math.round(red);
+      }
+    }
+  }
+}

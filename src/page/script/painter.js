@@ -1,0 +1,260 @@
+// The canvas drawing of boxes, arrows, heads and texts, shared by the main
+// view and the whole-diagram bitmap of small diagrams.
+
+/* global DIM_INK, DIM_TEXT, FAMILY_ARROW, INK, PAPER, SELECTED, SEPARATOR_SCALE */
+
+// Painter: draws boxes and arrows in diagram coordinates relative to an
+// origin kept in JavaScript numbers, so the canvas, whose paths are single
+// precision, only sees small offsets even nine million pixels out.
+
+class Painter {
+  constructor(ctx, diagram, family) {
+    this.ctx = ctx;
+    this.d = diagram;
+    this.family = family;
+    this.ox = 0;
+    this.oy = 0;
+    this.k = 1; // device pixels per diagram pixel
+  }
+
+  // (vw, vh): the extent drawn, in diagram pixels from the origin.
+  begin(ox, oy, k, vw, vh) {
+    this.ox = ox;
+    this.oy = oy;
+    this.k = k;
+    this.vw = vw;
+    this.vh = vh;
+    this.ctx.setTransform(k, 0, 0, k, 0, 0);
+  }
+
+  // A line width that stays at least one device pixel wide.
+  width(w) {
+    return Math.max(w, 1 / this.k);
+  }
+
+  boxFrame(i, ink) {
+    const { ctx, d } = this;
+    const x = d.x[i] - this.ox;
+    const y = d.y[i] - this.oy;
+    ctx.fillStyle = PAPER;
+    ctx.fillRect(x, y, d.w[i], d.h[i]);
+    ctx.strokeStyle = ink;
+    ctx.lineWidth = this.width(2);
+    ctx.strokeRect(x, y, d.w[i], d.h[i]);
+    ctx.lineWidth = this.width(1);
+    ctx.beginPath();
+    ctx.moveTo(x, y + 30);
+    ctx.lineTo(x + d.w[i], y + 30);
+    const second = y + 55 + 12 * d.a[i];
+    ctx.moveTo(x, second);
+    ctx.lineTo(x + d.w[i], second);
+    ctx.stroke();
+  }
+
+  // The canvas strokes a line over its whole length before clipping it, so
+  // a stretch across a million pixels is cut to the view first
+  // (Liang-Barsky against the view grown by a margin).
+  clippedLine(x1, y1, x2, y2) {
+    const m = 8 / this.k;
+    const dx = x2 - x1;
+    const dy = y2 - y1;
+    if (dx === 0 && dy === 0) return; // draws nothing, as in the SVG
+    let t0 = 0;
+    let t1 = 1;
+    const edges = [-dx, x1 + m, dx, this.vw + m - x1, -dy, y1 + m, dy, this.vh + m - y1];
+    for (let e = 0; e < 8; e += 2) {
+      const p = edges[e];
+      const q = edges[e + 1];
+      if (p === 0) {
+        if (q < 0) return;
+      } else if (p < 0) {
+        t0 = Math.max(t0, q / p);
+      } else {
+        t1 = Math.min(t1, q / p);
+      }
+    }
+    if (t0 > t1) return;
+    this.ctx.moveTo(x1 + t0 * dx, y1 + t0 * dy);
+    this.ctx.lineTo(x1 + t1 * dx, y1 + t1 * dy);
+  }
+
+  // The marker's triangle: base 15 px wide centred on the end, across the
+  // last stretch, and the tip 15 px further along it.
+  trianglePath(x1, y1, x2, y2) {
+    const dx = x2 - x1;
+    const dy = y2 - y1;
+    const len = Math.hypot(dx, dy);
+    if (len === 0) return;
+    const ux = dx / len;
+    const uy = dy / len;
+    const ctx = this.ctx;
+    ctx.moveTo(x2 + 7.5 * uy, y2 - 7.5 * ux);
+    ctx.lineTo(x2 + 15 * ux, y2 + 15 * uy);
+    ctx.lineTo(x2 - 7.5 * uy, y2 + 7.5 * ux);
+    ctx.closePath();
+  }
+
+  // The heads' triangles, one fill for all; below two device pixels they
+  // would not show.
+  heads(list, ink) {
+    if (list.length === 0 || this.k * 15 < 2) return;
+    const d = this.d;
+    const ctx = this.ctx;
+    ctx.beginPath();
+    for (const s of list) {
+      this.trianglePath(d.seg[4 * s] - this.ox, d.seg[4 * s + 1] - this.oy, d.seg[4 * s + 2] - this.ox,
+        d.seg[4 * s + 3] - this.oy);
+    }
+    ctx.fillStyle = ink;
+    ctx.fill();
+  }
+
+  texts(list, count, withSlots) {
+    const { ctx, d, family } = this;
+    const dim = family.active();
+    ctx.font = "12px sans-serif";
+    for (let k = 0; k < count; k++) {
+      const i = list[k];
+      ctx.fillStyle = dim && family.flags[i] === 0 ? DIM_TEXT : INK;
+      const t = d.boxLines(i).names;
+      for (let j = 0; j < t.length; j++) ctx.fillText(t[j], d.x[i] + 10 - this.ox, d.y[i] + 20 + 12 * j - this.oy);
+    }
+    if (!withSlots) return;
+    ctx.font = "10px sans-serif";
+    for (let k = 0; k < count; k++) {
+      const i = list[k];
+      ctx.fillStyle = dim && family.flags[i] === 0 ? DIM_TEXT : INK;
+      const t = d.boxLines(i);
+      const x = d.x[i] + 10 - this.ox;
+      const top = d.y[i] - this.oy;
+      for (let j = 0; j < t.attributes.length; j++) ctx.fillText(t.attributes[j], x, top + 50 + 12 * j);
+      const mtop = top + 75 + 12 * d.a[i];
+      for (let j = 0; j < t.methods.length; j++) ctx.fillText(t.methods[j], x, mtop + 12 * j);
+    }
+  }
+
+  boxInk(i) {
+    return this.family.active() && this.family.flags[i] === 0 ? DIM_INK : INK;
+  }
+
+  // 0: no selection; 1: on the family's paths; -1: dimmed.
+  arrowStyle(s) {
+    const f = this.family;
+    if (!f.active()) return 0;
+    return f.isFamilyArrow(this.d.segArrow[s]) ? 1 : -1;
+  }
+
+  // Near views: boxes and arrows interleaved in document order, as the SVG
+  // stacks them (a box's arrows right after it). The arrows between two
+  // drawn boxes go in one path per style.
+  ordered(boxes, nb, segs, ns) {
+    const d = this.d;
+    const run = { style: 0, heads: [], open: false };
+    const owner = (j) => d.arrowChild[d.segArrow[segs[j]]];
+    let j = 0;
+    for (let k = 0; k < nb; k++) {
+      const i = boxes[k];
+      while (j < ns && owner(j) < i) this.runSegment(run, segs[j++]);
+      this.endRun(run);
+      this.boxFrame(i, this.boxInk(i));
+      while (j < ns && owner(j) === i) this.runSegment(run, segs[j++]);
+    }
+    while (j < ns) this.runSegment(run, segs[j++]);
+    this.endRun(run);
+  }
+
+  runSegment(run, s) {
+    const style = this.arrowStyle(s);
+    if (run.open && style !== run.style) this.endRun(run);
+    if (!run.open) {
+      run.open = true;
+      run.style = style;
+      this.ctx.beginPath();
+    }
+    const d = this.d;
+    this.clippedLine(d.seg[4 * s] - this.ox, d.seg[4 * s + 1] - this.oy, d.seg[4 * s + 2] - this.ox,
+      d.seg[4 * s + 3] - this.oy);
+    if (d.segHead[s]) run.heads.push(s);
+  }
+
+  endRun(run) {
+    if (!run.open) return;
+    const ink = run.style > 0 ? FAMILY_ARROW : run.style < 0 ? DIM_INK : INK;
+    this.ctx.strokeStyle = ink;
+    this.ctx.lineWidth = this.width(run.style > 0 ? 2 : 1);
+    this.ctx.stroke();
+    this.heads(run.heads, ink);
+    run.heads = [];
+    run.open = false;
+  }
+
+  // Far views: one path per style; arrows first, boxes over them.
+  batched(boxes, nb, segs, ns) {
+    const f = this.family;
+    if (!f.active()) {
+      this.segmentPath(segs, ns, () => true, INK, 1);
+      this.boxPath(boxes, nb, () => true, INK);
+      return;
+    }
+    const fam = (s) => f.isFamilyArrow(this.d.segArrow[s]);
+    this.segmentPath(segs, ns, (s) => !fam(s), DIM_INK, 1);
+    this.boxPath(boxes, nb, (i) => f.flags[i] === 0, DIM_INK);
+    this.segmentPath(segs, ns, fam, FAMILY_ARROW, 2);
+    this.boxPath(boxes, nb, (i) => f.flags[i] !== 0, INK);
+  }
+
+  segmentPath(segs, ns, keep, ink, lineWidth) {
+    const { ctx, d } = this;
+    const heads = [];
+    ctx.beginPath();
+    for (let k = 0; k < ns; k++) {
+      const s = segs[k];
+      if (!keep(s)) continue;
+      this.clippedLine(d.seg[4 * s] - this.ox, d.seg[4 * s + 1] - this.oy, d.seg[4 * s + 2] - this.ox,
+        d.seg[4 * s + 3] - this.oy);
+      if (d.segHead[s]) heads.push(s);
+    }
+    ctx.strokeStyle = ink;
+    ctx.lineWidth = this.width(lineWidth);
+    ctx.stroke();
+    this.heads(heads, ink);
+  }
+
+  boxPath(boxes, nb, keep, ink) {
+    const { ctx, d } = this;
+    const separators = this.k >= SEPARATOR_SCALE;
+    ctx.beginPath();
+    for (let k = 0; k < nb; k++) {
+      const i = boxes[k];
+      if (keep(i)) ctx.rect(d.x[i] - this.ox, d.y[i] - this.oy, d.w[i], d.h[i]);
+    }
+    ctx.fillStyle = PAPER;
+    ctx.fill();
+    ctx.strokeStyle = ink;
+    ctx.lineWidth = this.width(2);
+    ctx.stroke();
+    if (!separators) return;
+    ctx.beginPath();
+    for (let k = 0; k < nb; k++) {
+      const i = boxes[k];
+      if (!keep(i)) continue;
+      const x = d.x[i] - this.ox;
+      const y = d.y[i] - this.oy;
+      ctx.moveTo(x, y + 30);
+      ctx.lineTo(x + d.w[i], y + 30);
+      ctx.moveTo(x, y + 55 + 12 * d.a[i]);
+      ctx.lineTo(x + d.w[i], y + 55 + 12 * d.a[i]);
+    }
+    ctx.lineWidth = this.width(1);
+    ctx.stroke();
+  }
+
+  // The selected box's outline, a few device pixels wide at any scale.
+  outline(i) {
+    const { ctx, d } = this;
+    const pad = 3 / this.k;
+    ctx.strokeStyle = SELECTED;
+    ctx.lineWidth = 3 / this.k;
+    ctx.strokeRect(d.x[i] - this.ox - pad, d.y[i] - this.oy - pad, d.w[i] + 2 * pad, d.h[i] + 2 * pad);
+  }
+}

@@ -1,0 +1,176 @@
+// The spatial index that finds what lies in view, and the extents of the
+// boxes and of the runs of stretches it holds.
+
+const CHUNK_SIZE = 600; // the longest side of an indexed run of stretches
+
+// Spatial index: a grid of levels whose cells double in size. An item goes
+// to the level where it covers at most two cells each way, so a stretch of
+// a million pixels fills a handful of cells instead of thousands.
+
+class SpatialIndex {
+  constructor(bounds, boxes) {
+    this.ox = bounds.x0;
+    this.oy = bounds.y0;
+    this.boxes = boxes; // minX, minY, maxX, maxY per item
+    this.count = boxes.length / 4;
+    this.stamp = new Int32Array(this.count);
+    this.mark = 0;
+    this.range = new Int32Array(4);
+    this.makeLevels(bounds);
+    this.fill();
+  }
+
+  makeLevels(bounds) {
+    const w = Math.max(1, bounds.x1 - bounds.x0);
+    const h = Math.max(1, bounds.y1 - bounds.y0);
+    let cell = Math.max(64, Math.sqrt((w * h) / Math.max(1, this.count)) * 1.5);
+    this.levels = [];
+    let base = 0;
+    for (;;) {
+      const cols = Math.ceil(w / cell) + 1;
+      const rows = Math.ceil(h / cell) + 1;
+      this.levels.push({ cell, cols, rows, base, used: 0 });
+      base += cols * rows;
+      if (cols <= 2 && rows <= 2) break;
+      cell *= 2;
+    }
+    this.cellCount = base;
+  }
+
+  levelOf(item) {
+    const b = this.boxes;
+    const size = Math.max(b[4 * item + 2] - b[4 * item], b[4 * item + 3] - b[4 * item + 1]);
+    let l = 0;
+    while (l < this.levels.length - 1 && this.levels[l].cell < size) l++;
+    return l;
+  }
+
+  // The cells of level l the rectangle touches, into this.range as first
+  // column, last column, first row, last row.
+  cells(l, x0, y0, x1, y1) {
+    const { cell, cols, rows } = this.levels[l];
+    const range = this.range;
+    range[0] = Math.max(0, Math.floor((x0 - this.ox) / cell));
+    range[1] = Math.min(cols - 1, Math.floor((x1 - this.ox) / cell));
+    range[2] = Math.max(0, Math.floor((y0 - this.oy) / cell));
+    range[3] = Math.min(rows - 1, Math.floor((y1 - this.oy) / cell));
+    return range;
+  }
+
+  // Two passes, counting then placing, into one flat table.
+  fill() {
+    const b = this.boxes;
+    const level = new Uint8Array(this.count);
+    const start = new Int32Array(this.cellCount + 1);
+    for (let i = 0; i < this.count; i++) {
+      const l = this.levelOf(i);
+      level[i] = l;
+      this.levels[l].used++;
+      const { cols, base } = this.levels[l];
+      const range = this.cells(l, b[4 * i], b[4 * i + 1], b[4 * i + 2], b[4 * i + 3]);
+      for (let r = range[2]; r <= range[3]; r++) {
+        for (let c = range[0]; c <= range[1]; c++) start[base + r * cols + c + 1]++;
+      }
+    }
+    for (let c = 0; c < this.cellCount; c++) start[c + 1] += start[c];
+    const next = start.slice(0, this.cellCount);
+    const items = new Int32Array(start[this.cellCount]);
+    for (let i = 0; i < this.count; i++) {
+      const { cols, base } = this.levels[level[i]];
+      const range = this.cells(level[i], b[4 * i], b[4 * i + 1], b[4 * i + 2], b[4 * i + 3]);
+      for (let r = range[2]; r <= range[3]; r++) {
+        for (let c = range[0]; c <= range[1]; c++) items[next[base + r * cols + c]++] = i;
+      }
+    }
+    this.start = start;
+    this.items = items;
+  }
+
+  // Writes the items meeting the rectangle into out, each once (in index
+  // order unless sorted is false); returns how many.
+  query(x0, y0, x1, y1, out, sorted = true) {
+    const mark = ++this.mark;
+    const { stamp, start, items, boxes: b } = this;
+    let n = 0;
+    for (let l = 0; l < this.levels.length; l++) {
+      if (this.levels[l].used === 0) continue;
+      const { cols, base } = this.levels[l];
+      const [c0, c1, r0, r1] = this.cells(l, x0, y0, x1, y1);
+      for (let r = r0; r <= r1; r++) {
+        for (let c = base + r * cols + c0, end = base + r * cols + c1; c <= end; c++) {
+          for (let k = start[c]; k < start[c + 1]; k++) {
+            const i = items[k];
+            if (stamp[i] === mark) continue;
+            stamp[i] = mark;
+            if (b[4 * i] <= x1 && b[4 * i + 2] >= x0 && b[4 * i + 1] <= y1 && b[4 * i + 3] >= y0) out[n++] = i;
+          }
+        }
+      }
+    }
+    if (sorted) out.subarray(0, n).sort();
+    return n;
+  }
+}
+
+function boxExtents(d) {
+  const e = new Float64Array(4 * d.count);
+  for (let i = 0; i < d.count; i++) {
+    e[4 * i] = d.x[i] - 1;
+    e[4 * i + 1] = d.y[i] - 1;
+    e[4 * i + 2] = d.x[i] + d.w[i] + 1;
+    e[4 * i + 3] = d.y[i] + d.h[i] + 1;
+  }
+  return e;
+}
+
+// Routes hold many short stretches, so the index holds runs of an arrow's
+// consecutive stretches (up to 16, within CHUNK_SIZE pixels) instead of
+// single ones. A head's triangle reaches 15 px past its end, 7.5 aside.
+function chunkExtents(d) {
+  const first = new Int32Array(d.segmentCount + 1);
+  const e = new Float64Array(4 * d.segmentCount);
+  const seg = d.seg;
+  let n = 0; // runs closed
+  let bx0 = 0;
+  let by0 = 0;
+  let bx1 = 0;
+  let by1 = 0;
+  for (let s = 0; s < d.segmentCount; s++) {
+    const pad = d.segHead[s] ? 16 : 1;
+    const x0 = Math.min(seg[4 * s], seg[4 * s + 2]) - pad;
+    const y0 = Math.min(seg[4 * s + 1], seg[4 * s + 3]) - pad;
+    const x1 = Math.max(seg[4 * s], seg[4 * s + 2]) + pad;
+    const y1 = Math.max(seg[4 * s + 1], seg[4 * s + 3]) + pad;
+    if (s > 0) {
+      const gx0 = Math.min(bx0, x0);
+      const gy0 = Math.min(by0, y0);
+      const gx1 = Math.max(bx1, x1);
+      const gy1 = Math.max(by1, y1);
+      const fits = gx1 - gx0 <= CHUNK_SIZE && gy1 - gy0 <= CHUNK_SIZE && s - first[n] < 16;
+      if (fits && d.segArrow[s] === d.segArrow[s - 1]) {
+        bx0 = gx0;
+        by0 = gy0;
+        bx1 = gx1;
+        by1 = gy1;
+        continue;
+      }
+      e[4 * n] = bx0;
+      e[4 * n + 1] = by0;
+      e[4 * n + 2] = bx1;
+      e[4 * n + 3] = by1;
+      first[++n] = s;
+    }
+    bx0 = x0;
+    by0 = y0;
+    bx1 = x1;
+    by1 = y1;
+  }
+  if (d.segmentCount > 0) {
+    e[4 * n] = bx0;
+    e[4 * n + 1] = by0;
+    e[4 * n + 2] = bx1;
+    e[4 * n + 3] = by1;
+    first[++n] = d.segmentCount;
+  }
+  return { first: first.slice(0, n + 1), extents: e.slice(0, 4 * n) };
+}

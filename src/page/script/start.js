@@ -1,0 +1,51 @@
+// Start-up: reads the data block, builds the page, hands the scripting
+// interface to the window and marks the page ready after the first draw.
+
+/* global App, Diagram, Input */
+
+// For the tests, the benchmark and curious users (src/page/README.md).
+function scriptingInterface(app) {
+  const d = app.d;
+  return Object.freeze({
+    setView: (v) => app.setView(v || {}),
+    view: () => ({ x: app.view.x, y: app.view.y, scale: app.view.scale }),
+    fit: () => {
+      app.fit();
+    },
+    find: (text) => d.find(text).map((i) => d.names[i]),
+    select: (name) => app.selectName(name),
+    selected: () => (app.family.active() ? d.names[app.family.selected] : null),
+  });
+}
+
+function readData() {
+  const block = document.getElementById("data");
+  const data = JSON.parse(block.textContent);
+  if (!data || data.format !== 1) throw new Error("unknown data format");
+  return data;
+}
+
+function start() {
+  let data;
+  try {
+    data = readData();
+  } catch (error) {
+    document.documentElement.dataset.state = "error";
+    document.body.append(Object.assign(document.createElement("p"), {
+      className: "failure",
+      textContent: "This page's diagram could not be read: " + error.message,
+    }));
+    return;
+  }
+  const diagram = new Diagram(data);
+  document.title = diagram.title === "" ? "protodiag" : diagram.title + " \u2014 protodiag";
+  const app = new App(diagram);
+  window.protodiag = scriptingInterface(app);
+  new Input(app).listen();
+  app.selectFromHash();
+  app.drawNow();
+  document.documentElement.dataset.state = "ready";
+  app.refineLater();
+}
+
+start();
