@@ -36,20 +36,21 @@ class LineLayer {
     if (r < this.top) this.top = r;
     if (r > this.bottom) this.bottom = r;
     const w = this.w;
-    const lo = Math.max(0, Math.min(w, x0));
-    const hi = Math.max(0, Math.min(w, x1));
+    const lo = x0 < 0 ? 0 : x0 > w ? w : x0;
+    const hi = x1 < 0 ? 0 : x1 > w ? w : x1;
     const c0 = Math.floor(lo);
     const c1 = Math.floor(hi);
     const row = r * (w + 1);
+    const diff = this.diff;
     if (c0 === c1) {
       // Inside one pixel: its share of the pixel.
       const part = a * (hi - lo);
-      this.diff[row + c0] += part;
-      this.diff[row + c0 + 1] -= part;
+      diff[row + c0] += part;
+      diff[row + c0 + 1] -= part;
       return;
     }
-    this.diff[row + c0] += a;
-    this.diff[row + c1] -= a;
+    diff[row + c0] += a;
+    diff[row + c1] -= a;
   }
 
   // A line one pixel wide between two points (pixels), cut to the layer.
@@ -71,8 +72,12 @@ class LineLayer {
   // centres, the ink is shared by the two rows by the piece's mean height.
   shallow(x1, y1, x2, y2) {
     if (x2 < x1) {
-      this.shallow(x2, y2, x1, y1);
-      return;
+      const x = x1;
+      x1 = x2;
+      x2 = x;
+      const y = y1;
+      y1 = y2;
+      y2 = y;
     }
     if (!clip(x1, y1, x2, y2, -1, -1, this.w + 1, this.h + 1)) return;
     x1 = CUT[0];
@@ -85,14 +90,15 @@ class LineLayer {
       return;
     }
     const slope = (x2 - x1) / dy;
-    const ya = Math.min(y1, y2);
-    const yb = Math.max(y1, y2);
+    const ya = y1 < y2 ? y1 : y2;
+    const yb = y1 < y2 ? y2 : y1;
     for (let k = Math.floor(ya - 0.5); k + 0.5 < yb; k++) {
-      const ys = Math.max(ya, k + 0.5);
-      const ye = Math.min(yb, k + 1.5);
+      const ys = ya > k + 0.5 ? ya : k + 0.5;
+      const ye = yb < k + 1.5 ? yb : k + 1.5;
       const xs = x1 + (ys - y1) * slope;
       const xe = x1 + (ye - y1) * slope;
-      this.shared((ys + ye) / 2, Math.min(xs, xe), Math.max(xs, xe));
+      if (xs < xe) this.shared((ys + ye) / 2, xs, xe);
+      else this.shared((ys + ye) / 2, xe, xs);
     }
   }
 
@@ -107,8 +113,12 @@ class LineLayer {
   // Mostly upright: each row crossed gets the ink across its two columns.
   steep(x1, y1, x2, y2) {
     if (y2 < y1) {
-      this.steep(x2, y2, x1, y1);
-      return;
+      const x = x1;
+      x1 = x2;
+      x2 = x;
+      const y = y1;
+      y1 = y2;
+      y2 = y;
     }
     if (!clip(x1, y1, x2, y2, -1, -1, this.w + 1, this.h + 1)) return;
     x1 = CUT[0];
@@ -187,16 +197,24 @@ function clip(x1, y1, x2, y2, left, top, right, bottom) {
   const dy = y2 - y1;
   let t0 = 0;
   let t1 = 1;
-  for (let e = 0; e < 4; e++) {
-    const p = e === 0 ? -dx : e === 1 ? dx : e === 2 ? -dy : dy;
-    const q = e === 0 ? x1 - left : e === 1 ? right - x1 : e === 2 ? y1 - top : bottom - y1;
-    if (p === 0) {
-      if (q < 0) return false;
-    } else if (p < 0) {
-      t0 = Math.max(t0, q / p);
-    } else {
-      t1 = Math.min(t1, q / p);
-    }
+  // Left and right, then top and bottom: each pair bounds t from both sides.
+  if (dx === 0) {
+    if (x1 - left < 0 || right - x1 < 0) return false;
+  } else if (dx > 0) {
+    t0 = Math.max(t0, (x1 - left) / -dx);
+    t1 = Math.min(t1, (right - x1) / dx);
+  } else {
+    t1 = Math.min(t1, (x1 - left) / -dx);
+    t0 = Math.max(t0, (right - x1) / dx);
+  }
+  if (dy === 0) {
+    if (y1 - top < 0 || bottom - y1 < 0) return false;
+  } else if (dy > 0) {
+    t0 = Math.max(t0, (y1 - top) / -dy);
+    t1 = Math.min(t1, (bottom - y1) / dy);
+  } else {
+    t1 = Math.min(t1, (y1 - top) / -dy);
+    t0 = Math.max(t0, (bottom - y1) / dy);
   }
   if (t0 > t1) return false;
   CUT[0] = x1 + t0 * dx;

@@ -13,8 +13,6 @@ class SpatialIndex {
     this.oy = bounds.y0;
     this.boxes = boxes; // minX, minY, maxX, maxY per item
     this.count = boxes.length / 4;
-    this.stamp = new Int32Array(this.count);
-    this.mark = 0;
     this.range = new Int32Array(4);
     this.makeLevels(bounds);
     this.fill();
@@ -87,22 +85,32 @@ class SpatialIndex {
   }
 
   // Writes the items meeting the rectangle into out, each once (in index
-  // order unless sorted is false); returns how many.
+  // order unless sorted is false); returns how many. An item in several of
+  // the cells looked at is taken in the first of them, the one at its own
+  // first column and row or at the rectangle's.
   query(x0, y0, x1, y1, out, sorted = true) {
-    const mark = ++this.mark;
-    const { stamp, start, items, boxes: b } = this;
+    const { start, items, boxes: b, ox, oy } = this;
     let n = 0;
     for (let l = 0; l < this.levels.length; l++) {
-      if (this.levels[l].used === 0) continue;
-      const { cols, base } = this.levels[l];
-      const [c0, c1, r0, r1] = this.cells(l, x0, y0, x1, y1);
+      const level = this.levels[l];
+      if (level.used === 0) continue;
+      const { cell, cols, base } = level;
+      const range = this.cells(l, x0, y0, x1, y1);
+      const c0 = range[0];
+      const c1 = range[1];
+      const r0 = range[2];
+      const r1 = range[3];
       for (let r = r0; r <= r1; r++) {
-        for (let c = base + r * cols + c0, end = base + r * cols + c1; c <= end; c++) {
-          for (let k = start[c]; k < start[c + 1]; k++) {
+        for (let c = c0; c <= c1; c++) {
+          const at = base + r * cols + c;
+          for (let k = start[at], end = start[at + 1]; k < end; k++) {
             const i = items[k];
-            if (stamp[i] === mark) continue;
-            stamp[i] = mark;
-            if (b[4 * i] <= x1 && b[4 * i + 2] >= x0 && b[4 * i + 1] <= y1 && b[4 * i + 3] >= y0) out[n++] = i;
+            const ix = b[4 * i];
+            const iy = b[4 * i + 1];
+            if (ix > x1 || b[4 * i + 2] < x0 || iy > y1 || b[4 * i + 3] < y0) continue;
+            if (c !== c0 && c !== Math.max(0, Math.floor((ix - ox) / cell))) continue;
+            if (r !== r0 && r !== Math.max(0, Math.floor((iy - oy) / cell))) continue;
+            out[n++] = i;
           }
         }
       }
