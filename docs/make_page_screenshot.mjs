@@ -69,8 +69,9 @@ function largestFamily(data) {
   let at = 0;
   for (let i = 0; i < count; i++) {
     for (let n = data.boxes[6 * i + 5]; n > 0; n--) {
+      // A record: p, c = 4k + copies, k stored points (two numbers each), the head's end.
       const p = data.arrows[at];
-      at += 2 + 2 * data.arrows[at + 1] + 2;
+      at += 2 + 2 * Math.floor(data.arrows[at + 1] / 4) + 2;
       if (p !== i) {
         parents[i].push(p);
         children[p].push(i);

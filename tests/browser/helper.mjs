@@ -235,22 +235,6 @@ export function box(data, i) {
   return {x, y, w, h, cx: x + w / 2, cy: y + h / 2};
 }
 
-// Parents (box indices, in record order) of every box, from the arrow records.
-export function parentIndices(data) {
-  const count = data.boxes.length / 6;
-  const parents = [];
-  let at = 0;
-  for (let i = 0; i < count; i++) {
-    const mine = [];
-    for (let n = data.boxes[6 * i + 5]; n > 0; n--) {
-      mine.push(data.arrows[at]);
-      at += 2 + 2 * data.arrows[at + 1] + 2;
-    }
-    parents.push(mine);
-  }
-  return parents;
-}
-
 // How a text shows in a document: runs of white space as one space, none at the ends.
 export function shown(text) {
   return text.replace(/[ \t\r\n]+/g, " ").trim();
