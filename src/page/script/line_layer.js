@@ -164,12 +164,18 @@ class LineLayer {
     if (!this.image) this.image = ctx.createImageData(w, h);
     const out = new Uint32Array(this.image.data.buffer);
     const shade = palette(background, ink);
+    // A row changes only where a line begins, ends or crosses into it.
     for (let r = top; r <= bottom; r++) {
       let a = 0;
+      let pixel = shade[0];
       for (let p = r * (w + 1), q = r * w, end = q + w; q < end; p++, q++) {
-        a += diff[p];
-        diff[p] = 0;
-        out[q] = shade[a <= 0.002 ? 0 : a >= 1 ? 255 : (a * 255) | 0];
+        const change = diff[p];
+        if (change !== 0) {
+          a += change;
+          diff[p] = 0;
+          pixel = shade[a <= 0.002 ? 0 : a >= 1 ? 255 : (a * 255) | 0];
+        }
+        out[q] = pixel;
       }
       diff[r * (w + 1) + w] = 0;
     }
