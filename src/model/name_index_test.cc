@@ -39,6 +39,7 @@ TEST(NameIndex, NoRecordsFindNothing) {
 // Many names sharing prefixes and lengths, against a map.
 TEST(NameIndex, AgreesWithAMapOnManyNames) {
   std::vector<std::string> names;
+  names.reserve(20000);
   for (int i = 0; i < 20000; ++i) names.push_back("PROTO_" + std::to_string(i % 15000));
   const ENS_FICHIERS fichiers = named(names);
   std::map<std::string, uint32_t> last;
