@@ -205,12 +205,12 @@ bool ObstacleIndex::may_meet_box(const Edges& box) const {
   return may_meet({box.left, box.right, box.top, box.bottom, box.bottom});
 }
 
+// The edges sit beside the cell's list and the stamps are spread over the
+// whole diagram, so a box that is no candidate is told from its edges alone
+// (it stays unstamped, and is told so again if met again).
 void ObstacleIndex::consider(uint32_t position, const Edges& edges, std::vector<uint32_t>* out) {
+  if (!is_candidate(position, edges)) return;
   if (stamp_[position] == question_number_) return;
-  if (!is_candidate(position, edges)) {
-    stamp_[position] = question_number_;
-    return;
-  }
   // A candidate the line cannot meet is left for scan_all, unstamped.
   if (question_.skip_clear && !may_meet_box(edges)) return;
   stamp_[position] = question_number_;
@@ -357,7 +357,7 @@ bool ObstacleIndex::holds_more(size_t cell) const {
 }
 
 bool ObstacleIndex::would_append(uint32_t position, const Edges& edges) const {
-  if (stamp_[position] == question_number_ || !is_candidate(position, edges)) return false;
+  if (!is_candidate(position, edges) || stamp_[position] == question_number_) return false;
   return !question_.skip_clear || may_meet_box(edges);
 }
 
