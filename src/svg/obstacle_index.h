@@ -25,7 +25,9 @@ struct SegmentLine {
 };
 
 // A box's edges in pixels and the two points the routing measures from.
-struct ObstacleBounds {
+// One cache line each: the routing reads them by position, all over the
+// list, and a record across two lines would cost two misses.
+struct alignas(64) ObstacleBounds {
   int64_t left = 0;
   int64_t top = 0;
   int64_t right = 0;
