@@ -24,6 +24,7 @@
 #include "layout/box.h"
 #include "layout/dispose.h"
 #include "layout/placement.h"
+#include "model/box_text.h"
 #include "model/consolide.h"
 #include "model/model.h"
 #include "page/ecrire_page.h"
@@ -94,6 +95,7 @@ std::string tree_label(const std::string& dir) {
   return name_after_last_slash(d.substr(0, d.size() - 4));
 }
 
+// As the walk does it: each record keeps its box text, not its slot records.
 ENS_FICHIERS parse_all(const Tree& tree) {
   ENS_FICHIERS fichiers;
   fichiers.reserve(tree.texts.size());
@@ -101,6 +103,8 @@ ENS_FICHIERS parse_all(const Tree& tree) {
   for (size_t i = 0; i < tree.texts.size(); ++i) {
     fichiers.push_back(parse_source_text(parsing, tree.texts[i]));
     fichiers.back().source_path = tree.paths[i];  // the page shows it
+    build_box_text(fichiers.back());
+    release_slot_items(fichiers.back());
   }
   return fichiers;
 }
@@ -115,10 +119,14 @@ std::unique_ptr<SVG_CREATOR> fresh_creator(const ENS_FICHIERS& consolidated) {
   return creator;
 }
 
+// The records are freed outside the timing: the tool never frees them.
 void bm_parse(benchmark::State& state, const Tree* tree) {
   for (auto _ : state) {
     ENS_FICHIERS fichiers = parse_all(*tree);
     benchmark::DoNotOptimize(fichiers.data());
+    state.PauseTiming();
+    ENS_FICHIERS().swap(fichiers);
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * tree->bytes);
   state.counters["files"] = static_cast<double>(tree->texts.size());
@@ -131,11 +139,22 @@ void bm_consolide(benchmark::State& state, const ENS_FICHIERS* parsed) {
     state.ResumeTiming();
     consolide_fichiers(fichiers);
     benchmark::DoNotOptimize(fichiers.data());
+    state.PauseTiming();
+    ENS_FICHIERS().swap(fichiers);
+    state.ResumeTiming();
   }
 }
 
 // Also counts the placement passes and the pushes of boxes apart, the
 // work that the layout cannot avoid whatever its index.
+// The driver's options: the texts were built by the walk.
+LayoutOptions layout_options(LayoutMode mode) {
+  LayoutOptions options;
+  options.mode = mode;
+  options.texts_built = true;
+  return options;
+}
+
 void bm_layout(benchmark::State& state, const ENS_FICHIERS* consolidated, LayoutMode mode) {
   LayoutStats stats;
   for (auto _ : state) {
@@ -143,8 +162,11 @@ void bm_layout(benchmark::State& state, const ENS_FICHIERS* consolidated, Layout
     std::unique_ptr<SVG_CREATOR> creator = fresh_creator(*consolidated);
     stats = LayoutStats();
     state.ResumeTiming();
-    dispose_rectangles(*creator, {mode}, &stats);
+    dispose_rectangles(*creator, layout_options(mode), &stats);
     benchmark::DoNotOptimize(creator->rectangles.data());
+    state.PauseTiming();
+    creator.reset();
+    state.ResumeTiming();
   }
   state.counters["boxes"] = static_cast<double>(consolidated->size());
   state.counters["passes"] = static_cast<double>(stats.passes);
@@ -170,7 +192,7 @@ void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writ
   std::unique_ptr<SVG_CREATOR>& made = p->laid_out[mode == LayoutMode::kPacked];
   if (!made) {  // not timed: before the loop
     made = fresh_creator(p->consolidated);
-    dispose_rectangles(*made, {mode});
+    dispose_rectangles(*made, layout_options(mode));
   }
   SVG_CREATOR& laid_out = *made;
   int64_t written = 0;

@@ -73,7 +73,7 @@ std::string user_message(const Status& status) {
 int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
         const RunSettings& settings) {
   LayoutOptions layout;
-  layout.release_slot_items = true;  // nothing after the layout reads them
+  layout.texts_built = true;  // by the walk, which keeps no slot records
   if (!layout_mode_of(settings.layout, &layout.mode)) {
     if (settings.err != nullptr) settings.err->print(kBadLayoutMessage);
     return exit_failure_code;
@@ -107,7 +107,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
     owned.release();  // NOLINT(bugprone-unused-return-value): kept on purpose
   }
 
-  WalkContext context{fs, out};
+  WalkContext context{fs, out, true};
   status = parcours_dossier(root, slots, context, &creator.fichiers);
   if (!status.is_ok()) return fail(out, status);
 

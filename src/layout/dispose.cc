@@ -61,12 +61,6 @@ void end_pass(SVG_CREATOR& creator, Placement& placement, const std::vector<uint
   creator.y_courant += pass_height + kRowGap;
 }
 
-// Swapped with empty vectors, so that their memory goes back now.
-void release_slot_items(FICHIER& f) {
-  std::vector<METHODE>().swap(f.methodes.items);
-  std::vector<ATTRIBUT>().swap(f.attributs.items);
-}
-
 }  // namespace
 
 void dispose_rectangles(SVG_CREATOR& creator, const LayoutOptions& options, LayoutStats* stats,
@@ -80,7 +74,7 @@ void dispose_rectangles(SVG_CREATOR& creator, const LayoutOptions& options, Layo
   boxes.reserve(fichiers.size());
   int64_t pass_height = 0;
   for (FICHIER& f : fichiers) {
-    boxes.push_back(cree_rectangle(f));
+    boxes.push_back(options.texts_built ? box_of_built_text(f) : cree_rectangle(f));
     pass_height = std::max(pass_height, kPixelsPerLine * boxes.back().hauteur);
     if (options.release_slot_items) release_slot_items(f);
   }

@@ -27,6 +27,9 @@ struct LayoutOptions {
   // records of a large tree are most of its memory. Off, the records stay for
   // whoever reads them after the layout.
   bool release_slot_items = false;
+  // The box texts are built already (the walk built them, see WalkContext)
+  // and the slot records may be gone: the boxes are only sized.
+  bool texts_built = false;
 };
 
 // What a layout cost, for measurements.

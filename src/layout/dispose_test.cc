@@ -83,6 +83,26 @@ TEST(DisposeRectangles, ReleasedSlotItemsLeaveTheLayoutAndTheBoxTexts) {
   }
 }
 
+// The walk's form: texts built and slot records freed before the layout.
+TEST(DisposeRectangles, TextsBuiltBeforeGiveTheSameLayout) {
+  for (const LayoutMode mode : {LayoutMode::kExact, LayoutMode::kPacked}) {
+    SVG_CREATOR kept;
+    kept.fichiers = forest_model(300, 5, false);
+    consolide_fichiers(kept.fichiers);
+    SVG_CREATOR built;
+    built.fichiers = kept.fichiers;
+    for (FICHIER& f : built.fichiers) {
+      build_box_text(f);
+      release_slot_items(f);
+    }
+    dispose_rectangles(kept, {mode});
+    LayoutOptions options{mode};
+    options.texts_built = true;
+    dispose_rectangles(built, options);
+    EXPECT_EQ(dump_layout(built), dump_layout(kept));
+  }
+}
+
 TEST(DisposeRectangles, EmptyModelPlacesNothing) {
   const SVG_CREATOR c = lay_out({});
   EXPECT_TRUE(c.rectangles.empty());

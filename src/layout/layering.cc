@@ -1,22 +1,19 @@
 #include "layout/layering.h"
 
 #include <algorithm>
-#include <string_view>
-#include <unordered_map>
+
+#include "model/name_index.h"
 
 namespace protodiag {
 
 ParentGraph index_parents(const ENS_FICHIERS& fichiers) {
-  std::unordered_map<std::string_view, uint32_t> position_of;
-  position_of.reserve(fichiers.size());
-  for (size_t i = 0; i < fichiers.size(); ++i) {
-    position_of.emplace(fichiers[i].nom, static_cast<uint32_t>(i));
-  }
+  // Consolidated: every name once, so the index's position is the only one.
+  const NameIndex position_of(fichiers);
   ParentGraph graph;
   graph.offsets.reserve(fichiers.size() + 1);
   graph.offsets.push_back(0);
   for (const FICHIER& f : fichiers) {
-    for (const STRING& p : f.parents) graph.positions.push_back(position_of.at(p));
+    for (const STRING& p : f.parents) graph.positions.push_back(position_of.find(p));
     graph.offsets.push_back(static_cast<uint32_t>(graph.positions.size()));
   }
   return graph;

@@ -1,6 +1,7 @@
 #include "layout/packing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <numeric>
 #include <queue>
@@ -12,7 +13,24 @@ namespace protodiag {
 namespace {
 
 // Ranks in sweep order: y ascending, the later placed first at equal y.
+// When every y fits in 32 bits (every drawable diagram), y and the reversed
+// rank are sorted as one 64-bit key, without reading the boxes again.
 std::vector<uint32_t> sweep_order(const std::vector<PackedBox>& boxes) {
+  const bool keys_fit = std::all_of(boxes.begin(), boxes.end(), [](const PackedBox& b) {
+    return b.geometry.y >= 0 && b.geometry.y <= INT64_C(0xFFFFFFFF);
+  });
+  if (keys_fit) {
+    std::vector<uint64_t> keys(boxes.size());
+    for (uint32_t r = 0; r < boxes.size(); ++r) {
+      keys[r] = static_cast<uint64_t>(boxes[r].geometry.y) << 32 | (UINT32_MAX - r);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<uint32_t> order(boxes.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+      order[k] = UINT32_MAX - static_cast<uint32_t>(keys[k] & UINT32_MAX);
+    }
+    return order;
+  }
   std::vector<uint32_t> order(boxes.size());
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {

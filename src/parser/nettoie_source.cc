@@ -1,5 +1,8 @@
 #include "parser/nettoie_source.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace protodiag {
@@ -36,10 +39,32 @@ class Cleaner {
   static bool is_special(char c) { return c == '"' || c == '/' || c == '(' || c == ')'; }
 
   void copy_plain_run() {
-    size_t j = i_;
-    while (j < in_.size() && !is_special(in_[j])) ++j;
+    const size_t j = next_special(i_);
     out_.append(in_.substr(i_, j - i_));
     i_ = j;
+  }
+
+  // The first special byte at or after j, or the size. Eight bytes at a
+  // time where the machine is little-endian: for each special value, a byte
+  // of x ^ value is zero exactly where it occurs, and (v - 0x01..) & ~v &
+  // 0x80.. marks the lowest zero byte of v exactly (a borrow can only mark
+  // bytes above it), so the lowest mark over the four values is the first
+  // special byte of the word.
+  size_t next_special(size_t j) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr uint64_t kOnes = 0x0101010101010101ULL;
+      constexpr uint64_t kHighs = 0x8080808080808080ULL;
+      auto zero_bytes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+      for (; j + 8 <= in_.size(); j += 8) {
+        uint64_t x;
+        std::memcpy(&x, in_.data() + j, 8);
+        const uint64_t marks = zero_bytes(x ^ (kOnes * '"')) | zero_bytes(x ^ (kOnes * '/')) |
+                               zero_bytes(x ^ (kOnes * '(')) | zero_bytes(x ^ (kOnes * ')'));
+        if (marks != 0) return j + static_cast<size_t>(std::countr_zero(marks)) / 8;
+      }
+    }
+    while (j < in_.size() && !is_special(in_[j])) ++j;
+    return j;
   }
 
   void step() {

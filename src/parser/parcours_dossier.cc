@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/box_text.h"
 #include "parser/parse_source.h"
 
 namespace protodiag {
@@ -38,7 +39,12 @@ Status parse_fichier(const ENTRY& entry, PARSING& parsing, WalkContext& context,
     return Status::failure(StatusCode::kSourceNotOpen, entry.name);
   }
   fichiers->push_back(parse_source_text(parsing, std::move(text)));
-  fichiers->back().source_path = entry.path;
+  FICHIER& fichier = fichiers->back();
+  fichier.source_path = entry.path;
+  if (context.box_texts_only) {
+    build_box_text(fichier);
+    release_slot_items(fichier);
+  }
   return Status::ok();
 }
 

@@ -14,6 +14,11 @@ namespace protodiag {
 struct WalkContext {
   FileSystem& fs;
   TextSink& out;  // progress lines and "NULL"
+  // Builds each record's box text (build_box_text) as soon as it is parsed
+  // and frees its slot records, so that the walk holds what the boxes show
+  // rather than what the sources said. The layout must then be told
+  // (LayoutOptions::texts_built).
+  bool box_texts_only = false;
 };
 
 // Walks the tree below `root`, appending one record per source file to

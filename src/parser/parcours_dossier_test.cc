@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/box_text.h"
 #include "testing/memory_file_system.h"
 
 namespace protodiag {
@@ -12,10 +13,10 @@ struct Walk {
   StringSink out;
   ENS_FICHIERS fichiers;
 
-  Status run(const std::string& root_path) {
+  Status run(const std::string& root_path, bool box_texts_only = false) {
     ENTRY root;
     EXPECT_TRUE(make_entry(root_path, fs, &root).is_ok());
-    WalkContext context{fs, out};
+    WalkContext context{fs, out, box_texts_only};
     return parcours_dossier(root, SlotOptions{}, context, &fichiers);
   }
 };
@@ -44,6 +45,30 @@ TEST(Walk, DepthFirstInListingOrder) {
   // Each record keeps the path as printed, for the page's details.
   EXPECT_EQ(walk.fichiers[1].source_path, "root/s/c.li");
   EXPECT_EQ(walk.fichiers[3].source_path, "root/.li");
+}
+
+TEST(Walk, BoxTextsOnlyKeepsTheTextsAndFreesTheSlots) {
+  const char kText[] =
+      "section header\n + name := point;\nsection public\n + x, y:integer;\n"
+      " + move dx:integer and dy:integer <- ( );\n";
+  Walk full;
+  full.fs.add_file("root/p.li", kText);
+  ASSERT_TRUE(full.run("root").is_ok());
+  Walk compact;
+  compact.fs.add_file("root/p.li", kText);
+  ASSERT_TRUE(compact.run("root", true).is_ok());
+  ASSERT_EQ(compact.fichiers.size(), 1u);
+  FICHIER& expected = full.fichiers[0];
+  build_box_text(expected);
+  const FICHIER& got = compact.fichiers[0];
+  EXPECT_EQ(got.attributs.texte, "+x:INTEGER\n+y:INTEGER\n");
+  EXPECT_EQ(got.methodes.texte, expected.methodes.texte);
+  EXPECT_EQ(got.methodes.nb_lignes, 1);
+  EXPECT_EQ(got.attributs.largeur, expected.attributs.largeur);
+  EXPECT_EQ(got.methodes.largeur, expected.methodes.largeur);
+  EXPECT_TRUE(got.methodes.items.empty() && got.attributs.items.empty());
+  EXPECT_EQ(got.nom, "POINT");
+  EXPECT_EQ(got.source_path, "root/p.li");
 }
 
 TEST(Walk, PathsKeepNamesAsListedAndJoinUnderTheRoot) {

@@ -18,8 +18,7 @@ FICHIER parse_source_text(PARSING& parsing, STRING text) {
   FICHIER fichier;
   STRING nom = get_nom(parsing);  // lower case: also the own-name section's name
   fichier.parents = get_parents(parsing);
-  fichier.methodes = parse_methodes(parsing, nom);
-  fichier.attributs = parse_attributs(parsing, nom);
+  parse_slots(parsing, nom, &fichier.methodes, &fichier.attributs);
   to_upper_ascii(nom);
   fichier.nom = std::move(nom);
   return fichier;

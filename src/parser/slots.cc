@@ -238,6 +238,22 @@ List slots_of_phases(const PARSING& parsing, const STRING& nom, OfSection of_sec
 
 }  // namespace
 
+void parse_slots(const PARSING& parsing, const STRING& nom, ENS_METHODES* methodes,
+                 ENS_ATTRIBUTS* attributs) {
+  *methodes = ENS_METHODES();
+  *attributs = ENS_ATTRIBUTS();
+  if (parsing.option) return;
+  auto phase = [&](std::string_view name, Visibilite visibilite) {
+    const STRING section = get_section(parsing, name);
+    append_all(*methodes, methodes_of_section(section, visibilite));
+    append_all(*attributs, attributs_of_section(section, visibilite));
+  };
+  phase("public", Visibilite::PUBLIC);
+  if (parsing.ou) return;
+  phase("private", Visibilite::PRIVATE);
+  phase(nom, Visibilite::PROTECTED);
+}
+
 ENS_METHODES parse_methodes(const PARSING& parsing, const STRING& nom) {
   return slots_of_phases<ENS_METHODES>(parsing, nom, [](std::string_view text, Visibilite m) {
     return methodes_of_section(text, m);

@@ -24,6 +24,11 @@ ENS_METHODES parse_methodes(const PARSING& parsing, const STRING& nom);
 // Attributes, with the same section order and option rules.
 ENS_ATTRIBUTS parse_attributs(const PARSING& parsing, const STRING& nom);
 
+// parse_methodes and parse_attributs at once, each section cut out once
+// for both.
+void parse_slots(const PARSING& parsing, const STRING& nom, ENS_METHODES* methodes,
+                 ENS_ATTRIBUTS* attributs);
+
 // One ATTRIBUT per name of one declaration "a,b:type": spaces and line feeds
 // are removed, the names are the comma-separated bytes before the first ":",
 // the type (upper case, shared by all names) is everything after it, commas

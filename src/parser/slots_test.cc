@@ -218,6 +218,11 @@ TEST(SlotPhases, OrderSectionsAndApplyTheOptions) {
         << "option " << c.option << " ou " << c.ou;
     EXPECT_EQ(dump_attributs(parse_attributs(parsing, "point")), c.attributs)
         << "option " << c.option << " ou " << c.ou;
+    ENS_METHODES methodes;
+    ENS_ATTRIBUTS attributs;
+    parse_slots(parsing, "point", &methodes, &attributs);
+    EXPECT_EQ(dump_methodes(methodes), c.methodes) << "option " << c.option << " ou " << c.ou;
+    EXPECT_EQ(dump_attributs(attributs), c.attributs) << "option " << c.option << " ou " << c.ou;
   }
 }
 

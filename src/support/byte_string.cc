@@ -18,15 +18,19 @@ size_t ForwardSearch::from(size_t position) {
   return found_;
 }
 
+// Without a branch or a conditional store, so that the compiler turns the
+// loop into vector code: every source byte goes through here.
 void to_upper_ascii(std::string& s) {
   for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const auto u = static_cast<unsigned char>(c);
+    c = static_cast<char>(u - (static_cast<unsigned char>(u - 'a') < 26 ? 32 : 0));
   }
 }
 
 void to_lower_ascii(std::string& s) {
   for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const auto u = static_cast<unsigned char>(c);
+    c = static_cast<char>(u + (static_cast<unsigned char>(u - 'A') < 26 ? 32 : 0));
   }
 }
 

@@ -64,5 +64,25 @@ TEST(ForwardSearch, AgreesWithSearchFromOnRisingPositions) {
   }
 }
 
+// Every byte value, at every offset of a long string (the vector loop's
+// head, body and tail): only A-Z and a-z change.
+TEST(CaseMapping, ChangesOnlyAsciiLetters) {
+  std::string all;
+  for (int round = 0; round < 3; ++round) {
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  }
+  std::string lower = all;
+  std::string upper = all;
+  to_lower_ascii(lower);
+  to_upper_ascii(upper);
+  for (size_t i = 0; i < all.size(); ++i) {
+    const char c = all[i];
+    const char expected_lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    const char expected_upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    ASSERT_EQ(lower[i], expected_lower) << i;
+    ASSERT_EQ(upper[i], expected_upper) << i;
+  }
+}
+
 }  // namespace
 }  // namespace protodiag

@@ -116,7 +116,9 @@ class PosixFileSystem : public FileSystem {
       ::close(fd);
       return Status::ok();  // not a regular file: read as empty text
     }
-    if (st.st_size > 0) contents->reserve(static_cast<size_t>(st.st_size));
+    // One byte more than the file holds: the parser appends a line feed,
+    // which then needs no second copy of the text.
+    if (st.st_size > 0) contents->reserve(static_cast<size_t>(st.st_size) + 1);
     char buffer[1 << 16];
     for (;;) {
       ssize_t n = ::read(fd, buffer, sizeof buffer);

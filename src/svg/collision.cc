@@ -160,7 +160,7 @@ void Router::collision(size_t excluded, Point start, Point end, Route* route) {
 bool Router::first_detour(size_t excluded, Point start, Point end, Point* detour) {
   line_ = segment_line(start, end);
   known_.clear();
-  turns_.clear();
+  turning_.clear();
   index_.start_scan(start.x, start.y, end.x, end.y, excluded, line_, &found_);
   take_found(start);
   bool every_candidate = false;  // whether the scan appends the others too
@@ -195,27 +195,51 @@ bool Router::first_detour(size_t excluded, Point start, Point end, Point* detour
   }
 }
 
+namespace {
+
+// The heap order of the turning boxes: the nearest on top.
+struct Farther {
+  template <typename T>
+  bool operator()(const T& x, const T& y) const {
+    return x.distance > y.distance;
+  }
+};
+
+}  // namespace
+
 void Router::take_found(Point start) {
   for (uint32_t position : found_) {
     const ObstacleBounds& edges = index_.bounds(position);
-    known_.push_back({distance_to(start, edges), position});
-    turns_.push_back(static_cast<char>(turns_aside(edges, meeting_of(edges, line_))));
+    const uint64_t distance = distance_to(start, edges);
+    const bool turns = turns_aside(edges, meeting_of(edges, line_));
+    if (turns) {
+      turning_.push_back({distance, static_cast<uint32_t>(known_.size())});
+      std::push_heap(turning_.begin(), turning_.end(), Farther());
+    }
+    known_.push_back({distance, position});
   }
   found_.clear();
 }
 
-uint64_t Router::nearest_turning(uint64_t from, size_t* count, size_t* one) const {
-  uint64_t nearest = kFar;
+uint64_t Router::nearest_turning(uint64_t from, size_t* count, size_t* one) {
+  auto pop = [&] {
+    std::pop_heap(turning_.begin(), turning_.end(), Farther());
+    turning_.pop_back();
+  };
+  while (!turning_.empty() && turning_.front().distance < from) pop();
   *count = 0;
-  for (size_t i = 0; i < known_.size(); ++i) {
-    const uint64_t distance = known_[i].distance;
-    if (!turns_[i] || distance < from || distance > nearest) continue;
-    if (distance < nearest) {
-      nearest = distance;
-      *count = 0;
-    }
-    ++*count;
-    *one = i;
+  if (turning_.empty()) return kFar;
+  const uint64_t nearest = turning_.front().distance;
+  tied_.clear();
+  while (!turning_.empty() && turning_.front().distance == nearest) {
+    tied_.push_back(turning_.front());
+    pop();
+  }
+  *count = tied_.size();
+  *one = tied_.back().known;
+  for (const Turning& t : tied_) {
+    turning_.push_back(t);
+    std::push_heap(turning_.begin(), turning_.end(), Farther());
   }
   return nearest;
 }

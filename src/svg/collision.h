@@ -70,13 +70,14 @@ class Router {
   };
   // The detour point of the first candidate, nearest first, that gives one.
   bool first_detour(size_t excluded, Point start, Point end, Point* detour);
-  // Moves the boxes found_ holds into known_, with their distances and
-  // whether they turn the segment aside.
+  // Moves the boxes found_ holds into known_, with their distances, and
+  // those that turn the segment aside into turning_ too.
   void take_found(Point start);
   // The least distance, `from` or more, of a known box that turns the
   // segment aside (kFar when none does), how many known ones do at it, and
-  // the index into known_ of one of them.
-  uint64_t nearest_turning(uint64_t from, size_t* count, size_t* one) const;
+  // the index into known_ of one of them. `from` never decreases during one
+  // segment's search: the turning boxes nearer than it are dropped for good.
+  uint64_t nearest_turning(uint64_t from, size_t* count, size_t* one);
   // Whether the box at `position` turns the segment aside, with a detour
   // point whose x is not 0; steps its counters when it turns the segment.
   bool tries_box(uint32_t position, Point start, Point* detour);
@@ -91,8 +92,16 @@ class Router {
   SegmentLine line_;              // of the segment being routed
   std::vector<uint32_t> found_;   // positions the index has just appended
   std::vector<Candidate> known_;  // candidates found so far, in no order
-  std::vector<char> turns_;       // by index into known_
-  std::vector<Candidate> near_;   // those at the distance tried or nearer, by position
+  // The known boxes that turn the segment aside, as a heap nearest first:
+  // a long segment knows thousands of boxes, and its search asks for the
+  // nearest turning one again after each widening of the scan.
+  struct Turning {
+    uint64_t distance;
+    uint32_t known;  // index into known_
+  };
+  std::vector<Turning> turning_;
+  std::vector<Turning> tied_;
+  std::vector<Candidate> near_;  // those at the distance tried or nearer, by position
   std::vector<uint32_t> order_;
   std::vector<PendingCall> pending_;
 };

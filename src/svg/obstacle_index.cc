@@ -8,6 +8,9 @@
 namespace protodiag {
 namespace {
 
+// Edges beyond this many pixels from 0 lose the units digit in a double, so
+// may_meet skips nothing near them.
+constexpr int64_t kExactEdge = int64_t{1} << 52;
 // A box touching more cells than this is tested on every question instead.
 constexpr int64_t kMaxCellsPerBox = 64;
 // Shorter answers are sorted; longer ones go through the bit set.
@@ -67,6 +70,9 @@ void ObstacleIndex::size_grid() {
     origin_y_ = std::min(origin_y_, b.top);
     max_x = std::max(max_x, b.right);
     max_y = std::max(max_y, b.bottom);
+    for (int64_t edge : {b.left, b.top, b.right, b.bottom}) {
+      if (edge > kExactEdge || edge < -kExactEdge) edges_exact_ = false;
+    }
     total_width += static_cast<double>(b.right - b.left);
     total_height += static_cast<double>(b.bottom - b.top);
   }
@@ -125,10 +131,14 @@ void ObstacleIndex::build_grid() {
   for (size_t cell = 0; cell < cells; ++cell) count[cell + 1] += count[cell];
   cell_start_ = count;
   cell_boxes_.resize(count[cells]);
+  cell_edges_.resize(count[cells]);
   for (size_t i = 0; i < n; ++i) {
     if (is_wide[i]) continue;
-    for_each_cell(bounds_[i],
-                  [&](size_t cell) { cell_boxes_[count[cell]++] = static_cast<uint32_t>(i); });
+    const Edges edges = edges_of(bounds_[i]);
+    for_each_cell(bounds_[i], [&](size_t cell) {
+      cell_edges_[count[cell]] = edges;
+      cell_boxes_[count[cell]++] = static_cast<uint32_t>(i);
+    });
   }
   build_extent_tree();
 }
@@ -140,7 +150,7 @@ void ObstacleIndex::build_extent_tree() {
   for (size_t cell = 0; cell < cells; ++cell) {
     Extent& leaf = extent_[leaves_ + cell / kCellsPerLeaf];
     for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
-      const ObstacleBounds& b = bounds_[cell_boxes_[k]];
+      const Edges& b = cell_edges_[k];
       leaf.left = std::min(leaf.left, b.left);
       leaf.right = std::max(leaf.right, b.right);
       leaf.top = std::min(leaf.top, b.top);
@@ -185,28 +195,30 @@ void ObstacleIndex::begin_question(int64_t a, int64_t b, int64_t c, int64_t e, s
   q.skip_clear = false;
 }
 
-bool ObstacleIndex::is_candidate(uint32_t position) const {
+bool ObstacleIndex::is_candidate(uint32_t position, const Edges& box) const {
   const Question& q = question_;
-  const ObstacleBounds& box = bounds_[position];
   return q.e < box.bottom && box.top < q.b && box.left < q.high_x && q.low_x < box.right &&
          position != q.excluded;
 }
 
-bool ObstacleIndex::may_meet_box(uint32_t position) const {
-  const ObstacleBounds& box = bounds_[position];
+bool ObstacleIndex::may_meet_box(const Edges& box) const {
   return may_meet({box.left, box.right, box.top, box.bottom, box.bottom});
 }
 
-void ObstacleIndex::consider(uint32_t position, std::vector<uint32_t>* out) {
+// The edges sit beside the cell's list and the stamps are spread over the
+// whole diagram, so a box that is no candidate is told from its edges alone
+// (it stays unstamped, and is told so again if met again).
+void ObstacleIndex::consider(uint32_t position, const Edges& edges, std::vector<uint32_t>* out) {
+  if (!is_candidate(position, edges)) return;
   if (stamp_[position] == question_number_) return;
-  if (!is_candidate(position)) {
-    stamp_[position] = question_number_;
-    return;
-  }
   // A candidate the line cannot meet is left for scan_all, unstamped.
-  if (question_.skip_clear && !may_meet_box(position)) return;
+  if (question_.skip_clear && !may_meet_box(edges)) return;
   stamp_[position] = question_number_;
   out->push_back(position);
+}
+
+void ObstacleIndex::consider_wide(std::vector<uint32_t>* out) {
+  for (uint32_t position : wide_) consider(position, edges_of(bounds_[position]), out);
 }
 
 void ObstacleIndex::consider_cells(int64_t first_column, int64_t last_column, int64_t first_row,
@@ -245,10 +257,13 @@ bool ObstacleIndex::may_hold(size_t node) const {
 // lost in rounding, nothing is skipped.
 bool ObstacleIndex::may_meet(const Extent& extent) const {
   if (extent.left <= 0 && extent.right >= 0) return true;
-  constexpr int64_t kExact = int64_t{1} << 52;
-  for (int64_t edge :
-       {extent.left, extent.right, extent.top, extent.lowest_bottom, extent.bottom}) {
-    if (edge > kExact || edge < -kExact) return true;
+  // An extent's edges are some boxes' edges, so when every box's edge is
+  // within the bound, so are the extent's.
+  if (!edges_exact_) {
+    for (int64_t edge :
+         {extent.left, extent.right, extent.top, extent.lowest_bottom, extent.bottom}) {
+      if (edge > kExactEdge || edge < -kExactEdge) return true;
+    }
   }
   const SegmentLine& line = question_.line;
   const double left = static_cast<double>(extent.left) - 2;
@@ -258,7 +273,8 @@ bool ObstacleIndex::may_meet(const Extent& extent) const {
                            : line.intercept;
   };
   const double c1 = column_at(extent.lowest_bottom);
-  const double c2 = column_at(extent.bottom);
+  // One box's extent has both bottoms equal: one division.
+  const double c2 = extent.bottom == extent.lowest_bottom ? c1 : column_at(extent.bottom);
   if (std::max(c1, c2) > left && std::min(c1, c2) < right) return true;
   if (line.slope == 0) return false;
   auto row_at = [&](int64_t x) { return line.slope * static_cast<double>(x) + line.intercept; };
@@ -335,19 +351,19 @@ int64_t ObstacleIndex::nearest_open_column(int64_t row, int64_t first_column, in
 
 bool ObstacleIndex::holds_more(size_t cell) const {
   for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
-    if (would_append(cell_boxes_[k])) return true;
+    if (would_append(cell_boxes_[k], cell_edges_[k])) return true;
   }
   return false;
 }
 
-bool ObstacleIndex::would_append(uint32_t position) const {
-  if (stamp_[position] == question_number_ || !is_candidate(position)) return false;
-  return !question_.skip_clear || may_meet_box(position);
+bool ObstacleIndex::would_append(uint32_t position, const Edges& edges) const {
+  if (!is_candidate(position, edges) || stamp_[position] == question_number_) return false;
+  return !question_.skip_clear || may_meet_box(edges);
 }
 
 void ObstacleIndex::consider_cell(size_t cell, std::vector<uint32_t>* out) {
   for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
-    consider(cell_boxes_[k], out);
+    consider(cell_boxes_[k], cell_edges_[k], out);
   }
 }
 
@@ -358,7 +374,7 @@ void ObstacleIndex::find_candidates(int64_t a, int64_t b, int64_t c, int64_t e, 
   begin_question(a, b, c, e, excluded);
   const Question& q = question_;
   consider_cells(q.first_column, q.last_column, q.first_row, q.last_row, out);
-  for (uint32_t position : wide_) consider(position, out);
+  consider_wide(out);
   put_in_order(out);
 }
 
@@ -370,7 +386,7 @@ void ObstacleIndex::start_scan(int64_t a, int64_t b, int64_t c, int64_t e, size_
   q.skip_clear = true;
   q.line = line;
   consider_cells(q.column, q.column, q.row, q.row, out);
-  for (uint32_t position : wide_) consider(position, out);
+  consider_wide(out);
 }
 
 void ObstacleIndex::scan_all(std::vector<uint32_t>* out) {
@@ -380,7 +396,7 @@ void ObstacleIndex::scan_all(std::vector<uint32_t>* out) {
   q.across = 0;
   q.down = 0;
   consider_cells(q.column, q.column, q.row, q.row, out);
-  for (uint32_t position : wide_) consider(position, out);
+  consider_wide(out);
 }
 
 bool ObstacleIndex::columns_covered() const {
@@ -428,10 +444,16 @@ int64_t ObstacleIndex::reach_past_empty_cells() {
   if (!rows_covered()) return reach + 1;
   const Question& q = question_;
   int64_t gap = INT64_MAX;  // columns from the start's to the nearest open cell
+  // Once a gap is known, only nearer columns can lessen it: the searches
+  // after it look no further.
   for (int64_t row = q.first_row; row <= q.last_row; ++row) {
-    const int64_t left = nearest_open_column(row, q.first_column, q.column - q.across - 1, false);
+    const int64_t left_end = gap == INT64_MAX ? q.first_column : q.column - gap + 1;
+    const int64_t left = nearest_open_column(row, std::max(q.first_column, left_end),
+                                             q.column - q.across - 1, false);
     if (left >= 0) gap = std::min(gap, q.column - left);
-    const int64_t right = nearest_open_column(row, q.column + q.across + 1, q.last_column, true);
+    const int64_t right_end = gap == INT64_MAX ? q.last_column : q.column + gap - 1;
+    const int64_t right =
+        nearest_open_column(row, q.column + q.across + 1, std::min(q.last_column, right_end), true);
     if (right >= 0) gap = std::min(gap, right - q.column);
   }
   if (gap == INT64_MAX) return kScanComplete;

@@ -25,7 +25,9 @@ struct SegmentLine {
 };
 
 // A box's edges in pixels and the two points the routing measures from.
-struct ObstacleBounds {
+// One cache line each: the routing reads them by position, all over the
+// list, and a record across two lines would cost two misses.
+struct alignas(64) ObstacleBounds {
   int64_t left = 0;
   int64_t top = 0;
   int64_t right = 0;
@@ -134,12 +136,18 @@ class ObstacleIndex {
   // The least (upward) or the greatest column in [first_column, last_column]
   // of a cell of `row` that holds more to append; -1 when there is none.
   int64_t nearest_open_column(int64_t row, int64_t first_column, int64_t last_column, bool upward);
-  void consider(uint32_t position, std::vector<uint32_t>* out);
-  bool is_candidate(uint32_t position) const;
-  bool may_meet_box(uint32_t position) const;
+  // A box's edges as the questions test them.
+  struct Edges {
+    int64_t left, top, right, bottom;
+  };
+  static Edges edges_of(const ObstacleBounds& b) { return {b.left, b.top, b.right, b.bottom}; }
+  void consider(uint32_t position, const Edges& edges, std::vector<uint32_t>* out);
+  void consider_wide(std::vector<uint32_t>* out);
+  bool is_candidate(uint32_t position, const Edges& edges) const;
+  bool may_meet_box(const Edges& edges) const;
   // Whether the scan would append this box, or some box of this cell, were
   // it considered now.
-  bool would_append(uint32_t position) const;
+  bool would_append(uint32_t position, const Edges& edges) const;
   bool holds_more(size_t cell) const;
   // Whether the boxes under a node of the extent tree may hold a candidate
   // (one the line may meet, when skip_clear).
@@ -167,8 +175,13 @@ class ObstacleIndex {
   int64_t origin_x_ = 0, origin_y_ = 0;
   int64_t cell_width_ = 1, cell_height_ = 1;
   int64_t columns_ = 0, rows_ = 0;
+  bool edges_exact_ = true;           // every box edge within 2^52 pixels of 0
   std::vector<uint32_t> cell_start_;  // columns_ * rows_ + 1 offsets into cell_boxes_
   std::vector<uint32_t> cell_boxes_;  // positions, increasing within a cell
+  // The edges of each entry of cell_boxes_, beside it: the questions read a
+  // cell's boxes one after the other, and looking their bounds up by
+  // position would jump about the whole diagram's list.
+  std::vector<Edges> cell_edges_;
   std::vector<uint32_t> wide_;
 
   // Extent tree: a complete binary tree over the cells in row-major order,
