@@ -109,28 +109,44 @@ class Painter {
     ctx.fill();
   }
 
+  // Only the lines whose baseline lies in view, give or take four times the
+  // font size (glyphs reach above and below it), and that start before its
+  // right edge, are drawn: text costs the canvas more than anything else a
+  // near view holds.
   texts(list, count, withSlots) {
     const { ctx, d, family } = this;
     const dim = family.active();
+    const right = this.vw + 1;
     ctx.font = "12px sans-serif";
+    let ink = "";
     for (let k = 0; k < count; k++) {
       const i = list[k];
-      ctx.fillStyle = dim && family.flags[i] === 0 ? DIM_TEXT : INK;
-      const t = d.boxLines(i).names;
-      for (let j = 0; j < t.length; j++) ctx.fillText(t[j], d.x[i] + 10 - this.ox, d.y[i] + 20 + 12 * j - this.oy);
+      const x = d.x[i] + 10 - this.ox;
+      if (x > right) continue;
+      const colour = dim && family.flags[i] === 0 ? DIM_TEXT : INK;
+      if (colour !== ink) ctx.fillStyle = ink = colour;
+      this.textLines(d.boxLines(i).names, x, d.y[i] + 20 - this.oy, 48);
     }
     if (!withSlots) return;
     ctx.font = "10px sans-serif";
     for (let k = 0; k < count; k++) {
       const i = list[k];
-      ctx.fillStyle = dim && family.flags[i] === 0 ? DIM_TEXT : INK;
-      const t = d.boxLines(i);
       const x = d.x[i] + 10 - this.ox;
+      if (x > right) continue;
+      const colour = dim && family.flags[i] === 0 ? DIM_TEXT : INK;
+      if (colour !== ink) ctx.fillStyle = ink = colour;
+      const t = d.boxLines(i);
       const top = d.y[i] - this.oy;
-      for (let j = 0; j < t.attributes.length; j++) ctx.fillText(t.attributes[j], x, top + 50 + 12 * j);
-      const mtop = top + 75 + 12 * d.a[i];
-      for (let j = 0; j < t.methods.length; j++) ctx.fillText(t.methods[j], x, mtop + 12 * j);
+      this.textLines(t.attributes, x, top + 50, 40);
+      this.textLines(t.methods, x, top + 75 + 12 * d.a[i], 40);
     }
+  }
+
+  // Lines 12 px apart from baseline y, those within margin of the view.
+  textLines(lines, x, y, margin) {
+    const first = Math.max(0, Math.ceil((-margin - y) / 12));
+    const last = Math.min(lines.length - 1, Math.floor((this.vh + margin - y) / 12));
+    for (let j = first; j <= last; j++) this.ctx.fillText(lines[j], x, y + 12 * j);
   }
 
   boxInk(i) {
