@@ -1,11 +1,16 @@
 // The main canvas: the level of detail by scale, and the draw of what the
 // spatial indexes find in view.
 
-/* global BACKGROUND, BACKGROUND_RGB, DIM_INK, DIM_INK_RGB, FAMILY_ARROW, FAMILY_BOX, FULL_TEXT_SCALE, INK, INK_RGB,
-   LineLayer, NAMES_SCALE, Painter, SpatialIndex, WholeBitmap, boxExtents, chunkExtents */
+/* global BACKGROUND, BACKGROUND_RGB, CUT, DIM_INK, DIM_INK_RGB, FAMILY_ARROW, FAMILY_BOX, FULL_TEXT_SCALE, INK, INK_RGB,
+   LineLayer, NAMES_SCALE, Painter, SpatialIndex, WholeBitmap, boxExtents, chunkExtents, clip */
 
 const OVERLAY_LIMIT = 20000; // family items drawn over the bitmap at most
 const HEAVY_SEGMENTS = 600; // from this many stretches in view, the line layer
+// The canvas strokes a one-pixel line in tens of microseconds a window's
+// width: from this much length in view (device pixels), the stretches of a
+// near view whose lines are one device pixel wide (up to one device pixel a
+// diagram pixel) go through the line layer too (drawLayered).
+const LAYERED_LENGTH = 16000;
 
 // Renderer: the main canvas. Picks the level of detail from the scale and
 // draws only what the spatial indexes find in view.
@@ -69,6 +74,8 @@ class Renderer {
     p.begin(r.x0, r.y0, k, r.x1 - r.x0, r.y1 - r.y0);
     if (ns > HEAVY_SEGMENTS) {
       this.drawHeavy(r, k, nb, ns, view.scale);
+    } else if (view.scale >= NAMES_SCALE && k <= 1 && !this.family.active() && this.strokeLength(r, k, ns) > LAYERED_LENGTH) {
+      this.drawLayered(r, k, nb, ns, view.scale);
     } else if (view.scale >= NAMES_SCALE) {
       p.ordered(this.boxList, nb, this.segList, ns);
       p.texts(this.boxList, nb, view.scale >= FULL_TEXT_SCALE);
@@ -111,6 +118,83 @@ class Renderer {
       p.batched(this.boxList, nb, [], 0);
     }
     if (f.active()) p.outline(f.selected);
+  }
+
+  // How long the stretches in view are, about, in device pixels.
+  strokeLength(r, k, ns) {
+    const seg = this.d.seg;
+    const vw = r.x1 - r.x0;
+    const vh = r.y1 - r.y0;
+    let length = 0;
+    for (let j = 0; j < ns; j++) {
+      const s = this.segList[j];
+      length += Math.min(Math.abs(seg[4 * s + 2] - seg[4 * s]), vw) + Math.min(Math.abs(seg[4 * s + 3] - seg[4 * s + 1]), vh);
+    }
+    return length * k;
+  }
+
+  // Near views with long stretches and no selection: stacked as ordered()
+  // stacks them, a box over the arrows of the boxes before it and under its
+  // own and those after, but the stretches go through the line layer under
+  // every box, and only the parts the SVG draws over a box (its arrows and
+  // the later boxes') are stroked again over it, cut to it.
+  drawLayered(r, k, nb, ns, scale) {
+    const p = this.painter;
+    const d = this.d;
+    const ctx = this.ctx;
+    const layer = this.layer;
+    const seg = d.seg;
+    const ox = r.x0;
+    const oy = r.y0;
+    layer.reset(this.canvas.width, this.canvas.height);
+    const heads = [];
+    for (let j = 0; j < ns; j++) {
+      const s = this.segList[j];
+      layer.line((seg[4 * s] - ox) * k, (seg[4 * s + 1] - oy) * k, (seg[4 * s + 2] - ox) * k, (seg[4 * s + 3] - oy) * k);
+      if (d.segHead[s]) heads.push(s);
+    }
+    layer.paint(ctx, BACKGROUND_RGB, INK_RGB);
+    p.begin(ox, oy, k, r.x1 - r.x0, r.y1 - r.y0);
+    p.heads(heads, INK);
+    const over = [];
+    for (let b = 0; b < nb; b++) {
+      const i = this.boxList[b];
+      p.boxFrame(i, INK);
+      // The frame's stroke and a device pixel of its edge.
+      const m = p.width(2) / 2 + 1 / k;
+      const left = d.x[i] - m - ox;
+      const top = d.y[i] - m - oy;
+      const right = d.x[i] + d.w[i] + m - ox;
+      const bottom = d.y[i] + d.h[i] + m - oy;
+      ctx.beginPath();
+      over.length = 0;
+      for (let j = 0; j < ns; j++) {
+        const s = this.segList[j];
+        if (d.arrowChild[d.segArrow[s]] < i) continue;
+        const x1 = seg[4 * s] - ox;
+        const y1 = seg[4 * s + 1] - oy;
+        const x2 = seg[4 * s + 2] - ox;
+        const y2 = seg[4 * s + 3] - oy;
+        if (clip(x1, y1, x2, y2, left, top, right, bottom)) {
+          ctx.moveTo(CUT[0], CUT[1]);
+          ctx.lineTo(CUT[2], CUT[3]);
+        }
+        // A head reaches 15 px past its end.
+        if (d.segHead[s] && x2 >= left - 16 && x2 <= right + 16 && y2 >= top - 16 && y2 <= bottom + 16) over.push(s);
+      }
+      ctx.strokeStyle = INK;
+      ctx.lineWidth = p.width(1);
+      ctx.stroke();
+      if (over.length > 0) {
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(left, top, right - left, bottom - top);
+        ctx.clip();
+        p.heads(over, INK);
+        ctx.restore();
+      }
+    }
+    p.texts(this.boxList, nb, scale >= FULL_TEXT_SCALE);
   }
 
   // The stretches of the runs in view, in document order.
