@@ -158,9 +158,14 @@ class LineLayer {
     const { w, h, diff, top, bottom } = this;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.fillStyle = `rgb(${background[0]}, ${background[1]}, ${background[2]})`;
-    ctx.fillRect(0, 0, w, h);
     this.clean = true;
-    if (bottom < top) return;
+    if (bottom < top) {
+      ctx.fillRect(0, 0, w, h);
+      return;
+    }
+    // The rows the image does not cover.
+    if (top > 0) ctx.fillRect(0, 0, w, top);
+    if (bottom < h - 1) ctx.fillRect(0, bottom + 1, w, h - bottom - 1);
     if (!this.image) this.image = ctx.createImageData(w, h);
     const out = new Uint32Array(this.image.data.buffer);
     const shade = palette(background, ink);

@@ -61,8 +61,11 @@ class Renderer {
     const level = this.bitmap.levelFor(k, view.scale);
     const nb = level === null ? this.boxIndex.query(r.x0, r.y0, r.x1, r.y1, this.boxList) : 0;
     const ns = level === null ? this.segmentsIn(r) : 0;
+    const heavy = ns > HEAVY_SEGMENTS;
+    const layered = !heavy && level === null && view.scale >= NAMES_SCALE && k <= 1 && !this.family.active() &&
+      this.strokeLength(r, k, ns) > LAYERED_LENGTH;
     // The line layer paints the whole window; otherwise clear it first.
-    if (ns <= HEAVY_SEGMENTS) {
+    if (!heavy && !layered) {
       ctx.fillStyle = BACKGROUND;
       ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
     }
@@ -72,9 +75,9 @@ class Renderer {
     }
     const p = this.painter;
     p.begin(r.x0, r.y0, k, r.x1 - r.x0, r.y1 - r.y0);
-    if (ns > HEAVY_SEGMENTS) {
+    if (heavy) {
       this.drawHeavy(r, k, nb, ns, view.scale);
-    } else if (view.scale >= NAMES_SCALE && k <= 1 && !this.family.active() && this.strokeLength(r, k, ns) > LAYERED_LENGTH) {
+    } else if (layered) {
       this.drawLayered(r, k, nb, ns, view.scale);
     } else if (view.scale >= NAMES_SCALE) {
       p.ordered(this.boxList, nb, this.segList, ns);
