@@ -25,7 +25,7 @@ int64_t truncate_toward_zero(double value) {
 // Distance from the segment's start to the box's centre as the routing
 // measures it. Coordinate differences are capped at 2^31 pixels, far beyond
 // any drawable diagram, so that the square sum fits in 64 bits.
-uint64_t distance_to(Point start, const ObstacleBounds& box) {
+uint64_t distance_to(Point start, const ScanHit& box) {
   constexpr uint64_t kCap = uint64_t{1} << 31;
   auto magnitude = [&](int64_t from, int64_t to) {
     const uint64_t d = from >= to ? static_cast<uint64_t>(from) - static_cast<uint64_t>(to)
@@ -55,7 +55,9 @@ struct Meeting {
   int64_t bottom_column;
 };
 
-Meeting meeting_of(const ObstacleBounds& edges, const SegmentLine& line) {
+// Edges: ObstacleBounds or ScanHit.
+template <typename Edges>
+Meeting meeting_of(const Edges& edges, const SegmentLine& line) {
   Meeting m{false, false, 0};
   const double at_bottom = line.slope != 0
                                ? (static_cast<double>(edges.bottom) - line.intercept) / line.slope
@@ -69,11 +71,15 @@ Meeting meeting_of(const ObstacleBounds& edges, const SegmentLine& line) {
   return m;
 }
 
-bool over_page_edge(const ObstacleBounds& edges) { return edges.left <= 0 && edges.right >= 0; }
+template <typename Edges>
+bool over_page_edge(const Edges& edges) {
+  return edges.left <= 0 && edges.right >= 0;
+}
 
 // Whether any rule below gives the box a detour point. A box for which none
 // does changes neither the route nor a counter.
-bool turns_aside(const ObstacleBounds& edges, const Meeting& meeting) {
+template <typename Edges>
+bool turns_aside(const Edges& edges, const Meeting& meeting) {
   return over_page_edge(edges) || meeting.crosses_bottom || meeting.crosses_side;
 }
 
@@ -160,6 +166,7 @@ void Router::collision(size_t excluded, Point start, Point end, Route* route) {
 bool Router::first_detour(size_t excluded, Point start, Point end, Point* detour) {
   line_ = segment_line(start, end);
   known_.clear();
+  known_hits_.clear();
   turning_.clear();
   index_.start_scan(start.x, start.y, end.x, end.y, excluded, line_, &found_);
   take_found(start);
@@ -187,7 +194,7 @@ bool Router::first_detour(size_t excluded, Point start, Point end, Point* detour
       continue;
     }
     // With one box turning it at this distance, the order is that box.
-    if (ties == 1 ? tries_box(known_[one].position, start, detour)
+    if (ties == 1 ? tries_box(known_hits_[one], start, detour)
                   : detour_at(nearest, start, detour)) {
       return true;
     }
@@ -208,15 +215,15 @@ struct Farther {
 }  // namespace
 
 void Router::take_found(Point start) {
-  for (uint32_t position : found_) {
-    const ObstacleBounds& edges = index_.bounds(position);
-    const uint64_t distance = distance_to(start, edges);
-    const bool turns = turns_aside(edges, meeting_of(edges, line_));
+  for (const ScanHit& hit : found_) {
+    const uint64_t distance = distance_to(start, hit);
+    const bool turns = turns_aside(hit, meeting_of(hit, line_));
     if (turns) {
       turning_.push_back({distance, static_cast<uint32_t>(known_.size())});
       std::push_heap(turning_.begin(), turning_.end(), Farther());
     }
-    known_.push_back({distance, position});
+    known_.push_back({distance, hit.position});
+    known_hits_.push_back(hit);
   }
   found_.clear();
 }
@@ -244,26 +251,31 @@ uint64_t Router::nearest_turning(uint64_t from, size_t* count, size_t* one) {
   return nearest;
 }
 
-bool Router::tries_box(uint32_t position, Point start, Point* detour) {
-  const ObstacleBounds& edges = index_.bounds(position);
-  const Meeting meeting = meeting_of(edges, line_);
-  if (!turns_aside(edges, meeting)) return false;
-  const Point v = detour_point(index_.box(position), edges, line_, meeting, start.y);
+bool Router::tries_box(const ScanHit& hit, Point start, Point* detour) {
+  const Meeting meeting = meeting_of(hit, line_);
+  if (!turns_aside(hit, meeting)) return false;
+  // The middle from the edges: right - left is the box's width in pixels.
+  const ObstacleBounds edges{
+      hit.left,     hit.top,     hit.right, hit.bottom, hit.left + (hit.right - hit.left) / 2,
+      hit.center_x, hit.center_y};
+  const Point v = detour_point(index_.box(hit.position), edges, line_, meeting, start.y);
   if (v.x == 0) return false;
   *detour = v;
   return true;
 }
 
 bool Router::detour_at(uint64_t distance, Point start, Point* detour) {
-  near_.clear();
-  for (const Candidate& c : known_) {
-    if (c.distance <= distance) near_.push_back(c);
+  near_known_.clear();
+  for (size_t k = 0; k < known_.size(); ++k) {
+    if (known_[k].distance <= distance) near_known_.push_back(static_cast<uint32_t>(k));
   }
-  std::sort(near_.begin(), near_.end(),
-            [](const Candidate& x, const Candidate& y) { return x.position < y.position; });
+  std::sort(near_known_.begin(), near_known_.end(),
+            [&](uint32_t x, uint32_t y) { return known_[x].position < known_[y].position; });
+  near_.clear();
+  for (uint32_t k : near_known_) near_.push_back(known_[k]);
   selection_order_of(near_, distance, &order_);
   for (uint32_t index : order_) {
-    if (tries_box(near_[index].position, start, detour)) return true;
+    if (tries_box(known_hits_[near_known_[index]], start, detour)) return true;
   }
   return false;
 }

@@ -78,9 +78,9 @@ class Router {
   // the index into known_ of one of them. `from` never decreases during one
   // segment's search: the turning boxes nearer than it are dropped for good.
   uint64_t nearest_turning(uint64_t from, size_t* count, size_t* one);
-  // Whether the box at `position` turns the segment aside, with a detour
+  // Whether the box the index told of in `hit` turns the segment aside, with a detour
   // point whose x is not 0; steps its counters when it turns the segment.
-  bool tries_box(uint32_t position, Point start, Point* detour);
+  bool tries_box(const ScanHit& hit, Point start, Point* detour);
   // Tries the boxes at `distance` that turn the segment aside, in the order
   // of the nearest-first sort. Precondition: known_ holds every candidate
   // that near.
@@ -89,9 +89,10 @@ class Router {
   static constexpr uint64_t kFar = UINT64_MAX;
 
   ObstacleIndex index_;
-  SegmentLine line_;              // of the segment being routed
-  std::vector<uint32_t> found_;   // positions the index has just appended
-  std::vector<Candidate> known_;  // candidates found so far, in no order
+  SegmentLine line_;                 // of the segment being routed
+  std::vector<ScanHit> found_;       // boxes the index has just appended
+  std::vector<Candidate> known_;     // candidates found so far, in no order
+  std::vector<ScanHit> known_hits_;  // what the index told of each, by index into known_
   // The known boxes that turn the segment aside, as a heap nearest first:
   // a long segment knows thousands of boxes, and its search asks for the
   // nearest turning one again after each widening of the scan.
@@ -101,7 +102,8 @@ class Router {
   };
   std::vector<Turning> turning_;
   std::vector<Turning> tied_;
-  std::vector<Candidate> near_;  // those at the distance tried or nearer, by position
+  std::vector<Candidate> near_;       // those at the distance tried or nearer, by position
+  std::vector<uint32_t> near_known_;  // their indices into known_
   std::vector<uint32_t> order_;
   std::vector<PendingCall> pending_;
 };

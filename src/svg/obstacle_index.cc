@@ -19,6 +19,15 @@ constexpr size_t kSortBelow = 64;
 // a leaf per cell would make the tree as large as the grid's lists.
 constexpr size_t kCellsPerLeaf = 4;
 
+bool fits_32_bits(const ObstacleBounds& b) {
+  for (int64_t v : {b.left, b.top, b.right, b.bottom, b.center_x, b.center_y}) {
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 ObstacleBounds bounds_of(const FORME_RECTANGLE& box) {
@@ -130,14 +139,30 @@ void ObstacleIndex::build_grid() {
   }
   for (size_t cell = 0; cell < cells; ++cell) count[cell + 1] += count[cell];
   cell_start_ = count;
-  cell_boxes_.resize(count[cells]);
-  cell_edges_.resize(count[cells]);
+  compact_ = std::all_of(bounds_.begin(), bounds_.end(), fits_32_bits);
+  if (compact_) {
+    compact_entries_.resize(count[cells]);
+    compact_centres_.resize(count[cells]);
+  } else {
+    cell_boxes_.resize(count[cells]);
+    cell_edges_.resize(count[cells]);
+    cell_centres_.resize(count[cells]);
+  }
   for (size_t i = 0; i < n; ++i) {
     if (is_wide[i]) continue;
-    const Edges edges = edges_of(bounds_[i]);
-    for_each_cell(bounds_[i], [&](size_t cell) {
-      cell_edges_[count[cell]] = edges;
-      cell_boxes_[count[cell]++] = static_cast<uint32_t>(i);
+    const ObstacleBounds& b = bounds_[i];
+    const auto position = static_cast<uint32_t>(i);
+    for_each_cell(b, [&](size_t cell) {
+      const uint32_t k = count[cell]++;
+      if (compact_) {
+        compact_entries_[k] = {position, static_cast<int32_t>(b.left), static_cast<int32_t>(b.top),
+                               static_cast<int32_t>(b.right), static_cast<int32_t>(b.bottom)};
+        compact_centres_[k] = {static_cast<int32_t>(b.center_x), static_cast<int32_t>(b.center_y)};
+      } else {
+        cell_boxes_[k] = position;
+        cell_edges_[k] = edges_of(b);
+        cell_centres_[k] = {b.center_x, b.center_y};
+      }
     });
   }
   build_extent_tree();
@@ -150,7 +175,7 @@ void ObstacleIndex::build_extent_tree() {
   for (size_t cell = 0; cell < cells; ++cell) {
     Extent& leaf = extent_[leaves_ + cell / kCellsPerLeaf];
     for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
-      const Edges& b = cell_edges_[k];
+      const Edges b = entry_edges(k);
       leaf.left = std::min(leaf.left, b.left);
       leaf.right = std::max(leaf.right, b.right);
       leaf.top = std::min(leaf.top, b.top);
@@ -208,21 +233,29 @@ bool ObstacleIndex::may_meet_box(const Edges& box) const {
 // The edges sit beside the cell's list and the stamps are spread over the
 // whole diagram, so a box that is no candidate is told from its edges alone
 // (it stays unstamped, and is told so again if met again).
-void ObstacleIndex::consider(uint32_t position, const Edges& edges, std::vector<uint32_t>* out) {
-  if (!is_candidate(position, edges)) return;
-  if (stamp_[position] == question_number_) return;
+bool ObstacleIndex::admit(uint32_t position, const Edges& edges) {
+  if (!is_candidate(position, edges)) return false;
+  if (stamp_[position] == question_number_) return false;
   // A candidate the line cannot meet is left for scan_all, unstamped.
-  if (question_.skip_clear && !may_meet_box(edges)) return;
+  if (question_.skip_clear && !may_meet_box(edges)) return false;
   stamp_[position] = question_number_;
-  out->push_back(position);
+  return true;
 }
 
-void ObstacleIndex::consider_wide(std::vector<uint32_t>* out) {
-  for (uint32_t position : wide_) consider(position, edges_of(bounds_[position]), out);
+void ObstacleIndex::append(uint32_t position, const Edges& edges, const Centre& centre,
+                           std::vector<ScanHit>* out) {
+  out->push_back({position, edges.left, edges.top, edges.right, edges.bottom, centre.x, centre.y});
+}
+
+void ObstacleIndex::consider_wide(std::vector<ScanHit>* out) {
+  for (uint32_t position : wide_) {
+    const ObstacleBounds& b = bounds_[position];
+    if (admit(position, edges_of(b))) append(position, edges_of(b), {b.center_x, b.center_y}, out);
+  }
 }
 
 void ObstacleIndex::consider_cells(int64_t first_column, int64_t last_column, int64_t first_row,
-                                   int64_t last_row, std::vector<uint32_t>* out) {
+                                   int64_t last_row, std::vector<ScanHit>* out) {
   const Question& q = question_;
   first_column = std::max(first_column, q.first_column);
   last_column = std::min(last_column, q.last_column);
@@ -285,7 +318,7 @@ bool ObstacleIndex::may_meet(const Extent& extent) const {
 }
 
 void ObstacleIndex::consider_row(int64_t row, int64_t first_column, int64_t last_column,
-                                 std::vector<uint32_t>* out) {
+                                 std::vector<ScanHit>* out) {
   if (first_column > last_column) return;
   const size_t first = static_cast<size_t>(row * columns_ + first_column);
   const size_t end = static_cast<size_t>(row * columns_ + last_column) + 1;
@@ -349,11 +382,26 @@ int64_t ObstacleIndex::nearest_open_column(int64_t row, int64_t first_column, in
   return -1;
 }
 
-bool ObstacleIndex::holds_more(size_t cell) const {
-  for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
-    if (would_append(cell_boxes_[k], cell_edges_[k])) return true;
+template <typename Visit>
+bool ObstacleIndex::any_entry(size_t cell, Visit&& visit) const {
+  const uint32_t first = cell_start_[cell], end = cell_start_[cell + 1];
+  if (compact_) {
+    for (uint32_t k = first; k < end; ++k) {
+      const CompactEntry& e = compact_entries_[k];
+      if (visit(k, e.position, Edges{e.left, e.top, e.right, e.bottom})) return true;
+    }
+    return false;
+  }
+  for (uint32_t k = first; k < end; ++k) {
+    if (visit(k, cell_boxes_[k], cell_edges_[k])) return true;
   }
   return false;
+}
+
+bool ObstacleIndex::holds_more(size_t cell) const {
+  return any_entry(cell, [&](uint32_t, uint32_t position, const Edges& edges) {
+    return would_append(position, edges);
+  });
 }
 
 bool ObstacleIndex::would_append(uint32_t position, const Edges& edges) const {
@@ -361,10 +409,11 @@ bool ObstacleIndex::would_append(uint32_t position, const Edges& edges) const {
   return !question_.skip_clear || may_meet_box(edges);
 }
 
-void ObstacleIndex::consider_cell(size_t cell, std::vector<uint32_t>* out) {
-  for (uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
-    consider(cell_boxes_[k], cell_edges_[k], out);
-  }
+void ObstacleIndex::consider_cell(size_t cell, std::vector<ScanHit>* out) {
+  any_entry(cell, [&](uint32_t k, uint32_t position, const Edges& edges) {
+    if (admit(position, edges)) append(position, edges, entry_centre(k), out);
+    return false;
+  });
 }
 
 void ObstacleIndex::find_candidates(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
@@ -373,13 +422,15 @@ void ObstacleIndex::find_candidates(int64_t a, int64_t b, int64_t c, int64_t e, 
   if (boxes_.empty()) return;
   begin_question(a, b, c, e, excluded);
   const Question& q = question_;
-  consider_cells(q.first_column, q.last_column, q.first_row, q.last_row, out);
-  consider_wide(out);
+  hits_.clear();
+  consider_cells(q.first_column, q.last_column, q.first_row, q.last_row, &hits_);
+  consider_wide(&hits_);
+  for (const ScanHit& hit : hits_) out->push_back(hit.position);
   put_in_order(out);
 }
 
 void ObstacleIndex::start_scan(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
-                               const SegmentLine& line, std::vector<uint32_t>* out) {
+                               const SegmentLine& line, std::vector<ScanHit>* out) {
   if (boxes_.empty()) return;
   begin_question(a, b, c, e, excluded);
   Question& q = question_;
@@ -389,7 +440,7 @@ void ObstacleIndex::start_scan(int64_t a, int64_t b, int64_t c, int64_t e, size_
   consider_wide(out);
 }
 
-void ObstacleIndex::scan_all(std::vector<uint32_t>* out) {
+void ObstacleIndex::scan_all(std::vector<ScanHit>* out) {
   Question& q = question_;
   if (boxes_.empty() || !q.skip_clear) return;
   q.skip_clear = false;
@@ -460,7 +511,7 @@ int64_t ObstacleIndex::reach_past_empty_cells() {
   return gap * cell_width_;
 }
 
-void ObstacleIndex::scan_to(int64_t offset, std::vector<uint32_t>* out) {
+void ObstacleIndex::scan_to(int64_t offset, std::vector<ScanHit>* out) {
   if (boxes_.empty() || scan_reach() >= offset) return;
   Question& q = question_;
   // Widen both sides that bound the reach, at once, to what the offset

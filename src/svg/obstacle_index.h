@@ -39,6 +39,16 @@ struct alignas(64) ObstacleBounds {
 
 ObstacleBounds bounds_of(const FORME_RECTANGLE& box);
 
+// A box a scan appends, with what the routing measures of every box found:
+// its edges and centre, copied from the cell that listed it, so the routing
+// reads them in the order found instead of looking them up by position all
+// over the diagram's list.
+struct ScanHit {
+  uint32_t position = 0;
+  int64_t left = 0, top = 0, right = 0, bottom = 0;
+  int64_t center_x = 0, center_y = 0;
+};
+
 class ObstacleIndex {
  public:
   static constexpr size_t kNone = static_cast<size_t>(-1);
@@ -78,9 +88,9 @@ class ObstacleIndex {
   // start's cell outward again: it appends those of the start's cell and the
   // wide boxes not appended yet.
   void start_scan(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded,
-                  const SegmentLine& line, std::vector<uint32_t>* out);
-  void scan_to(int64_t offset, std::vector<uint32_t>* out);
-  void scan_all(std::vector<uint32_t>* out);
+                  const SegmentLine& line, std::vector<ScanHit>* out);
+  void scan_to(int64_t offset, std::vector<ScanHit>* out);
+  void scan_all(std::vector<ScanHit>* out);
 
   // What the scan has covered: every candidate not appended yet (before
   // scan_all, every one the line may meet) has |center_x - a| >= scan_reach()
@@ -124,12 +134,12 @@ class ObstacleIndex {
   // [first_column, last_column] and rows [first_row, last_row] that were not
   // looked at before in this question.
   void consider_cells(int64_t first_column, int64_t last_column, int64_t first_row,
-                      int64_t last_row, std::vector<uint32_t>* out);
+                      int64_t last_row, std::vector<ScanHit>* out);
   // The same for the columns [first_column, last_column] of one row, cells
   // that cannot hold a candidate skipped by the extent tree.
   void consider_row(int64_t row, int64_t first_column, int64_t last_column,
-                    std::vector<uint32_t>* out);
-  void consider_cell(size_t cell, std::vector<uint32_t>* out);
+                    std::vector<ScanHit>* out);
+  void consider_cell(size_t cell, std::vector<ScanHit>* out);
   // Replaces nodes_ by the nodes of the extent tree that together cover
   // exactly the cells [first, end), in cell order.
   void cover(size_t first, size_t end);
@@ -141,14 +151,24 @@ class ObstacleIndex {
     int64_t left, top, right, bottom;
   };
   static Edges edges_of(const ObstacleBounds& b) { return {b.left, b.top, b.right, b.bottom}; }
-  void consider(uint32_t position, const Edges& edges, std::vector<uint32_t>* out);
-  void consider_wide(std::vector<uint32_t>* out);
+  struct Centre {
+    int64_t x, y;
+  };
+  // Whether the scan appends this box now; stamps it when it does.
+  bool admit(uint32_t position, const Edges& edges);
+  static void append(uint32_t position, const Edges& edges, const Centre& centre,
+                     std::vector<ScanHit>* out);
+  void consider_wide(std::vector<ScanHit>* out);
   bool is_candidate(uint32_t position, const Edges& edges) const;
   bool may_meet_box(const Edges& edges) const;
   // Whether the scan would append this box, or some box of this cell, were
   // it considered now.
   bool would_append(uint32_t position, const Edges& edges) const;
   bool holds_more(size_t cell) const;
+  // Calls visit(k, position, edges) on the entries k of a cell in order
+  // until it returns true; whether it did.
+  template <typename Visit>
+  bool any_entry(size_t cell, Visit&& visit) const;
   // Whether the boxes under a node of the extent tree may hold a candidate
   // (one the line may meet, when skip_clear).
   bool may_hold(size_t node) const;
@@ -176,12 +196,36 @@ class ObstacleIndex {
   int64_t cell_width_ = 1, cell_height_ = 1;
   int64_t columns_ = 0, rows_ = 0;
   bool edges_exact_ = true;           // every box edge within 2^52 pixels of 0
-  std::vector<uint32_t> cell_start_;  // columns_ * rows_ + 1 offsets into cell_boxes_
+  std::vector<uint32_t> cell_start_;  // columns_ * rows_ + 1 offsets into the entries
+  // A cell's entries, in one of two forms. When every edge and centre fits
+  // in 32 bits (any diagram a viewer can draw), each entry is one compact
+  // record, which halves what the scans read; else the three lists below.
+  struct CompactEntry {
+    uint32_t position;
+    int32_t left, top, right, bottom;
+  };
+  struct CompactCentre {
+    int32_t x, y;
+  };
+  bool compact_ = false;
+  std::vector<CompactEntry> compact_entries_;
+  std::vector<CompactCentre> compact_centres_;
+  Edges entry_edges(size_t k) const {
+    if (!compact_) return cell_edges_[k];
+    const CompactEntry& e = compact_entries_[k];
+    return {e.left, e.top, e.right, e.bottom};
+  }
+  Centre entry_centre(size_t k) const {
+    if (!compact_) return cell_centres_[k];
+    return {compact_centres_[k].x, compact_centres_[k].y};
+  }
   std::vector<uint32_t> cell_boxes_;  // positions, increasing within a cell
   // The edges of each entry of cell_boxes_, beside it: the questions read a
   // cell's boxes one after the other, and looking their bounds up by
   // position would jump about the whole diagram's list.
   std::vector<Edges> cell_edges_;
+  // And their centres, read only for the boxes appended.
+  std::vector<Centre> cell_centres_;
   std::vector<uint32_t> wide_;
 
   // Extent tree: a complete binary tree over the cells in row-major order,
@@ -201,6 +245,7 @@ class ObstacleIndex {
   uint32_t question_number_ = 0;
   Question question_;
   std::vector<uint64_t> bits_;  // all zero between questions
+  std::vector<ScanHit> hits_;   // find_candidates' scratch
 };
 
 }  // namespace protodiag

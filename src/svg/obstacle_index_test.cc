@@ -37,10 +37,12 @@ TEST(ObstacleIndex, SameCandidatesAsAScanInListOrder) {
     ENS_RECTANGLES boxes;
     const int count = layout < 4 ? 20 + layout : 400 + 100 * layout;
     const int64_t span = layout % 2 == 0 ? 500 : 5000;
+    // Some diagrams lower than 32 bits of pixels reach: the index's long form.
+    const int64_t far = layout % 4 == 3 ? int64_t{3} << 31 : 0;
     for (int i = 0; i < count; ++i) {
       FORME_RECTANGLE& box = storage.emplace_back();
       box.x = below(span) - 40;  // some boxes left of the page edge
-      box.y = below(span);
+      box.y = below(span) + far;
       box.largeur = below(25);  // zero-width boxes too
       box.hauteur = 6 + below(10);
       if (below(50) == 0) box.largeur = 200 + below(600), box.hauteur = 50 + below(200);  // wide
@@ -52,8 +54,8 @@ TEST(ObstacleIndex, SameCandidatesAsAScanInListOrder) {
     ObstacleIndex index(boxes);
     std::vector<uint32_t> found;
     for (int query = 0; query < 400; ++query) {
-      const int64_t a = below(span + 200) - 100, b = below(span + 200) - 100;
-      int64_t c = below(span + 200) - 100, e = below(span + 200) - 100;
+      const int64_t a = below(span + 200) - 100, b = below(span + 200) - 100 + far;
+      int64_t c = below(span + 200) - 100, e = below(span + 200) - 100 + far;
       if (query % 7 == 0) c = a;   // vertical
       if (query % 11 == 0) e = b;  // horizontal
       const size_t excluded =
@@ -107,11 +109,12 @@ struct RandomBoxes {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
     return static_cast<int64_t>((state >> 33) % static_cast<uint64_t>(n));
   }
-  void fill(int count, int64_t width, int64_t height) {
+  // y_shift lowers every box (the index's long form beyond 32 bits).
+  void fill(int count, int64_t width, int64_t height, int64_t y_shift = 0) {
     for (int i = 0; i < count; ++i) {
       FORME_RECTANGLE& box = storage.emplace_back();
       box.x = below(width) - 40;
-      box.y = below(height);
+      box.y = below(height) + y_shift;
       box.largeur = below(25);
       box.hauteur = 1 + below(below(8) == 0 ? 30 : 10);
       if (below(60) == 0) box.largeur = 200 + below(600), box.hauteur = 50 + below(200);
@@ -132,8 +135,19 @@ struct ScanCheck {
   std::vector<char> appended;        // by position
 
   // Returns a message for the first fault, empty when there is none.
-  std::string take(const std::vector<uint32_t>& out, bool every_candidate) {
-    for (uint32_t position : out) {
+  std::string take(const std::vector<ScanHit>& out, bool every_candidate) {
+    for (const ScanHit& hit : out) {
+      const uint32_t position = hit.position;
+      const ObstacleBounds& own = index.bounds(position);
+      if (hit.left != own.left || hit.top != own.top || hit.right != own.right ||
+          hit.bottom != own.bottom || hit.center_x != own.center_x ||
+          hit.center_y != own.center_y) {
+        return "appended with other bounds than its own: " + std::to_string(position);
+      }
+      // The routing takes the middle from the edges.
+      if (own.left + (own.right - own.left) / 2 != own.middle) {
+        return "middle not halfway: " + std::to_string(position);
+      }
       if (!std::binary_search(candidates.begin(), candidates.end(), position)) {
         return "appended a box that is no candidate: " + std::to_string(position);
       }
@@ -165,13 +179,15 @@ TEST(ObstacleIndex, ScanAppendsTheCandidatesNearestCellsFirst) {
   for (int layout = 0; layout < 8; ++layout) {
     const auto& shape = layouts[layout % 4];
     RandomBoxes r(static_cast<uint64_t>(layout) + 7);
-    r.fill(shape.count, shape.width, shape.height);
+    const int64_t far = layout == 7 ? int64_t{3} << 31 : 0;
+    r.fill(shape.count, shape.width, shape.height, far);
     ObstacleIndex index(r.boxes);
-    std::vector<uint32_t> out;
+    std::vector<ScanHit> out;
     for (int query = 0; query < 300; ++query) {
       // Points a little beyond the boxes too, where the grid clamps them.
-      const int64_t a = r.below(shape.width + 200) - 100, b = r.below(shape.height + 200) - 100;
-      int64_t c = r.below(shape.width + 200) - 100, e = r.below(shape.height + 200) - 100;
+      const int64_t a = r.below(shape.width + 200) - 100,
+                    b = r.below(shape.height + 200) - 100 + far;
+      int64_t c = r.below(shape.width + 200) - 100, e = r.below(shape.height + 200) - 100 + far;
       if (query % 7 == 0) c = a;                              // vertical
       if (query % 11 == 0) e = b;                             // horizontal
       if (query % 5 == 0) e = b - r.below(40) + r.below(20);  // thin band
@@ -244,7 +260,7 @@ TEST(ObstacleIndex, ScanKeepsABoxTheLineMeetsByAnyRule) {
     ObstacleIndex index(boxes);
     ASSERT_EQ(meets(index.bounds(0), c.line), c.meets) << c.what;
     // A segment whose bounding box holds the box's middle.
-    std::vector<uint32_t> out;
+    std::vector<ScanHit> out;
     index.start_scan(c.x + 30, 400, c.x + 40, 130, ObstacleIndex::kNone, c.line, &out);
     index.scan_to(ObstacleIndex::kScanComplete, &out);
     EXPECT_EQ(out.size(), c.meets ? 1u : 0u) << c.what;
@@ -266,10 +282,10 @@ TEST(ObstacleIndex, EmptyList) {
   std::vector<uint32_t> found = {7};
   index.find_candidates(0, 100, 100, 0, ObstacleIndex::kNone, &found);
   EXPECT_TRUE(found.empty());
-  found.clear();
-  index.start_scan(0, 100, 100, 0, ObstacleIndex::kNone, {1.0, 0.0}, &found);
-  index.scan_all(&found);
-  EXPECT_TRUE(found.empty());
+  std::vector<ScanHit> hits;
+  index.start_scan(0, 100, 100, 0, ObstacleIndex::kNone, {1.0, 0.0}, &hits);
+  index.scan_all(&hits);
+  EXPECT_TRUE(hits.empty());
   EXPECT_EQ(index.scan_reach(), ObstacleIndex::kScanComplete);
   EXPECT_EQ(index.reach_past_empty_cells(), ObstacleIndex::kScanComplete);
 }
