@@ -312,4 +312,26 @@ std::string progress_lines(const std::string& directory) {
   return lines;
 }
 
+namespace {
+constexpr const char* kLayoutVariable = "PROTODIAG_LAYOUT";
+}  // namespace
+
+LayoutSetting::LayoutSetting(const std::optional<std::string>& value) {
+  const char* old = std::getenv(kLayoutVariable);
+  if (old != nullptr) old_ = old;
+  if (value) {
+    ::setenv(kLayoutVariable, value->c_str(), 1);
+  } else {
+    ::unsetenv(kLayoutVariable);
+  }
+}
+
+LayoutSetting::~LayoutSetting() {
+  if (old_) {
+    ::setenv(kLayoutVariable, old_->c_str(), 1);
+  } else {
+    ::unsetenv(kLayoutVariable);
+  }
+}
+
 }  // namespace protodiag::e2e

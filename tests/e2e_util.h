@@ -4,6 +4,7 @@
 #ifndef PROTODIAG_TESTS_E2E_UTIL_H_
 #define PROTODIAG_TESTS_E2E_UTIL_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,19 @@ std::vector<std::string> listing(const std::string& directory);
 // The progress lines of a walk of a tree that has no faults: depth first, in
 // listing order, links never followed.
 std::string progress_lines(const std::string& directory);
+
+// Sets (or, given nullopt, removes) PROTODIAG_LAYOUT for the runs made while
+// it lives; the binary inherits the test's environment.
+class LayoutSetting {
+ public:
+  explicit LayoutSetting(const std::optional<std::string>& value);
+  ~LayoutSetting();
+  LayoutSetting(const LayoutSetting&) = delete;
+  LayoutSetting& operator=(const LayoutSetting&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
 
 }  // namespace protodiag::e2e
 

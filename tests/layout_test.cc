@@ -139,34 +139,6 @@ TEST(Layout, CascadeThatNeverSettlesIsUndone) {
   EXPECT_EQ(svg_problem(tmp.at("out.svg")), "");
 }
 
-// Sets (or, given nullopt, removes) PROTODIAG_LAYOUT for the runs made while
-// it lives; the binary inherits the test's environment.
-class LayoutSetting {
- public:
-  explicit LayoutSetting(const std::optional<std::string>& value) {
-    const char* old = std::getenv(kName);
-    if (old != nullptr) old_ = old;
-    if (value) {
-      ::setenv(kName, value->c_str(), 1);
-    } else {
-      ::unsetenv(kName);
-    }
-  }
-  ~LayoutSetting() {
-    if (old_) {
-      ::setenv(kName, old_->c_str(), 1);
-    } else {
-      ::unsetenv(kName);
-    }
-  }
-  LayoutSetting(const LayoutSetting&) = delete;
-  LayoutSetting& operator=(const LayoutSetting&) = delete;
-
- private:
-  static constexpr const char* kName = "PROTODIAG_LAYOUT";
-  std::optional<std::string> old_;
-};
-
 // Every kind of box the packed layout places differently: a 0-wide box and
 // a tall one in the cursor row, a fan, a child of two parents, a grandchild
 // and two prototypes that are each other's parent.

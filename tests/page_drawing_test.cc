@@ -18,34 +18,6 @@
 namespace protodiag::e2e {
 namespace {
 
-// Sets (or, given nullopt, removes) PROTODIAG_LAYOUT while it lives; the
-// binary inherits the test's environment.
-class LayoutSetting {
- public:
-  explicit LayoutSetting(const std::optional<std::string>& value) {
-    const char* old = std::getenv(kName);
-    if (old != nullptr) old_ = old;
-    if (value) {
-      ::setenv(kName, value->c_str(), 1);
-    } else {
-      ::unsetenv(kName);
-    }
-  }
-  ~LayoutSetting() {
-    if (old_) {
-      ::setenv(kName, old_->c_str(), 1);
-    } else {
-      ::unsetenv(kName);
-    }
-  }
-  LayoutSetting(const LayoutSetting&) = delete;
-  LayoutSetting& operator=(const LayoutSetting&) = delete;
-
- private:
-  static constexpr const char* kName = "PROTODIAG_LAYOUT";
-  std::optional<std::string> old_;
-};
-
 // Draws dir into out.svg and out.html of tmp with the option (empty: none)
 // and checks that both runs say the same and that the page holds the
 // document's drawing. *page: what the page's data block says.
