@@ -8,6 +8,7 @@ import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import {fileURLToPath, pathToFileURL} from "node:url";
+import {CHROMIUM_ARGS, findBrowser} from "../tests/browser/helper.mjs";
 
 const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -154,12 +155,9 @@ async function main() {
   const o = options(process.argv.slice(2));
   if (!fs.existsSync(o.binary)) throw new Error(`no protodiag at ${o.binary} (build it, or pass --binary)`);
   const {chromium} = await import("playwright-core");
-  const executablePath = o.chromium.includes("/") ? o.chromium
-    : spawnSync("sh", ["-c", `command -v ${o.chromium}`], {encoding: "utf8"}).stdout.trim();
+  const executablePath = findBrowser(o.chromium);
   if (!executablePath) throw new Error(`no ${o.chromium} on PATH (apt-get install chromium)`);
-  const browser = await chromium.launch({executablePath, headless: true,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"]});
+  const browser = await chromium.launch({executablePath, headless: true, args: CHROMIUM_ARGS});
   const out = path.join(o.work, "page");
   fs.mkdirSync(out, {recursive: true});
   const rows = [];

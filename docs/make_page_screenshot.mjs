@@ -15,6 +15,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import {fileURLToPath, pathToFileURL} from "node:url";
+import {CHROMIUM_ARGS, findBrowser} from "../tests/browser/helper.mjs";
 
 const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -140,12 +141,9 @@ async function generated(browser, o, work) {
 async function main() {
   const o = options(process.argv.slice(2));
   const {chromium} = await import("playwright-core");
-  const executablePath = o.chromium.includes("/") ? o.chromium
-    : spawnSync("sh", ["-c", `command -v ${o.chromium}`], {encoding: "utf8"}).stdout.trim();
+  const executablePath = findBrowser(o.chromium);
   if (!executablePath) throw new Error(`no ${o.chromium} on PATH (apt-get install chromium)`);
-  const browser = await chromium.launch({executablePath, headless: true,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"]});
+  const browser = await chromium.launch({executablePath, headless: true, args: CHROMIUM_ARGS});
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "protodiag-shots-"));
   try {
     if (o.shots) await generated(browser, o, work);

@@ -32,6 +32,13 @@ function onPath(name) {
   return null;
 }
 
+// A browser given as a path (kept when it exists) or as a name looked up on
+// PATH; null when there is none.
+export function findBrowser(given) {
+  if (given.includes("/")) return fs.existsSync(given) ? given : null;
+  return onPath(given);
+}
+
 // The browser: PROTODIAG_CHROMIUM, else "chromium" on PATH.
 export function findChromium() {
   const given = process.env.PROTODIAG_CHROMIUM;

@@ -62,8 +62,8 @@ class WholeBitmap {
   // Large ones: computed, then cut into tiles a canvas can hold.
   rastered(scale) {
     const { w, h } = this.size(scale);
-    const spec = { scale, ox: this.ox, oy: this.oy, w, h, chunks: this.chunks };
-      const image = new Raster(spec, this.d).render();
+    const frame = { scale, ox: this.ox, oy: this.oy, w, h, chunks: this.chunks };
+    const image = new Raster(frame, this.d).render();
     const tiles = [];
     for (let x = 0; x < w; x += TILE_WIDTH) {
       const canvas = document.createElement("canvas");
@@ -123,13 +123,13 @@ class WholeBitmap {
 // wide, as the main view draws them), and the coverage becomes colour once.
 
 class Raster {
-  // spec: the scale, the diagram point at pixel (0, 0), the size in pixels
+  // frame: the scale, the diagram point at pixel (0, 0), the size in pixels
   // and the runs of stretches of the index.
-  constructor(spec, diagram) {
-    this.b = spec;
+  constructor(frame, diagram) {
+    this.frame = frame;
     this.d = diagram;
-    this.w = spec.w;
-    this.h = spec.h;
+    this.w = frame.w;
+    this.h = frame.h;
     this.paper = new Float32Array(this.w * this.h);
     this.boxInk = new Float32Array(this.w * this.h);
     this.lines = new LineLayer();
@@ -138,12 +138,12 @@ class Raster {
 
   render() {
     const d = this.d;
-    const { first, extents } = this.b.chunks;
+    const { first, extents } = this.frame.chunks;
     for (let c = 0; c + 1 < first.length; c++) {
       // A run smaller than two pixels is drawn as one stretch from its
       // start to its end: the same ink at this size, a fraction of the work.
       const size = Math.max(extents[4 * c + 2] - extents[4 * c], extents[4 * c + 3] - extents[4 * c + 1]);
-      if (size * this.b.scale < 2) {
+      if (size * this.frame.scale < 2) {
         this.line(first[c], first[c + 1] - 1);
       } else {
         for (let s = first[c]; s < first[c + 1]; s++) this.line(s, s);
@@ -172,9 +172,9 @@ class Raster {
 
   box(i) {
     const d = this.d;
-    const s = this.b.scale;
-    const x0 = (d.x[i] - this.b.ox) * s;
-    const y0 = (d.y[i] - this.b.oy) * s;
+    const s = this.frame.scale;
+    const x0 = (d.x[i] - this.frame.ox) * s;
+    const y0 = (d.y[i] - this.frame.oy) * s;
     const x1 = x0 + d.w[i] * s;
     const y1 = y0 + d.h[i] * s;
     this.add(this.paper, x0, y0, x1, y1, 1);
@@ -197,9 +197,9 @@ class Raster {
   // From the start of stretch s to the end of stretch t.
   line(s, t) {
     const d = this.d;
-    const k = this.b.scale;
-    const ox = this.b.ox;
-    const oy = this.b.oy;
+    const k = this.frame.scale;
+    const ox = this.frame.ox;
+    const oy = this.frame.oy;
     const x1 = d.seg[4 * s];
     const y1 = d.seg[4 * s + 1];
     const x2 = d.seg[4 * t + 2];

@@ -68,18 +68,19 @@ class LineLayer {
     else this.steep(x1, y1, x2, y2);
   }
 
+  // Clips the stretch to the layer and a pixel around it into CUT, its ends
+  // swapped first when asked; false when nothing of it is left.
+  cut(x1, y1, x2, y2, swap) {
+    const right = this.w + 1;
+    const bottom = this.h + 1;
+    if (swap) return clip(x2, y2, x1, y1, -1, -1, right, bottom);
+    return clip(x1, y1, x2, y2, -1, -1, right, bottom);
+  }
+
   // Mostly level: in each piece where the centre stays between two pixel
   // centres, the ink is shared by the two rows by the piece's mean height.
   shallow(x1, y1, x2, y2) {
-    if (x2 < x1) {
-      const x = x1;
-      x1 = x2;
-      x2 = x;
-      const y = y1;
-      y1 = y2;
-      y2 = y;
-    }
-    if (!clip(x1, y1, x2, y2, -1, -1, this.w + 1, this.h + 1)) return;
+    if (!this.cut(x1, y1, x2, y2, x2 < x1)) return;
     x1 = CUT[0];
     y1 = CUT[1];
     x2 = CUT[2];
@@ -112,15 +113,7 @@ class LineLayer {
 
   // Mostly upright: each row crossed gets the ink across its two columns.
   steep(x1, y1, x2, y2) {
-    if (y2 < y1) {
-      const x = x1;
-      x1 = x2;
-      x2 = x;
-      const y = y1;
-      y1 = y2;
-      y2 = y;
-    }
-    if (!clip(x1, y1, x2, y2, -1, -1, this.w + 1, this.h + 1)) return;
+    if (!this.cut(x1, y1, x2, y2, y2 < y1)) return;
     x1 = CUT[0];
     y1 = CUT[1];
     x2 = CUT[2];
