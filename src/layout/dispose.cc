@@ -12,11 +12,18 @@ namespace {
 
 // Grid steps for the spatial index: about one box a cell. Only speed depends
 // on them.
-void grid_steps(const std::vector<FORME_RECTANGLE>& boxes, int64_t* cell_width,
-                int64_t* band_height) {
+// A box's size, all that the placement takes from the box built for a
+// prototype: a small record, read again in the order of the passes, which
+// jumps about the prototypes.
+struct BoxSize {
+  int64_t largeur;
+  int64_t hauteur;
+};
+
+void grid_steps(const std::vector<BoxSize>& boxes, int64_t* cell_width, int64_t* band_height) {
   int64_t width = 0;
   int64_t height = 0;
-  for (const FORME_RECTANGLE& b : boxes) {
+  for (const BoxSize& b : boxes) {
     width += kPixelsPerChar * b.largeur;
     height += kPixelsPerLine * b.hauteur;
   }
@@ -61,6 +68,16 @@ void end_pass(SVG_CREATOR& creator, Placement& placement, const std::vector<uint
   creator.y_courant += pass_height + kRowGap;
 }
 
+// The box that cree_rectangle built for the prototype at `position`.
+FORME_RECTANGLE box_at(ENS_FICHIERS& fichiers, const std::vector<BoxSize>& sizes,
+                       uint32_t position) {
+  FORME_RECTANGLE box;
+  box.fichier = &fichiers[position];
+  box.largeur = sizes[position].largeur;
+  box.hauteur = sizes[position].hauteur;
+  return box;
+}
+
 }  // namespace
 
 void dispose_rectangles(SVG_CREATOR& creator, const LayoutOptions& options, LayoutStats* stats,
@@ -70,12 +87,13 @@ void dispose_rectangles(SVG_CREATOR& creator, const LayoutOptions& options, Layo
 
   // Every box is built once; building it again in later passes would give
   // the same box and the same text. The pass height is the same in every pass.
-  std::vector<FORME_RECTANGLE> boxes;
+  std::vector<BoxSize> boxes;
   boxes.reserve(fichiers.size());
   int64_t pass_height = 0;
   for (FICHIER& f : fichiers) {
-    boxes.push_back(options.texts_built ? box_of_built_text(f) : cree_rectangle(f));
-    pass_height = std::max(pass_height, kPixelsPerLine * boxes.back().hauteur);
+    const FORME_RECTANGLE box = options.texts_built ? box_of_built_text(f) : cree_rectangle(f);
+    boxes.push_back({box.largeur, box.hauteur});
+    pass_height = std::max(pass_height, kPixelsPerLine * box.hauteur);
     if (options.release_slot_items) release_slot_items(f);
   }
 
@@ -96,7 +114,7 @@ void dispose_rectangles(SVG_CREATOR& creator, const LayoutOptions& options, Layo
     for (uint32_t j = begin; j < end; ++j) {
       const uint32_t i = lists.by_pass[j];
       const bool cycle = plan.by_cycle_rule[i];
-      const uint32_t rank = placement.place_rectangle(i, boxes[i], cycle);
+      const uint32_t rank = placement.place_rectangle(i, box_at(fichiers, boxes, i), cycle);
       if (cycle) cycle_list.push_back(rank);
       advance(progress, ProgressStage::kPlacement, creator.rectangles.size(), fichiers.size());
     }
@@ -108,7 +126,7 @@ void dispose_rectangles(SVG_CREATOR& creator, const LayoutOptions& options, Layo
     // neither cursor; the one after it places every waiting prototype.
     cycle_list.clear();
     for (uint32_t i : lists.stuck) {
-      cycle_list.push_back(placement.place_rectangle(i, boxes[i], true));
+      cycle_list.push_back(placement.place_rectangle(i, box_at(fichiers, boxes, i), true));
       advance(progress, ProgressStage::kPlacement, creator.rectangles.size(), fichiers.size());
     }
     end_pass(creator, placement, cycle_list, pass_height);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "layout/apart.h"
-#include "layout/packing.h"
 
 namespace protodiag {
 
@@ -127,7 +126,15 @@ Placement::Placement(SVG_CREATOR& creator, const ParentGraph& graph, int64_t cel
       index_(cell_width, band_height, graph.size()),
       mode_(mode),
       bound_(bound),
-      rank_of_(graph.size(), kNoBox) {}
+      rank_of_(graph.size(), kNoBox) {
+  // Every prototype gets its box: sized once, nothing is copied as they come.
+  creator_.rectangles.reserve(graph.size());
+  position_of_.reserve(graph.size());
+  if (mode == LayoutMode::kPacked) {
+    packed_.reserve(graph.size());
+    packed_parents_.reserve(graph.positions.size());
+  }
+}
 
 const std::vector<uint32_t>& Placement::placed_parent_ranks(uint32_t position) {
   scratch_.clear();
@@ -141,15 +148,18 @@ const std::vector<uint32_t>& Placement::placed_parent_ranks(uint32_t position) {
 
 uint32_t Placement::place_rectangle(uint32_t position, const FORME_RECTANGLE& box, bool cycle) {
   FORME_RECTANGLE& b = creator_.boxes.emplace_back(box);
+  const std::vector<uint32_t>& parents = placed_parent_ranks(position);
+  b.voisins.reserve(parents.size());
   int64_t sum = 0;
   int64_t lowest = 0;
-  for (uint32_t r : placed_parent_ranks(position)) {
+  for (uint32_t r : parents) {
     ajout_coord(b, *creator_.rectangles[r]);
-    lowest = std::max(lowest, index_.box(r).bottom);
-    sum += index_.box(r).x;
+    lowest = std::max(lowest, geometry(r).bottom);
+    sum += geometry(r).x;
   }
   const int64_t n = graph_.end(position) - graph_.begin(position);
-  if (cycle || n == 0) {
+  const bool at_cursor = cycle || n == 0;
+  if (at_cursor) {
     b.x = creator_.x_courant;
     b.y = creator_.y_courant;
     creator_.x_courant += kPixelsPerChar * b.largeur + kZoneMargin;
@@ -158,17 +168,34 @@ uint32_t Placement::place_rectangle(uint32_t position, const FORME_RECTANGLE& bo
     b.x = sum / n;
     b.y = lowest + kRowGap;
   }
+  const auto rank = static_cast<uint32_t>(creator_.rectangles.size());
   creator_.rectangles.push_back(&b);
-  const uint32_t rank =
-      index_.add({b.x, kPixelsPerChar * b.largeur, b.y, b.y + kPixelsPerLine * b.hauteur});
   rank_of_[position] = rank;
   position_of_.push_back(position);
-  at_cursor_.push_back(cycle || n == 0);
-  if (mode_ == LayoutMode::kPacked) return rank;
+  const BoxGeometry placed{b.x, kPixelsPerChar * b.largeur, b.y, b.y + kPixelsPerLine * b.hauteur};
+  if (mode_ == LayoutMode::kPacked) {
+    add_packed(placed, at_cursor, parents, n);
+    return rank;
+  }
+  index_.add(placed);
   const Adjusted adjusted = adjust_placed(index_, rank, bound_, journal_);
   moves_ += adjusted.moves;
   if (adjusted.cut_off) ++undone_;
   return rank;
+}
+
+// The sweep wants the parents a box found when it was placed.
+void Placement::add_packed(const BoxGeometry& placed, bool at_cursor,
+                           const std::vector<uint32_t>& parents, int64_t parent_names) {
+  PackedBox& box = packed_.emplace_back();
+  box.geometry = placed;
+  box.at_cursor = at_cursor;
+  box.parents_begin = static_cast<uint32_t>(packed_parents_.size());
+  if (!at_cursor) {
+    packed_parents_.insert(packed_parents_.end(), parents.begin(), parents.end());
+    box.parent_names = parent_names;
+  }
+  box.parents_end = static_cast<uint32_t>(packed_parents_.size());
 }
 
 void Placement::link_placed_parents(uint32_t rank) {
@@ -189,22 +216,8 @@ void Placement::finish() {
 }
 
 void Placement::pack() {
-  std::vector<PackedBox> boxes(index_.size());
-  std::vector<uint32_t> parent_ranks;
-  for (uint32_t r = 0; r < boxes.size(); ++r) {
-    PackedBox& box = boxes[r];
-    box.geometry = index_.box(r);
-    box.at_cursor = at_cursor_[r];
-    if (box.at_cursor) continue;
-    // Every parent was placed before this box: the same boxes it found then.
-    const uint32_t position = position_of_[r];
-    box.parent_names = graph_.end(position) - graph_.begin(position);
-    box.parents_begin = static_cast<uint32_t>(parent_ranks.size());
-    for (uint32_t p : placed_parent_ranks(position)) parent_ranks.push_back(p);
-    box.parents_end = static_cast<uint32_t>(parent_ranks.size());
-  }
-  const std::vector<int64_t> final_x = pack_boxes(boxes, parent_ranks);
-  for (uint32_t r = 0; r < boxes.size(); ++r) creator_.rectangles[r]->x = final_x[r];
+  const std::vector<int64_t> final_x = pack_boxes(packed_, packed_parents_);
+  for (uint32_t r = 0; r < final_x.size(); ++r) creator_.rectangles[r]->x = final_x[r];
 }
 
 }  // namespace protodiag

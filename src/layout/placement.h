@@ -4,8 +4,9 @@
 // by side are pushed apart.
 //
 // While the layout runs, the x of the placed boxes lives in the Placement's
-// index, which the pushes update; finish() writes it back into the boxes
-// when the layout is done.
+// index, which the pushes update (the exact layout), or in the records that
+// the packing sweep reads (the packed layout, which needs no index);
+// finish() writes the final x into the boxes when the layout is done.
 #ifndef PROTODIAG_LAYOUT_PLACEMENT_H_
 #define PROTODIAG_LAYOUT_PLACEMENT_H_
 
@@ -16,6 +17,7 @@
 
 #include "layout/box.h"
 #include "layout/layering.h"
+#include "layout/packing.h"
 #include "layout/placed_index.h"
 
 namespace protodiag {
@@ -117,6 +119,11 @@ class Placement {
   // once, in placement order.
   const std::vector<uint32_t>& placed_parent_ranks(uint32_t position);
 
+  const BoxGeometry& geometry(uint32_t rank) const {
+    return mode_ == LayoutMode::kPacked ? packed_[rank].geometry : index_.box(rank);
+  }
+  void add_packed(const BoxGeometry& placed, bool at_cursor, const std::vector<uint32_t>& parents,
+                  int64_t parent_names);
   void pack();
 
   SVG_CREATOR& creator_;
@@ -129,7 +136,10 @@ class Placement {
   int64_t undone_ = 0;
   std::vector<uint32_t> rank_of_;      // by position in fichiers; kNoBox while waiting
   std::vector<uint32_t> position_of_;  // by rank
-  std::vector<bool> at_cursor_;        // by rank
+  // The packed layout's boxes, by rank, and their parents' ranks; the
+  // index is not used there.
+  std::vector<PackedBox> packed_;
+  std::vector<uint32_t> packed_parents_;
   std::vector<uint32_t> scratch_;
 };
 

@@ -8,8 +8,14 @@
 // each box keeps the gap to its left neighbour, and a balanced tree (a treap
 // with fixed pseudo-random priorities) keeps the largest gap of every
 // subtree, so that the first gap wide enough to the right of a position is
-// found in time logarithmic in the number of boxes held. No operation
+// found in time logarithmic in the number of boxes held. The boxes are also
+// linked in x order, so that a box's neighbours cost no walk. No operation
 // recurses.
+//
+// The nodes live in a pool whose slots are reused as boxes leave, so that
+// the memory the tree walks is sized by the boxes held at once, not by all
+// the boxes that ever crossed the line: a sweep down a tall diagram keeps it
+// in the cache.
 #ifndef PROTODIAG_LAYOUT_SWEEP_LINE_H_
 #define PROTODIAG_LAYOUT_SWEEP_LINE_H_
 
@@ -17,41 +23,54 @@
 #include <cstdint>
 #include <vector>
 
-#include "layout/placed_index.h"
-
 namespace protodiag {
 
 class SweepLine {
  public:
-  // Boxes are known by ids below `capacity`.
-  explicit SweepLine(size_t capacity);
+  // A box held, as insert hands it out; valid until the box is erased, and
+  // may then be handed out again for another box.
+  using Handle = uint32_t;
 
-  // Precondition: id is not held, and the box is apart from every box held.
-  void insert(uint32_t id, int64_t x, int64_t width);
-  // Precondition: id is held.
-  void erase(uint32_t id);
+  // Where a new box fits: its x, and the held box it would come right
+  // after in x order (-1: none), so that inserting it needs no search.
+  struct Fit {
+    int64_t x;
+    int32_t after;
+  };
 
   // The smallest x >= from at which a box `width` pixels wide is apart from
   // every box held.
-  int64_t first_fit(int64_t from, int64_t width) const;
+  Fit first_fit(int64_t from, int64_t width) const;
+
+  // Adds a box `width` pixels wide where fit says. Precondition: fit came
+  // from first_fit for that width, and nothing was added or erased since.
+  Handle insert(const Fit& fit, int64_t width);
+  // Precondition: h is held.
+  void erase(Handle h);
 
   size_t size() const { return size_; }
+  // The slots the pool has made: the most boxes held at once.
+  size_t slots() const { return nodes_.size(); }
 
  private:
+  // 64 bytes: one cache line a node.
   struct Node {
-    int32_t left = -1;
+    int32_t left = -1;  // tree links
     int32_t right = -1;
     int32_t parent = -1;
-    uint32_t priority = 0;
+    int32_t prev = -1;  // neighbours in x order
+    int32_t next = -1;
+    // How many of this box and its left neighbour are not 0 wide: what a
+    // box of width > 0 needs less of the gap (see first_fit).
+    int32_t bonus = 0;
     int64_t x = 0;
     int64_t width = 0;
-    // The gap to the left neighbour's right edge; the same plus one for each
-    // of the two boxes that is not 0 wide (what a box of width > 0 needs
-    // more of, see first_fit); kNoGap for the leftmost box.
+    // The gap to the left neighbour's right edge; kNoGap for the leftmost
+    // box.
     int64_t gap = 0;
-    int64_t gap_bonus = 0;
-    int64_t max_gap = 0;  // over the subtree
+    int64_t max_gap = 0;  // over the subtree, of gap and of gap + bonus
     int64_t max_gap_bonus = 0;
+    int64_t gap_bonus() const { return gap + bonus; }
   };
 
   // What a gap must hold for a box of a given width to fit in it.
@@ -63,14 +82,18 @@ class SweepLine {
     }
   };
 
+  int32_t new_slot();
+  // Links the new leaf n in between its neighbours (-1: none).
+  void attach(int32_t n, int32_t left, int32_t right);
   int64_t right_edge(int32_t n) const { return nodes_[n].x + nodes_[n].width; }
-  void pull(int32_t n);
-  void pull_to_root(int32_t n);
+  // Sets n's subtree maxima from its gap and its children's; whether they
+  // changed.
+  bool pull(int32_t n);
+  // Pulls n and its ancestors, at least up to last_changed (n or an
+  // ancestor of it), and on while the maxima change.
+  void pull_up(int32_t n, int32_t last_changed);
   void rotate_up(int32_t n);
-  void set_gap(int32_t n, int32_t left_neighbour);
-  int32_t predecessor(int32_t n) const;
-  int32_t successor(int32_t n) const;
-  int32_t rightmost() const;
+  void set_gap(int32_t n);
   // The first box in x order whose right edge + 20 is >= x.
   int32_t first_reaching(int64_t x) const;
   // The first box after n in x order whose gap meets the need; -1 if none.
@@ -81,7 +104,10 @@ class SweepLine {
   }
 
   std::vector<Node> nodes_;
+  std::vector<int32_t> free_;  // slots of erased boxes, the last freed on top
   int32_t root_ = -1;
+  int32_t leftmost_ = -1;
+  int32_t rightmost_ = -1;
   size_t size_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace protodiag {
 namespace {
 
 struct Held {
-  uint32_t id;
+  SweepLine::Handle handle;
   int64_t x, width;
 };
 
@@ -28,15 +29,13 @@ TEST(SweepLine, FitsWhereAScanOfEveryPixelDoes) {
   std::mt19937 rng(9);
   auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int round = 0; round < 200; ++round) {
-    SweepLine line(64);
+    SweepLine line;
     std::vector<Held> held;
-    std::vector<uint32_t> free_ids;
-    for (uint32_t id = 0; id < 64; ++id) free_ids.push_back(id);
+    size_t most_held = 0;
     for (int step = 0; step < 200; ++step) {
-      if (!held.empty() && (free_ids.empty() || draw(0, 2) == 0)) {
+      if (!held.empty() && (held.size() == 64 || draw(0, 2) == 0)) {
         const size_t k = static_cast<size_t>(draw(0, static_cast<int>(held.size()) - 1));
-        line.erase(held[k].id);
-        free_ids.push_back(held[k].id);
+        line.erase(held[k].handle);
         held.erase(held.begin() + static_cast<std::ptrdiff_t>(k));
         continue;
       }
@@ -44,32 +43,33 @@ TEST(SweepLine, FitsWhereAScanOfEveryPixelDoes) {
       // against every width come up.
       const int64_t width = draw(0, 3) == 0 ? 0 : draw(1, 60);
       const int64_t from = draw(0, 1500);
-      const int64_t x = line.first_fit(from, width);
-      ASSERT_EQ(x, first_fit_by_scan(held, from, width))
+      const SweepLine::Fit fit = line.first_fit(from, width);
+      ASSERT_EQ(fit.x, first_fit_by_scan(held, from, width))
           << "round " << round << " step " << step << " from " << from << " width " << width;
-      const uint32_t id = free_ids.back();
-      free_ids.pop_back();
-      line.insert(id, x, width);
-      held.push_back({id, x, width});
+      held.push_back({line.insert(fit, width), fit.x, width});
       ASSERT_EQ(line.size(), held.size());
+      most_held = std::max(most_held, held.size());
     }
+    // The slots of erased boxes were taken again.
+    EXPECT_EQ(line.slots(), most_held);
   }
 }
 
 TEST(SweepLine, RowOfManyBoxesAtOneWantedX) {
   // Every box wants x = 10: each goes 20 pixels right of the one before.
-  SweepLine line(100000);
+  SweepLine line;
+  std::vector<SweepLine::Handle> handles;
   int64_t expected = 10;
-  for (uint32_t id = 0; id < 100000; ++id) {
-    const int64_t x = line.first_fit(10, 70);
-    ASSERT_EQ(x, expected) << id;
-    line.insert(id, x, 70);
-    expected = x + 90;
+  for (int k = 0; k < 100000; ++k) {
+    const SweepLine::Fit fit = line.first_fit(10, 70);
+    ASSERT_EQ(fit.x, expected) << k;
+    handles.push_back(line.insert(fit, 70));
+    expected = fit.x + 90;
   }
   // A gap opens in the middle when a box leaves.
-  line.erase(50000);
-  EXPECT_EQ(line.first_fit(10, 70), 10 + 50000 * 90);
-  EXPECT_EQ(line.first_fit(10, 71), expected);
+  line.erase(handles[50000]);
+  EXPECT_EQ(line.first_fit(10, 70).x, 10 + 50000 * 90);
+  EXPECT_EQ(line.first_fit(10, 71).x, expected);
 }
 
 }  // namespace
