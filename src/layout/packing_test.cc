@@ -13,7 +13,9 @@ namespace {
 // that crowd them; every third box below two random earlier ones.
 std::vector<PackedBox> crowded_boxes(std::vector<uint32_t>* parent_ranks) {
   std::mt19937 rng(5);
-  auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto draw = [&](int64_t lo, int64_t hi) {
+    return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
+  };
   std::vector<PackedBox> boxes(3000);
   for (uint32_t r = 0; r < boxes.size(); ++r) {
     PackedBox& box = boxes[r];
@@ -22,8 +24,8 @@ std::vector<PackedBox> crowded_boxes(std::vector<uint32_t>* parent_ranks) {
     box.at_cursor = r < 3 || r % 3 != 0;
     if (box.at_cursor) continue;
     box.parents_begin = static_cast<uint32_t>(parent_ranks->size());
-    parent_ranks->push_back(static_cast<uint32_t>(draw(0, static_cast<int>(r) - 1)));
-    parent_ranks->push_back(static_cast<uint32_t>(draw(0, static_cast<int>(r) - 1)));
+    parent_ranks->push_back(static_cast<uint32_t>(draw(0, r - 1)));
+    parent_ranks->push_back(static_cast<uint32_t>(draw(0, r - 1)));
     box.parents_end = static_cast<uint32_t>(parent_ranks->size());
     box.parent_names = draw(1, 3);
   }
