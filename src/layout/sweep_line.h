@@ -53,8 +53,9 @@ class SweepLine {
   size_t slots() const { return nodes_.size(); }
 
  private:
-  // 64 bytes: one cache line a node.
-  struct Node {
+  // One cache line a node, aligned to start one: a node read is one line
+  // fetched.
+  struct alignas(64) Node {
     int32_t left = -1;  // tree links
     int32_t right = -1;
     int32_t parent = -1;
