@@ -1,6 +1,8 @@
 #include "layout/layering.h"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
 
 #include "model/name_index.h"
 
@@ -12,9 +14,21 @@ ParentGraph index_parents(const ENS_FICHIERS& fichiers) {
   ParentGraph graph;
   graph.offsets.reserve(fichiers.size() + 1);
   graph.offsets.push_back(0);
-  for (const FICHIER& f : fichiers) {
-    for (const STRING& p : f.parents) graph.positions.push_back(position_of.find(p));
-    graph.offsets.push_back(static_cast<uint32_t>(graph.positions.size()));
+  // Run by run, so that the names are looked up as one request
+  // (NameIndex::find_many) while the run's records are still in cache.
+  constexpr size_t kRun = 256;
+  std::vector<std::string_view> names;
+  for (size_t first = 0; first < fichiers.size(); first += kRun) {
+    const size_t end = std::min(fichiers.size(), first + kRun);
+    names.clear();
+    append_parent_names(fichiers, first, end, nullptr, names);
+    for (size_t i = first; i < end; ++i) {
+      graph.offsets.push_back(graph.offsets.back() +
+                              static_cast<uint32_t>(fichiers[i].parents.size()));
+    }
+    const size_t at = graph.positions.size();
+    graph.positions.resize(at + names.size());
+    position_of.find_many(names, std::span(graph.positions).subspan(at));
   }
   return graph;
 }

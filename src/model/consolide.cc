@@ -1,38 +1,58 @@
 #include "model/consolide.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "model/name_index.h"
 
 namespace protodiag {
+namespace {
 
-// A record survives when no later record bears its name: a record is removed
-// exactly when its name still occurs elsewhere at the moment it is reached,
-// and only earlier occurrences are ever removed, so the last one of each name
-// stays. The set of names never changes, so a parent entry survives exactly
-// when some record of the original list bears it. One pass fills a name index,
-// a second decides, a third compacts the list.
-void consolide_fichiers(ENS_FICHIERS& fichiers) {
-  std::vector<bool> survives(fichiers.size());
-  {
-    // The index reads the records' own names; nothing is moved until it is
-    // gone.
-    const NameIndex last_position(fichiers);
-    for (size_t i = 0; i < fichiers.size(); ++i) {
-      survives[i] = last_position.find(fichiers[i].nom) == i;
+// Records whose parent names are looked up as one request
+// (NameIndex::find_many): enough for the request's pipeline to run full,
+// few enough that the run's records and lists are still in cache when they
+// are trimmed.
+constexpr size_t kRun = 256;
+
+// Keeps the entries of parents whose found[d] names a record.
+void keep_known(ENS_PARENTS& parents, const uint32_t* found) {
+  size_t kept = 0;
+  for (size_t d = 0; d < parents.size(); ++d) {
+    if (found[d] == NameIndex::kNone) continue;
+    if (kept != d) parents[kept] = std::move(parents[d]);
+    ++kept;
+  }
+  parents.resize(kept);
+}
+
+// Run by run: the parent names of a run are looked up as one request, then
+// the lists trimmed record by record in the same order. The records that go
+// are not looked at.
+void drop_unknown_parents(ENS_FICHIERS& fichiers, const std::vector<bool>& survives,
+                          const NameIndex& index) {
+  std::vector<std::string_view> names;
+  std::vector<uint32_t> found;
+  for (size_t first = 0; first < fichiers.size(); first += kRun) {
+    const size_t end = std::min(fichiers.size(), first + kRun);
+    names.clear();
+    append_parent_names(fichiers, first, end, &survives, names);
+    found.resize(names.size());
+    index.find_many(names, found);
+    const uint32_t* next = found.data();
+    for (size_t i = first; i < end; ++i) {
       if (!survives[i]) continue;
       ENS_PARENTS& parents = fichiers[i].parents;
-      size_t kept = 0;
-      for (size_t d = 0; d < parents.size(); ++d) {
-        if (last_position.find(parents[d]) == NameIndex::kNone) continue;
-        if (kept != d) parents[kept] = std::move(parents[d]);
-        ++kept;
-      }
-      parents.resize(kept);
+      const size_t count = parents.size();
+      keep_known(parents, next);
+      next += count;
     }
   }
+}
 
+// Moves the surviving records to the front, in order, and drops the rest.
+void compact(ENS_FICHIERS& fichiers, const std::vector<bool>& survives) {
   size_t kept = 0;
   for (size_t i = 0; i < fichiers.size(); ++i) {
     if (!survives[i]) continue;
@@ -40,6 +60,22 @@ void consolide_fichiers(ENS_FICHIERS& fichiers) {
     ++kept;
   }
   fichiers.erase(fichiers.begin() + kept, fichiers.end());
+}
+
+}  // namespace
+
+// A record survives when no later record bears its name: a record is removed
+// exactly when its name still occurs elsewhere at the moment it is reached,
+// and only earlier occurrences are ever removed, so the last one of each name
+// stays; building the name index finds those earlier occurrences as it goes.
+// The set of names never changes, so a parent entry survives exactly when
+// some record of the original list bears it.
+void consolide_fichiers(ENS_FICHIERS& fichiers) {
+  const NameIndex last_position(fichiers);
+  std::vector<bool> survives(fichiers.size(), true);
+  for (const uint32_t p : last_position.superseded()) survives[p] = false;
+  drop_unknown_parents(fichiers, survives, last_position);
+  compact(fichiers, survives);
 }
 
 }  // namespace protodiag
