@@ -489,14 +489,34 @@ int64_t ObstacleIndex::cells_for(int64_t offset, int64_t size) {
   return offset / size + (offset % size != 0 ? 1 : 0);
 }
 
-int64_t ObstacleIndex::reach_past_empty_cells() {
+// Once the scan spans the region's rows, it grows only sideways. Every row
+// is searched for its nearest open cell on each side, and the searches after
+// the first find look no nearer than it: so every cell strictly between the
+// scanned columns and the nearest open one, gap columns from the start's, is
+// known to hold nothing to append, in every row, and widening the scan to
+// `gap` columns needs only the two columns at that gap.
+void ObstacleIndex::scan_past_empty_cells(std::vector<ScanHit>* out) {
   const int64_t reach = scan_reach();
-  if (reach == kScanComplete) return kScanComplete;
-  if (!rows_covered()) return reach + 1;
+  if (reach == kScanComplete) return;
+  if (!rows_covered()) {
+    scan_to(reach + 1, out);
+    return;
+  }
+  Question& q = question_;
+  const int64_t gap = nearest_open_gap();
+  if (gap == INT64_MAX) {
+    // No cell left holds anything to append.
+    q.across = std::max(q.column - q.first_column, q.last_column - q.column);
+    return;
+  }
+  consider_cells(q.column - gap, q.column - gap, q.first_row, q.last_row, out);
+  consider_cells(q.column + gap, q.column + gap, q.first_row, q.last_row, out);
+  q.across = gap;
+}
+
+int64_t ObstacleIndex::nearest_open_gap() {
   const Question& q = question_;
   int64_t gap = INT64_MAX;  // columns from the start's to the nearest open cell
-  // Once a gap is known, only nearer columns can lessen it: the searches
-  // after it look no further.
   for (int64_t row = q.first_row; row <= q.last_row; ++row) {
     const int64_t left_end = gap == INT64_MAX ? q.first_column : q.column - gap + 1;
     const int64_t left = nearest_open_column(row, std::max(q.first_column, left_end),
@@ -507,8 +527,7 @@ int64_t ObstacleIndex::reach_past_empty_cells() {
         nearest_open_column(row, q.column + q.across + 1, std::min(q.last_column, right_end), true);
     if (right >= 0) gap = std::min(gap, right - q.column);
   }
-  if (gap == INT64_MAX) return kScanComplete;
-  return gap * cell_width_;
+  return gap;
 }
 
 void ObstacleIndex::scan_to(int64_t offset, std::vector<ScanHit>* out) {

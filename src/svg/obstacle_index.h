@@ -98,12 +98,13 @@ class ObstacleIndex {
   static constexpr int64_t kScanComplete = INT64_MAX;
   int64_t scan_reach() const;
 
-  // An offset beyond scan_reach() up to which scan_to looks only at the
-  // nearest cells that may hold what it appends, skipping the ones between:
-  // once the scan spans the region's rows, the reach just reaching the
-  // nearest such cell beside the scanned ones (kScanComplete when there is
-  // none); before, scan_reach() + 1.
-  int64_t reach_past_empty_cells();
+  // Widens the scan past the cells that hold nothing to append, to the
+  // nearest ones that may, and appends theirs: once the scan spans the
+  // region's rows, as scan_to with the reach just reaching the nearest such
+  // cell beside the scanned ones (or the whole region when there is none),
+  // without looking at the cells between again; before, as
+  // scan_to(scan_reach() + 1).
+  void scan_past_empty_cells(std::vector<ScanHit>* out);
 
  private:
   // The extremes of the edges of some boxes; a node of the extent tree.
@@ -146,6 +147,10 @@ class ObstacleIndex {
   // The least (upward) or the greatest column in [first_column, last_column]
   // of a cell of `row` that holds more to append; -1 when there is none.
   int64_t nearest_open_column(int64_t row, int64_t first_column, int64_t last_column, bool upward);
+  // Columns from the start's to the nearest cell beside the scanned columns,
+  // in any row of the region, that holds more to append; INT64_MAX when
+  // none does.
+  int64_t nearest_open_gap();
   // A box's edges as the questions test them.
   struct Edges {
     int64_t left, top, right, bottom;
