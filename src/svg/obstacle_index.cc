@@ -44,18 +44,42 @@ ObstacleBounds bounds_of(const FORME_RECTANGLE& box) {
 
 ObstacleIndex::ObstacleIndex(const ENS_RECTANGLES& boxes) : boxes_(boxes) {
   bounds_.reserve(boxes_.size());
-  for (size_t i = 0; i < boxes_.size(); ++i) {
-    bounds_.push_back(bounds_of(*boxes_[i]));
-    first_position_.emplace(boxes_[i], i);  // keeps the first position of a repeated box
-  }
+  for (const FORME_RECTANGLE* box : boxes_) bounds_.push_back(bounds_of(*box));
+  index_first_positions();
   stamp_.assign(boxes_.size(), 0);
   bits_.assign((boxes_.size() + 63) / 64, 0);
   build_grid();
 }
 
+size_t ObstacleIndex::slot_of(const FORME_RECTANGLE* box) const {
+  uint64_t h = reinterpret_cast<uintptr_t>(box);
+  h = (h ^ (h >> 31)) * 0x9e3779b97f4a7c15ULL;
+  return static_cast<size_t>(h >> 32) & position_mask_;
+}
+
+void ObstacleIndex::index_first_positions() {
+  // At most half full, so that a probe stays short.
+  const size_t size = std::bit_ceil(2 * boxes_.size() + 2);
+  first_positions_.assign(size, PositionSlot{});
+  position_mask_ = size - 1;
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    for (size_t s = slot_of(boxes_[i]);; s = (s + 1) & position_mask_) {
+      PositionSlot& slot = first_positions_[s];
+      if (slot.box == boxes_[i]) break;  // a repeated box keeps its first position
+      if (slot.box != nullptr) continue;
+      slot = {boxes_[i], static_cast<uint32_t>(i)};
+      break;
+    }
+  }
+}
+
 size_t ObstacleIndex::first_position(const FORME_RECTANGLE* box) const {
-  auto it = first_position_.find(box);
-  return it == first_position_.end() ? kNone : it->second;
+  if (box == nullptr) return kNone;  // empty slots hold null
+  for (size_t s = slot_of(box);; s = (s + 1) & position_mask_) {
+    const PositionSlot& slot = first_positions_[s];
+    if (slot.box == box) return slot.position;
+    if (slot.box == nullptr) return kNone;
+  }
 }
 
 int64_t ObstacleIndex::column_of(int64_t x) const {

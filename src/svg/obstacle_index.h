@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "layout/box.h"
@@ -191,7 +190,16 @@ class ObstacleIndex {
 
   ENS_RECTANGLES boxes_;
   std::vector<ObstacleBounds> bounds_;
-  std::unordered_map<const FORME_RECTANGLE*, size_t> first_position_;
+  // The first position of every box, in an open-addressing table: a
+  // node-based map costs an allocation per box and two misses per look-up.
+  struct PositionSlot {
+    const FORME_RECTANGLE* box = nullptr;
+    uint32_t position = 0;
+  };
+  std::vector<PositionSlot> first_positions_;
+  size_t position_mask_ = 0;
+  size_t slot_of(const FORME_RECTANGLE* box) const;
+  void index_first_positions();
 
   // Grid: cell (column, row) covers x in [origin_x + column * cell_width, +cell_width)
   // and likewise in y. A box is listed in every cell its closed rectangle
