@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "parser/parse_source.h"
 #include "support/file_system.h"
 #include "support/path_name.h"
+#include "support/status.h"
 #include "svg/ecrire_svg.h"
 #include "testing/memory_file_system.h"
 
@@ -185,9 +187,37 @@ struct Prepared {
 
 enum class Writer { kSvg, kPage };
 
+// Keeps only the number of bytes written. The tool hands its output to the
+// system through a 64 KiB buffer; a 300 MB string grown in memory would add
+// reallocations and page faults of the benchmark's own.
+class CountingFileSystem : public MemoryFileSystem {
+ public:
+  Status open_for_writing(const std::string& /*path*/, std::unique_ptr<OutputFile>* file) override {
+    *file = std::make_unique<Counter>(&written_);
+    return Status::ok();
+  }
+  int64_t written() const { return written_; }
+
+ private:
+  class Counter : public OutputFile {
+   public:
+    explicit Counter(int64_t* total) : total_(total) {}
+    Status write(std::string_view bytes) override {
+      *total_ += static_cast<int64_t>(bytes.size());
+      return Status::ok();
+    }
+    Status close() override { return Status::ok(); }
+
+   private:
+    int64_t* total_;
+  };
+  int64_t written_ = 0;
+};
+
 // The writers step the boxes' clearance counters while they route arrows;
 // they are set back to their first values before each run. Both write to
-// memory, so the figures compare the work of the two writers alone.
+// a sink that counts the bytes, so the figures compare the work of the two
+// writers alone.
 void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writer) {
   std::unique_ptr<SVG_CREATOR>& made = p->laid_out[mode == LayoutMode::kPacked];
   if (!made) {  // not timed: before the loop
@@ -202,13 +232,13 @@ void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writ
       b.marge_x = 10;
       b.marge_y = 10;
     }
-    MemoryFileSystem fs;
+    CountingFileSystem fs;
     state.ResumeTiming();
     Status status = writer == Writer::kSvg ? ecrire_svg(laid_out, fs)
                                            : ecrire_page(laid_out, p->tree.label, fs);
     if (!status.is_ok()) state.SkipWithError("the writer failed");
     state.PauseTiming();
-    written = static_cast<int64_t>(fs.written(laid_out.chemin).size());
+    written = fs.written();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * written);

@@ -181,9 +181,11 @@ bool Router::first_detour(size_t excluded, Point start, Point end, Point* detour
     if (reach != ObstacleIndex::kScanComplete && unseen_distance(reach) <= nearest) {
       // A box not found yet may be as near: scan as far as that box, or,
       // while none is known, to the next cells that may hold one.
-      const int64_t offset =
-          nearest != kFar ? static_cast<int64_t>(nearest) + 1 : index_.reach_past_empty_cells();
-      index_.scan_to(std::max(reach + 1, offset), &found_);
+      if (nearest != kFar) {
+        index_.scan_to(std::max(reach + 1, static_cast<int64_t>(nearest) + 1), &found_);
+      } else {
+        index_.scan_past_empty_cells(&found_);
+      }
       take_found(start);
       continue;
     }

@@ -44,18 +44,42 @@ ObstacleBounds bounds_of(const FORME_RECTANGLE& box) {
 
 ObstacleIndex::ObstacleIndex(const ENS_RECTANGLES& boxes) : boxes_(boxes) {
   bounds_.reserve(boxes_.size());
-  for (size_t i = 0; i < boxes_.size(); ++i) {
-    bounds_.push_back(bounds_of(*boxes_[i]));
-    first_position_.emplace(boxes_[i], i);  // keeps the first position of a repeated box
-  }
+  for (const FORME_RECTANGLE* box : boxes_) bounds_.push_back(bounds_of(*box));
+  index_first_positions();
   stamp_.assign(boxes_.size(), 0);
   bits_.assign((boxes_.size() + 63) / 64, 0);
   build_grid();
 }
 
+size_t ObstacleIndex::slot_of(const FORME_RECTANGLE* box) const {
+  uint64_t h = reinterpret_cast<uintptr_t>(box);
+  h = (h ^ (h >> 31)) * 0x9e3779b97f4a7c15ULL;
+  return static_cast<size_t>(h >> 32) & position_mask_;
+}
+
+void ObstacleIndex::index_first_positions() {
+  // At most half full, so that a probe stays short.
+  const size_t size = std::bit_ceil(2 * boxes_.size() + 2);
+  first_positions_.assign(size, PositionSlot{});
+  position_mask_ = size - 1;
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    for (size_t s = slot_of(boxes_[i]);; s = (s + 1) & position_mask_) {
+      PositionSlot& slot = first_positions_[s];
+      if (slot.box == boxes_[i]) break;  // a repeated box keeps its first position
+      if (slot.box != nullptr) continue;
+      slot = {boxes_[i], static_cast<uint32_t>(i)};
+      break;
+    }
+  }
+}
+
 size_t ObstacleIndex::first_position(const FORME_RECTANGLE* box) const {
-  auto it = first_position_.find(box);
-  return it == first_position_.end() ? kNone : it->second;
+  if (box == nullptr) return kNone;  // empty slots hold null
+  for (size_t s = slot_of(box);; s = (s + 1) & position_mask_) {
+    const PositionSlot& slot = first_positions_[s];
+    if (slot.box == box) return slot.position;
+    if (slot.box == nullptr) return kNone;
+  }
 }
 
 int64_t ObstacleIndex::column_of(int64_t x) const {
@@ -489,14 +513,34 @@ int64_t ObstacleIndex::cells_for(int64_t offset, int64_t size) {
   return offset / size + (offset % size != 0 ? 1 : 0);
 }
 
-int64_t ObstacleIndex::reach_past_empty_cells() {
+// Once the scan spans the region's rows, it grows only sideways. Every row
+// is searched for its nearest open cell on each side, and the searches after
+// the first find look no nearer than it: so every cell strictly between the
+// scanned columns and the nearest open one, gap columns from the start's, is
+// known to hold nothing to append, in every row, and widening the scan to
+// `gap` columns needs only the two columns at that gap.
+void ObstacleIndex::scan_past_empty_cells(std::vector<ScanHit>* out) {
   const int64_t reach = scan_reach();
-  if (reach == kScanComplete) return kScanComplete;
-  if (!rows_covered()) return reach + 1;
+  if (reach == kScanComplete) return;
+  if (!rows_covered()) {
+    scan_to(reach + 1, out);
+    return;
+  }
+  Question& q = question_;
+  const int64_t gap = nearest_open_gap();
+  if (gap == INT64_MAX) {
+    // No cell left holds anything to append.
+    q.across = std::max(q.column - q.first_column, q.last_column - q.column);
+    return;
+  }
+  consider_cells(q.column - gap, q.column - gap, q.first_row, q.last_row, out);
+  consider_cells(q.column + gap, q.column + gap, q.first_row, q.last_row, out);
+  q.across = gap;
+}
+
+int64_t ObstacleIndex::nearest_open_gap() {
   const Question& q = question_;
   int64_t gap = INT64_MAX;  // columns from the start's to the nearest open cell
-  // Once a gap is known, only nearer columns can lessen it: the searches
-  // after it look no further.
   for (int64_t row = q.first_row; row <= q.last_row; ++row) {
     const int64_t left_end = gap == INT64_MAX ? q.first_column : q.column - gap + 1;
     const int64_t left = nearest_open_column(row, std::max(q.first_column, left_end),
@@ -507,8 +551,7 @@ int64_t ObstacleIndex::reach_past_empty_cells() {
         nearest_open_column(row, q.column + q.across + 1, std::min(q.last_column, right_end), true);
     if (right >= 0) gap = std::min(gap, right - q.column);
   }
-  if (gap == INT64_MAX) return kScanComplete;
-  return gap * cell_width_;
+  return gap;
 }
 
 void ObstacleIndex::scan_to(int64_t offset, std::vector<ScanHit>* out) {

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "layout/box.h"
@@ -98,12 +97,13 @@ class ObstacleIndex {
   static constexpr int64_t kScanComplete = INT64_MAX;
   int64_t scan_reach() const;
 
-  // An offset beyond scan_reach() up to which scan_to looks only at the
-  // nearest cells that may hold what it appends, skipping the ones between:
-  // once the scan spans the region's rows, the reach just reaching the
-  // nearest such cell beside the scanned ones (kScanComplete when there is
-  // none); before, scan_reach() + 1.
-  int64_t reach_past_empty_cells();
+  // Widens the scan past the cells that hold nothing to append, to the
+  // nearest ones that may, and appends theirs: once the scan spans the
+  // region's rows, as scan_to with the reach just reaching the nearest such
+  // cell beside the scanned ones (or the whole region when there is none),
+  // without looking at the cells between again; before, as
+  // scan_to(scan_reach() + 1).
+  void scan_past_empty_cells(std::vector<ScanHit>* out);
 
  private:
   // The extremes of the edges of some boxes; a node of the extent tree.
@@ -146,6 +146,10 @@ class ObstacleIndex {
   // The least (upward) or the greatest column in [first_column, last_column]
   // of a cell of `row` that holds more to append; -1 when there is none.
   int64_t nearest_open_column(int64_t row, int64_t first_column, int64_t last_column, bool upward);
+  // Columns from the start's to the nearest cell beside the scanned columns,
+  // in any row of the region, that holds more to append; INT64_MAX when
+  // none does.
+  int64_t nearest_open_gap();
   // A box's edges as the questions test them.
   struct Edges {
     int64_t left, top, right, bottom;
@@ -186,7 +190,16 @@ class ObstacleIndex {
 
   ENS_RECTANGLES boxes_;
   std::vector<ObstacleBounds> bounds_;
-  std::unordered_map<const FORME_RECTANGLE*, size_t> first_position_;
+  // The first position of every box, in an open-addressing table: a
+  // node-based map costs an allocation per box and two misses per look-up.
+  struct PositionSlot {
+    const FORME_RECTANGLE* box = nullptr;
+    uint32_t position = 0;
+  };
+  std::vector<PositionSlot> first_positions_;
+  size_t position_mask_ = 0;
+  size_t slot_of(const FORME_RECTANGLE* box) const;
+  void index_first_positions();
 
   // Grid: cell (column, row) covers x in [origin_x + column * cell_width, +cell_width)
   // and likewise in y. A box is listed in every cell its closed rectangle

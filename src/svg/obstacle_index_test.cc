@@ -212,7 +212,7 @@ TEST(ObstacleIndex, ScanAppendsTheCandidatesNearestCellsFirst) {
           every_candidate = true;
           index.scan_all(&out);
         } else if (step % 2 == 0) {
-          index.scan_to(index.reach_past_empty_cells(), &out);
+          index.scan_past_empty_cells(&out);
         } else {
           index.scan_to(index.scan_reach() + 1 + r.below(300), &out);
         }
@@ -287,7 +287,8 @@ TEST(ObstacleIndex, EmptyList) {
   index.scan_all(&hits);
   EXPECT_TRUE(hits.empty());
   EXPECT_EQ(index.scan_reach(), ObstacleIndex::kScanComplete);
-  EXPECT_EQ(index.reach_past_empty_cells(), ObstacleIndex::kScanComplete);
+  index.scan_past_empty_cells(&hits);
+  EXPECT_TRUE(hits.empty());
 }
 
 }  // namespace
