@@ -10,16 +10,16 @@
 namespace protodiag {
 namespace {
 
-// Grid steps for the spatial index: about one box a cell. Only speed depends
-// on them.
 // A box's size, all that the placement takes from the box built for a
-// prototype: a small record, read again in the order of the passes, which
-// jumps about the prototypes.
+// prototype besides its record: a small record, as it is read again in the
+// order of the passes, which jumps about the prototypes.
 struct BoxSize {
   int64_t largeur;
   int64_t hauteur;
 };
 
+// Grid steps for the spatial index: about one box a cell. Only speed depends
+// on them.
 void grid_steps(const std::vector<BoxSize>& boxes, int64_t* cell_width, int64_t* band_height) {
   int64_t width = 0;
   int64_t height = 0;
@@ -68,7 +68,8 @@ void end_pass(SVG_CREATOR& creator, Placement& placement, const std::vector<uint
   creator.y_courant += pass_height + kRowGap;
 }
 
-// The box that cree_rectangle built for the prototype at `position`.
+// The box that box_of_built_text (or cree_rectangle) built for the
+// prototype at `position`, made again from its size.
 FORME_RECTANGLE box_at(ENS_FICHIERS& fichiers, const std::vector<BoxSize>& sizes,
                        uint32_t position) {
   FORME_RECTANGLE box;

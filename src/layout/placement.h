@@ -119,6 +119,7 @@ class Placement {
   // once, in placement order.
   const std::vector<uint32_t>& placed_parent_ranks(uint32_t position);
 
+  // A placed box's geometry, where the layout mode keeps it.
   const BoxGeometry& geometry(uint32_t rank) const {
     return mode_ == LayoutMode::kPacked ? packed_[rank].geometry : index_.box(rank);
   }
