@@ -30,7 +30,8 @@ struct PackedBox {
   int64_t parent_names = 0;  // the number of names in its parents list (> 0)
 };
 
-// The final x of every box, by rank.
+// The final x of every box, by rank. Precondition: every box's bottom is at
+// or below its y, and its x is not negative.
 std::vector<int64_t> pack_boxes(const std::vector<PackedBox>& boxes,
                                 const std::vector<uint32_t>& parent_ranks);
 
