@@ -113,7 +113,8 @@ ENS_FICHIERS random_records(std::mt19937& rng, size_t count, int alphabet) {
 TEST(ConsolideFichiers, AgreesWithTheStepByStepForm) {
   std::mt19937 rng(20240601);
   for (int round = 0; round < 3000; ++round) {
-    const size_t count = round % 40;
+    // Now and then more records than one run of the parent look-ups holds.
+    const size_t count = round % 300 == 299 ? 600 + round / 300 : round % 40;
     ENS_FICHIERS fast = random_records(rng, count, 2 + round % 30);
     ENS_FICHIERS slow = fast;
     consolide_fichiers(fast);

@@ -21,6 +21,23 @@ uint64_t mix(uint64_t h, uint64_t word) {
   return h ^ (h >> 29);
 }
 
+uint64_t load_word(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+uint32_t load_half(const char* p) {
+  uint32_t half;
+  std::memcpy(&half, p, 4);
+  return half;
+}
+
+uint64_t finish(uint64_t h) {
+  h *= 0x94d049bb133111ebULL;
+  return h ^ (h >> 31);
+}
+
 uint32_t tag_of(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 // Asks for the cache line holding p without waiting for it; a hint only, so
@@ -31,19 +48,18 @@ void prefetch(const void* p) { __builtin_prefetch(p); }
 
 uint64_t name_hash(std::string_view name) {
   uint64_t h = 0x9e3779b97f4a7c15ULL ^ name.size();
+  const char* p = name.data();
+  const size_t n = name.size();
   size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, name.data() + i, 8);
-    h = mix(h, word);
-  }
-  if (i < name.size()) {
-    uint64_t word = 0;
-    std::memcpy(&word, name.data() + i, name.size() - i);
-    h = mix(h, word);
-  }
-  h *= 0x94d049bb133111ebULL;
-  return h ^ (h >> 31);
+  for (; i + 8 <= n; i += 8) h = mix(h, load_word(p + i));
+  if (i == n) return finish(h);
+  // The last bytes: a word that ends with the name, overlapping the one
+  // before, or the short name's bytes, read without a call to memcpy.
+  if (n >= 8) return finish(mix(h, load_word(p + n - 8)));
+  if (n >= 4) return finish(mix(h, load_half(p) | uint64_t{load_half(p + n - 4)} << 32));
+  uint64_t word = 0;
+  for (size_t k = 0; k < n; ++k) word = word << 8 | static_cast<unsigned char>(p[k]);
+  return finish(mix(h, word));
 }
 
 NameIndex::NameIndex(const ENS_FICHIERS& fichiers) {

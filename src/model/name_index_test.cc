@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -29,6 +30,9 @@ TEST(NameIndex, KeepsTheLastPositionOfEachName) {
   }
   EXPECT_EQ(index.find(std::string_view("A\0", 2)), NameIndex::kNone);
   EXPECT_EQ(index.find(std::string_view("12345678\0", 9)), NameIndex::kNone);
+  std::vector<uint32_t> superseded = index.superseded();
+  std::sort(superseded.begin(), superseded.end());
+  EXPECT_EQ(superseded, (std::vector<uint32_t>{0, 1, 3}));
 }
 
 TEST(NameIndex, NoRecordsFindNothing) {
@@ -48,6 +52,45 @@ TEST(NameIndex, AgreesWithAMapOnManyNames) {
   for (const auto& [name, position] : last) ASSERT_EQ(index.find(name), position) << name;
   for (int i = 15000; i < 16000; ++i) {
     ASSERT_EQ(index.find("PROTO_" + std::to_string(i)), NameIndex::kNone);
+  }
+}
+
+// Equal names at every distance up to past the building's look-ahead, so
+// that a later copy is inserted while an earlier one is still on its way.
+TEST(NameIndex, EqualNamesAtAnyDistanceKeepTheLast) {
+  std::vector<std::string> names;
+  std::map<std::string, uint32_t> last;
+  for (int distance = 1; distance <= 80; ++distance) {
+    const std::string name = "SAME_AFTER_" + std::to_string(distance);
+    names.push_back(name);
+    for (int k = 1; k < distance; ++k) names.push_back("FILLER_" + std::to_string(names.size()));
+    names.push_back(name);
+  }
+  for (uint32_t i = 0; i < names.size(); ++i) last[names[i]] = i;
+  const NameIndex index(named(names));
+  for (const auto& [name, position] : last) ASSERT_EQ(index.find(name), position) << name;
+  EXPECT_EQ(index.superseded().size(), names.size() - last.size());
+}
+
+// find_many gives find's answers for requests of every length around the
+// pipeline's stages, names of every length up to a few words, present or not.
+TEST(NameIndex, FindManyAgreesWithFind) {
+  std::vector<std::string> names;
+  for (int length = 0; length <= 40; ++length) {
+    for (char c : {'A', 'B'})
+      names.push_back(std::string(length, c) + (length % 3 == 0 ? "" : "_"));
+  }
+  const NameIndex index(named(names));
+  std::vector<std::string> queries;
+  for (int length = 0; length <= 41; ++length) {
+    for (char c : {'A', 'B', 'C'}) queries.push_back(std::string(length, c));
+    queries.push_back(std::string(length, 'A') + "_");
+  }
+  for (const size_t count : {0, 1, 15, 16, 17, 31, 32, 33, 47, 48, 49, 100, 168}) {
+    std::vector<std::string_view> views(queries.begin(), queries.begin() + count);
+    std::vector<uint32_t> positions(count, 12345);
+    index.find_many(views, positions);
+    for (size_t k = 0; k < count; ++k) ASSERT_EQ(positions[k], index.find(views[k])) << views[k];
   }
 }
 
