@@ -67,8 +67,9 @@ NameIndex::NameIndex(const ENS_FICHIERS& fichiers) {
   const size_t size = std::bit_ceil(2 * fichiers.size() + 2);
   slots_.assign(size, Slot{});
   mask_ = size - 1;
-  // A head and up to 16 bytes per name, as prototype names go.
-  names_.reserve(3 * fichiers.size());
+  // A head and up to 24 bytes per name, as prototype names go: growing the
+  // copy on the way would move all of it once more.
+  names_.reserve(4 * fichiers.size());
 
   // A pipeline over the records: while record i is inserted, the slot of
   // record i + kAhead, the name bytes of i + 2 kAhead and the record itself
