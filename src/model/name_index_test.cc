@@ -77,8 +77,8 @@ TEST(NameIndex, EqualNamesAtAnyDistanceKeepTheLast) {
 TEST(NameIndex, FindManyAgreesWithFind) {
   std::vector<std::string> names;
   for (int length = 0; length <= 40; ++length) {
-    for (char c : {'A', 'B'})
-      names.push_back(std::string(length, c) + (length % 3 == 0 ? "" : "_"));
+    const char* end = length % 3 == 0 ? "" : "_";
+    for (char c : {'A', 'B'}) names.push_back(std::string(length, c) + end);
   }
   const NameIndex index(named(names));
   std::vector<std::string> queries;
