@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <span>
-#include <string_view>
 
 #include "model/name_index.h"
 
@@ -14,22 +13,15 @@ ParentGraph index_parents(const ENS_FICHIERS& fichiers) {
   ParentGraph graph;
   graph.offsets.reserve(fichiers.size() + 1);
   graph.offsets.push_back(0);
-  // Run by run, so that the names are looked up as one request
-  // (NameIndex::find_many) while the run's records are still in cache.
-  constexpr size_t kRun = 256;
-  std::vector<std::string_view> names;
-  for (size_t first = 0; first < fichiers.size(); first += kRun) {
-    const size_t end = std::min(fichiers.size(), first + kRun);
-    names.clear();
-    append_parent_names(fichiers, first, end, nullptr, names);
-    for (size_t i = first; i < end; ++i) {
-      graph.offsets.push_back(graph.offsets.back() +
-                              static_cast<uint32_t>(fichiers[i].parents.size()));
-    }
-    const size_t at = graph.positions.size();
-    graph.positions.resize(at + names.size());
-    position_of.find_many(names, std::span(graph.positions).subspan(at));
-  }
+  find_parents_by_run(
+      position_of, fichiers, nullptr,
+      [&](size_t first, size_t end, std::span<const uint32_t> found) {
+        for (size_t i = first; i < end; ++i) {
+          graph.offsets.push_back(graph.offsets.back() +
+                                  static_cast<uint32_t>(fichiers[i].parents.size()));
+        }
+        graph.positions.insert(graph.positions.end(), found.begin(), found.end());
+      });
   return graph;
 }
 

@@ -1,7 +1,6 @@
 #include "model/consolide.h"
 
-#include <algorithm>
-#include <string_view>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -9,12 +8,6 @@
 
 namespace protodiag {
 namespace {
-
-// Records whose parent names are looked up as one request
-// (NameIndex::find_many): enough for the request's pipeline to run full,
-// few enough that the run's records and lists are still in cache when they
-// are trimmed.
-constexpr size_t kRun = 256;
 
 // Keeps the entries of parents whose found[d] names a record.
 void keep_known(ENS_PARENTS& parents, const uint32_t* found) {
@@ -27,28 +20,21 @@ void keep_known(ENS_PARENTS& parents, const uint32_t* found) {
   parents.resize(kept);
 }
 
-// Run by run: the parent names of a run are looked up as one request, then
-// the lists trimmed record by record in the same order. The records that go
-// are not looked at.
+// The parent lists are trimmed run by run, right after their names are
+// looked up. The records that go are not looked at.
 void drop_unknown_parents(ENS_FICHIERS& fichiers, const std::vector<bool>& survives,
                           const NameIndex& index) {
-  std::vector<std::string_view> names;
-  std::vector<uint32_t> found;
-  for (size_t first = 0; first < fichiers.size(); first += kRun) {
-    const size_t end = std::min(fichiers.size(), first + kRun);
-    names.clear();
-    append_parent_names(fichiers, first, end, &survives, names);
-    found.resize(names.size());
-    index.find_many(names, found);
-    const uint32_t* next = found.data();
-    for (size_t i = first; i < end; ++i) {
-      if (!survives[i]) continue;
-      ENS_PARENTS& parents = fichiers[i].parents;
-      const size_t count = parents.size();
-      keep_known(parents, next);
-      next += count;
-    }
-  }
+  find_parents_by_run(index, fichiers, &survives,
+                      [&](size_t first, size_t end, std::span<const uint32_t> found) {
+                        const uint32_t* next = found.data();
+                        for (size_t i = first; i < end; ++i) {
+                          if (!survives[i]) continue;
+                          ENS_PARENTS& parents = fichiers[i].parents;
+                          const size_t count = parents.size();
+                          keep_known(parents, next);
+                          next += count;
+                        }
+                      });
 }
 
 // Moves the surviving records to the front, in order, and drops the rest.

@@ -14,6 +14,8 @@
 #ifndef PROTODIAG_MODEL_NAME_INDEX_H_
 #define PROTODIAG_MODEL_NAME_INDEX_H_
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -71,6 +73,29 @@ class NameIndex {
 // records are read ahead of time, as find_many reads its names.
 void append_parent_names(const ENS_FICHIERS& fichiers, size_t first, size_t end,
                          const std::vector<bool>* only, std::vector<std::string_view>& names);
+
+// Looks the parent names of fichiers up with find_many, a run of records at
+// a time: runs long enough for the look-ups' pipeline to run full, short
+// enough that a run's records and lists are still in cache when the caller
+// uses the answers. Calls visit(first, end, found) for each run [first,
+// end) in order, found holding index.find(p) for the parents p of the run's
+// records in list order (of the records i with (*only)[i] alone, with
+// `only`). visit may change the run's parent lists.
+template <typename Visit>
+void find_parents_by_run(const NameIndex& index, const ENS_FICHIERS& fichiers,
+                         const std::vector<bool>* only, Visit&& visit) {
+  constexpr size_t kRun = 256;
+  std::vector<std::string_view> names;
+  std::vector<uint32_t> found;
+  for (size_t first = 0; first < fichiers.size(); first += kRun) {
+    const size_t end = std::min(fichiers.size(), first + kRun);
+    names.clear();
+    append_parent_names(fichiers, first, end, only, names);
+    found.resize(names.size());
+    index.find_many(names, found);
+    visit(first, end, std::span<const uint32_t>(found));
+  }
+}
 
 // The hash the index uses; the same bytes give the same value on every run.
 uint64_t name_hash(std::string_view name);
