@@ -55,7 +55,7 @@ bool load_tree(const std::string& root, Tree* tree) {
   FileSystem& fs = real_file_system();
   struct Frame {
     std::string path;
-    std::vector<std::string> names;
+    std::vector<ListedName> names;
     size_t next = 0;
   };
   std::vector<Frame> stack(1);
@@ -67,7 +67,7 @@ bool load_tree(const std::string& root, Tree* tree) {
       stack.pop_back();
       continue;
     }
-    const std::string path = top.path + "/" + top.names[top.next++];
+    const std::string path = top.path + "/" + top.names[top.next++].name;
     EntryStatus status;
     if (!fs.lstat(path, &status).is_ok()) return false;
     if (status.is_directory) {

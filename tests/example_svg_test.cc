@@ -21,9 +21,10 @@ class NameOrderFileSystem : public FileSystem {
   Status lstat(const std::string& path, EntryStatus* status) override {
     return base_.lstat(path, status);
   }
-  Status list_directory(const std::string& path, std::vector<std::string>* names) override {
+  Status list_directory(const std::string& path, std::vector<ListedName>* names) override {
     Status status = base_.list_directory(path, names);
-    std::sort(names->begin(), names->end());
+    std::sort(names->begin(), names->end(),
+              [](const ListedName& x, const ListedName& y) { return x.name < y.name; });
     return status;
   }
   Status read_file(const std::string& path, std::string* contents) override {

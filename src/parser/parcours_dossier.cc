@@ -19,15 +19,9 @@ struct Frame {
 // be read, or one of its entries cannot be examined.
 bool list_entries(const ENTRY& directory, WalkContext& context, std::vector<ENTRY>* entries) {
   if (!directory.is_directory) return false;
-  std::vector<std::string> names;
+  std::vector<ListedName> names;
   if (!context.fs.list_directory(directory.path, &names).is_ok()) return false;
-  entries->resize(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (!make_entry(child_path(directory.path, names[i]), context.fs, &(*entries)[i]).is_ok()) {
-      return false;
-    }
-  }
-  return true;
+  return make_listed_entries(directory.path, names, context.fs, entries).is_ok();
 }
 
 Status parse_fichier(const ENTRY& entry, PARSING& parsing, WalkContext& context,

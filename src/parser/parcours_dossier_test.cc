@@ -100,6 +100,50 @@ TEST(Walk, DirectoryWithAnEntryThatCannotBeExaminedIsNotListed) {
   EXPECT_EQ(walk.out.text(), "NULLroot/b.li\n");
 }
 
+// Where listings tell the kinds, one lstat per directory stands for all of
+// its entries, and the walk is the same.
+TEST(Walk, ListedKindsSpareAllButOneLstatPerDirectory) {
+  auto build = [](MemoryFileSystem& fs) {
+    fs.add_file("root/b.li", "");
+    fs.add_directory("root/empty");
+    fs.add_file("root/s/c.li", "");
+    fs.add_file("root/s/t/d.li", "");
+    fs.add_file("root/notes.txt", "");
+    fs.add_directory("root/x.li");  // a directory, whatever its name
+    fs.add_file("root/x.li/e.li", "");
+  };
+  Walk told;
+  told.fs.report_kinds();
+  build(told.fs);
+  Walk untold;
+  build(untold.fs);
+  ASSERT_TRUE(told.run("root").is_ok());
+  ASSERT_TRUE(untold.run("root").is_ok());
+  EXPECT_EQ(told.out.text(), "root/b.li\nroot/s/c.li\nroot/s/t/d.li\nroot/x.li/e.li\n");
+  EXPECT_EQ(told.out.text(), untold.out.text());
+  // The root, then the first entry of root, s, t and x.li.
+  EXPECT_EQ(told.fs.lstat_calls(), 5);
+  EXPECT_EQ(untold.fs.lstat_calls(), 10);  // the root and all nine entries
+}
+
+// An entry that cannot be examined still keeps its directory from being
+// listed when lstat is asked: the first entry (which proves the directory
+// searchable) and a path too long to name.
+TEST(Walk, ListedKindsStillNeedTheFirstAndOverlongEntriesExamined) {
+  const std::string overlong = "root/long/" + std::string(5000, 'n') + ".li";
+  Walk walk;
+  walk.fs.report_kinds();
+  walk.fs.add_file("root/first/gone.li", "");
+  walk.fs.add_file("root/first/a.li", "");
+  walk.fs.add_file("root/long/a.li", "");
+  walk.fs.add_file(overlong, "");
+  walk.fs.add_file("root/z.li", "");
+  walk.fs.fail_lstat("root/first/gone.li");
+  walk.fs.fail_lstat(overlong);  // as the system's lstat does
+  ASSERT_TRUE(walk.run("root").is_ok());
+  EXPECT_EQ(walk.out.text(), "NULLNULLroot/z.li\n");
+}
+
 TEST(Walk, RootThatIsNotADirectoryGivesNull) {
   Walk walk;
   walk.fs.add_file("plain.li", "");

@@ -1,5 +1,7 @@
 #include "support/entry.h"
 
+#include <climits>
+
 #include "support/path_name.h"
 
 namespace protodiag {
@@ -16,7 +18,34 @@ Status make_entry(const std::string& path, FileSystem& fs, ENTRY* entry) {
   entry->path = path;
   entry->name = name_after_last_slash(path);
   entry->is_directory = st.is_directory;
-  entry->size = st.size;
+  return Status::ok();
+}
+
+namespace {
+
+// Whether the system takes the path whole: PATH_MAX counts its final null.
+bool short_enough(const std::string& path) { return path.size() < PATH_MAX; }
+
+}  // namespace
+
+Status make_listed_entries(const std::string& directory, const std::vector<ListedName>& names,
+                           FileSystem& fs, std::vector<ENTRY>* entries) {
+  entries->resize(names.size());
+  bool searchable = false;  // an entry of the directory has passed lstat
+  for (size_t i = 0; i < names.size(); ++i) {
+    const ListedName& listed = names[i];
+    ENTRY& entry = (*entries)[i];
+    std::string path = child_path(directory, listed.name);
+    if (searchable && listed.kind != ListedKind::kUnknown && short_enough(path)) {
+      entry.name = name_after_last_slash(path);
+      entry.path = std::move(path);
+      entry.is_directory = listed.kind == ListedKind::kDirectory;
+      continue;
+    }
+    Status status = make_entry(path, fs, &entry);
+    if (!status.is_ok()) return status;
+    searchable = true;
+  }
   return Status::ok();
 }
 

@@ -70,6 +70,11 @@ class PosixOutputFile : public OutputFile {
   std::string buffer_;
 };
 
+ListedKind kind_of(unsigned char d_type) {
+  if (d_type == DT_UNKNOWN) return ListedKind::kUnknown;
+  return d_type == DT_DIR ? ListedKind::kDirectory : ListedKind::kOther;
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   Status lstat(const std::string& path, EntryStatus* status) override {
@@ -80,14 +85,14 @@ class PosixFileSystem : public FileSystem {
     return Status::ok();
   }
 
-  Status list_directory(const std::string& path, std::vector<std::string>* names) override {
+  Status list_directory(const std::string& path, std::vector<ListedName>* names) override {
     names->clear();
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return errno_status("opendir", path);
     errno = 0;
     while (struct dirent* e = ::readdir(dir)) {
       std::string_view name(e->d_name);
-      if (name != "." && name != "..") names->emplace_back(name);
+      if (name != "." && name != "..") names->push_back({std::string(name), kind_of(e->d_type)});
       errno = 0;
     }
     int read_errno = errno;

@@ -20,6 +20,16 @@ struct EntryStatus {
   int64_t size = 0;
 };
 
+// What a directory listing tells of an entry's kind, when the system's
+// directory reading says it (most file systems do): a directory (never a
+// symbolic link, whatever it points to), or anything else.
+enum class ListedKind : uint8_t { kUnknown, kDirectory, kOther };
+
+struct ListedName {
+  std::string name;
+  ListedKind kind = ListedKind::kUnknown;
+};
+
 // A sequential, buffered output file. Every write error is kept and reported
 // by close(); nothing is silently dropped.
 class OutputFile {
@@ -38,8 +48,9 @@ class FileSystem {
   virtual Status lstat(const std::string& path, EntryStatus* status) = 0;
 
   // Names of a directory's entries in the system's order, "." and ".." left
-  // out. Fails when the directory cannot be opened or read.
-  virtual Status list_directory(const std::string& path, std::vector<std::string>* names) = 0;
+  // out, each with its kind when the listing tells it. Fails when the
+  // directory cannot be opened or read.
+  virtual Status list_directory(const std::string& path, std::vector<ListedName>* names) = 0;
 
   // The whole content of a source file, links followed. Fails only when the
   // file cannot be opened for reading. Anything that is not a regular file

@@ -24,6 +24,22 @@ Status write_file(const std::string& path, const std::string& bytes) {
   return status.is_ok() ? closed : status;
 }
 
+// A listing tells directories from the rest where the file system says
+// which is which; a symbolic link to a directory is never one.
+TEST(RealListing, KindsWhereTheSystemTellsThem) {
+  TempDir temp;
+  ASSERT_EQ(::mkdir(temp.at("dir").c_str(), 0755), 0);
+  std::ofstream(temp.at("file.li")) << "x";
+  ASSERT_EQ(::symlink("dir", temp.at("link").c_str()), 0);
+  std::vector<ListedName> names;
+  ASSERT_TRUE(real_file_system().list_directory(temp.path(), &names).is_ok());
+  ASSERT_EQ(names.size(), 3u);
+  for (const ListedName& listed : names) {
+    const ListedKind expected = listed.name == "dir" ? ListedKind::kDirectory : ListedKind::kOther;
+    if (listed.kind != ListedKind::kUnknown) EXPECT_EQ(listed.kind, expected) << listed.name;
+  }
+}
+
 TEST(RealOutput, LongerOldContentIsEmptiedFirst) {
   TempDir temp;
   const std::string out = temp.at("out.svg");

@@ -26,7 +26,20 @@ class MemoryOutputFile : public OutputFile {
   bool fail_;
 };
 
+// The key link_into_parent filed a directory's entry under.
+std::string child_key(const std::string& directory, const std::string& name) {
+  if (directory == ".") return name;
+  if (directory == "/") return "/" + name;
+  return directory + "/" + name;
+}
+
 }  // namespace
+
+ListedKind MemoryFileSystem::kind_of(const std::string& path) const {
+  auto it = nodes_.find(path);
+  if (it == nodes_.end()) return ListedKind::kUnknown;
+  return it->second.is_directory ? ListedKind::kDirectory : ListedKind::kOther;
+}
 
 void MemoryFileSystem::link_into_parent(const std::string& path) {
   if (path == "/" || path == "." || path.empty()) return;
@@ -56,6 +69,7 @@ std::string MemoryFileSystem::written(const std::string& path) const {
 }
 
 Status MemoryFileSystem::lstat(const std::string& path, EntryStatus* status) {
+  ++lstat_calls_;
   auto it = nodes_.find(path);
   if (it == nodes_.end() || lstat_failures_.count(path)) return Status::error("no entry " + path);
   status->is_directory = it->second.is_directory;
@@ -63,13 +77,15 @@ Status MemoryFileSystem::lstat(const std::string& path, EntryStatus* status) {
   return Status::ok();
 }
 
-Status MemoryFileSystem::list_directory(const std::string& path, std::vector<std::string>* names) {
+Status MemoryFileSystem::list_directory(const std::string& path, std::vector<ListedName>* names) {
   names->clear();
   auto it = nodes_.find(path);
   if (it == nodes_.end() || !it->second.is_directory || listing_failures_.count(path)) {
     return Status::error("cannot list " + path);
   }
-  *names = it->second.children;
+  for (const std::string& name : it->second.children) {
+    names->push_back({name, report_kinds_ ? kind_of(child_key(path, name)) : ListedKind::kUnknown});
+  }
   return Status::ok();
 }
 

@@ -25,12 +25,16 @@ class MemoryFileSystem : public FileSystem {
   void fail_open_for_writing(const std::string& path) { open_failures_.insert(path); }
   // Writes to path are accepted and then reported as failed on close.
   void fail_writes(const std::string& path) { write_failures_.insert(path); }
+  // Listings tell each entry's kind, as most real file systems do; by
+  // default they do not, as on those that do not.
+  void report_kinds() { report_kinds_ = true; }
+  int lstat_calls() const { return lstat_calls_; }
 
   // Content written to an output path (empty when none).
   std::string written(const std::string& path) const;
 
   Status lstat(const std::string& path, EntryStatus* status) override;
-  Status list_directory(const std::string& path, std::vector<std::string>* names) override;
+  Status list_directory(const std::string& path, std::vector<ListedName>* names) override;
   Status read_file(const std::string& path, std::string* contents) override;
   Status open_for_writing(const std::string& path, std::unique_ptr<OutputFile>* file) override;
 
@@ -41,8 +45,11 @@ class MemoryFileSystem : public FileSystem {
     std::vector<std::string> children;  // names, in listing order
   };
   void link_into_parent(const std::string& path);
+  ListedKind kind_of(const std::string& path) const;
 
   std::map<std::string, Node> nodes_;
+  bool report_kinds_ = false;
+  int lstat_calls_ = 0;
   std::set<std::string> lstat_failures_, listing_failures_, read_failures_, open_failures_,
       write_failures_;
 };
