@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     settings.err = &err;
     settings.keep_records = true;
     settings.progress = terminal ? &*terminal : nullptr;
+    settings.threads = protodiag::walk_threads();
     status = protodiag::run(args, protodiag::real_file_system(), out, settings);
   } catch (const std::bad_alloc&) {
     out.print(protodiag::user_message(

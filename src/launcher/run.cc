@@ -1,6 +1,8 @@
 #include "launcher/run.h"
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "layout/dispose.h"
@@ -63,6 +65,11 @@ constexpr MessageForm kMessageForms[] = {
 
 }  // namespace
 
+unsigned walk_threads() {
+  constexpr unsigned kMaxWalkThreads = 8;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWalkThreads);
+}
+
 std::string user_message(const Status& status) {
   for (const MessageForm& form : kMessageForms) {
     if (form.code == status.code()) return form.before + status.subject() + form.after;
@@ -107,7 +114,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
     owned.release();  // NOLINT(bugprone-unused-return-value): kept on purpose
   }
 
-  WalkContext context{fs, out, true};
+  WalkContext context{fs, out, true, settings.threads};
   status = parcours_dossier(root, slots, context, &creator.fichiers);
   if (!status.is_ok()) return fail(out, status);
 

@@ -36,12 +36,20 @@ struct RunSettings {
   // The placement of the boxes and the routing of the arrows report here,
   // when given.
   Progress* progress = nullptr;
+  // Threads that read and parse the source files; fs must allow several
+  // reads at once when there are more than one.
+  unsigned threads = 1;
 };
 
 // Runs the tool on args (args[0] is the program name) and returns the exit
 // status. Every message but the one on the layout setting goes to out.
 int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
         const RunSettings& settings = {});
+
+// The threads for reading and parsing the sources on this machine: one a
+// core, up to a few, past which the walk's own listing and the memory's
+// bandwidth leave them waiting.
+unsigned walk_threads();
 
 // The user's message for a failure (Latin-1 bytes, ending as printed); empty
 // for a success or a system error, which no caller passes on as they are.

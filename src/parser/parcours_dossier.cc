@@ -5,85 +5,70 @@
 
 #include "model/box_text.h"
 #include "parser/parse_source.h"
+#include "parser/source_walk.h"
+#include "support/ordered_work.h"
+#include "support/path_name.h"
 
 namespace protodiag {
 namespace {
 
-// One directory being walked: its listed entries and the next one to visit.
-struct Frame {
-  std::vector<ENTRY> entries;
-  size_t next = 0;
-};
-
-// Lists a directory into entries; false when it is not a directory, cannot
-// be read, or one of its entries cannot be examined.
-bool list_entries(const ENTRY& directory, WalkContext& context, std::vector<ENTRY>* entries) {
-  if (!directory.is_directory) return false;
-  std::vector<ListedName> names;
-  if (!context.fs.list_directory(directory.path, &names).is_ok()) return false;
-  return make_listed_entries(directory.path, names, context.fs, entries).is_ok();
-}
-
-Status parse_fichier(const ENTRY& entry, PARSING& parsing, WalkContext& context,
-                     ENS_FICHIERS* fichiers) {
-  context.out.print(entry.path);
-  context.out.print("\n");
+// Reads and parses one source file into *fichier, which takes its path;
+// false, with nothing taken, when the file cannot be opened.
+bool read_fichier(WalkStep& step, PARSING& parsing, const WalkContext& context, FICHIER* fichier) {
   std::string text;
-  if (!context.fs.read_file(entry.path, &text).is_ok()) {
-    return Status::failure(StatusCode::kSourceNotOpen, entry.name);
-  }
-  fichiers->push_back(parse_source_text(parsing, std::move(text)));
-  FICHIER& fichier = fichiers->back();
-  fichier.source_path = entry.path;
+  if (!context.fs.read_file(step.path, &text).is_ok()) return false;
+  *fichier = parse_source_text(parsing, std::move(text));
+  fichier->source_path = std::move(step.path);
   if (context.box_texts_only) {
-    build_box_text(fichier);
-    release_slot_items(fichier);
+    build_box_text(*fichier);
+    release_slot_items(*fichier);
   }
-  return Status::ok();
-}
-
-// Pushes a frame for the directory, or prints "NULL" when it cannot be listed.
-void enter(const ENTRY& directory, WalkContext& context, std::vector<Frame>* stack) {
-  Frame frame;
-  if (!list_entries(directory, context, &frame.entries)) {
-    context.out.print("NULL");
-    return;
-  }
-  stack->push_back(std::move(frame));
+  return true;
 }
 
 }  // namespace
 
-bool is_source_name(const std::string& name) {
-  return name.size() >= 3 && name.compare(name.size() - 3, 3, ".li") == 0;
-}
-
 Status parcours_dossier(const ENTRY& root, const SlotOptions& slots, WalkContext& context,
                         ENS_FICHIERS* fichiers) {
-  PARSING parsing;
-  parsing.option = slots.option;
-  parsing.ou = slots.ou;
-  // An explicit stack: directory depth is the input's, not the machine stack's.
-  std::vector<Frame> stack;
-  enter(root, context, &stack);
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next == top.entries.size()) {
-      stack.pop_back();
-      continue;
-    }
-    // Moved out: pushing a frame may move the stack, and the listing of
-    // this directory needs no entry twice.
-    const ENTRY entry = std::move(top.entries[top.next++]);
-    if (entry.is_directory) {
-      enter(entry, context, &stack);
-    } else if (is_source_name(entry.name)) {
-      Status status = parse_fichier(entry, parsing, context, fichiers);
-      if (!status.is_ok()) return status;
-    }
+  std::vector<WalkStep> steps = walk_sources(root, context.fs);
+  // Each source file's record, in walk order, is written by whichever
+  // thread parses it.
+  std::vector<size_t> record(steps.size());
+  const size_t first = fichiers->size();
+  size_t records = first;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].kind == WalkStep::kSource) record[i] = records++;
   }
-  parsing.contenu.clear();
-  return Status::ok();
+  fichiers->resize(records);
+  const unsigned threads = std::max(1u, context.threads);
+  std::vector<PARSING> parsings(threads, PARSING{{}, slots.option, slots.ou});
+  std::vector<char> opened(steps.size(), 0);  // one byte each: threads write them apart
+
+  Status status = Status::ok();
+  size_t taken = first;
+  auto work = [&](size_t i, unsigned worker) {
+    if (steps[i].kind != WalkStep::kSource) return;
+    opened[i] = read_fichier(steps[i], parsings[worker], context, &(*fichiers)[record[i]]);
+  };
+  // The progress lines and "NULL"s in walk order, as the files are done.
+  auto take = [&](size_t i) {
+    if (steps[i].kind == WalkStep::kUnlisted) {
+      context.out.print("NULL");
+      return true;
+    }
+    const std::string& path = opened[i] ? (*fichiers)[record[i]].source_path : steps[i].path;
+    context.out.print(path);
+    context.out.print("\n");
+    if (!opened[i]) {
+      status = Status::failure(StatusCode::kSourceNotOpen, name_after_last_slash(path));
+      return false;
+    }
+    ++taken;
+    return true;
+  };
+  work_in_order(steps.size(), threads, work, take);
+  fichiers->resize(taken);  // a file that cannot be opened ends the walk there
+  return status;
 }
 
 }  // namespace protodiag

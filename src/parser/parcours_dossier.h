@@ -4,6 +4,7 @@
 #define PROTODIAG_PARSER_PARCOURS_DOSSIER_H_
 
 #include "model/model.h"
+#include "parser/source_walk.h"
 #include "support/entry.h"
 #include "support/file_system.h"
 #include "support/status.h"
@@ -19,19 +20,21 @@ struct WalkContext {
   // rather than what the sources said. The layout must then be told
   // (LayoutOptions::texts_built).
   bool box_texts_only = false;
+  // The source files are read and parsed on up to this many threads; what
+  // is printed and kept is the same for any number.
+  unsigned threads = 1;
 };
 
 // Walks the tree below `root`, appending one record per source file to
 // *fichiers (the records below a sub-directory stand where its entry stands
-// in its parent's listing). Prints the path of each source file before it is
-// read, and "NULL" for each directory that cannot be listed (the walk goes
-// on). Fails with kSourceNotOpen and the file's name on the first source
-// file that cannot be opened; the walk stops there.
+// in its parent's listing). Prints, in walk order, the path of each source
+// file once it is read, and "NULL" for each directory that cannot be listed
+// (the walk goes on). Fails with kSourceNotOpen and the file's name on the
+// first source file that cannot be opened, after its path; nothing after it
+// is printed or kept. With several threads, context.fs.read_file is called
+// from several at once.
 Status parcours_dossier(const ENTRY& root, const SlotOptions& slots, WalkContext& context,
                         ENS_FICHIERS* fichiers);
-
-// True when the name ends in ".li", compared exactly.
-bool is_source_name(const std::string& name);
 
 }  // namespace protodiag
 

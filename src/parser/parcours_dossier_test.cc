@@ -13,10 +13,10 @@ struct Walk {
   StringSink out;
   ENS_FICHIERS fichiers;
 
-  Status run(const std::string& root_path, bool box_texts_only = false) {
+  Status run(const std::string& root_path, bool box_texts_only = false, unsigned threads = 1) {
     ENTRY root;
     EXPECT_TRUE(make_entry(root_path, fs, &root).is_ok());
-    WalkContext context{fs, out, box_texts_only};
+    WalkContext context{fs, out, box_texts_only, threads};
     return parcours_dossier(root, SlotOptions{}, context, &fichiers);
   }
 };
@@ -142,6 +142,55 @@ TEST(Walk, ListedKindsStillNeedTheFirstAndOverlongEntriesExamined) {
   walk.fs.fail_lstat(overlong);  // as the system's lstat does
   ASSERT_TRUE(walk.run("root").is_ok());
   EXPECT_EQ(walk.out.text(), "NULLNULLroot/z.li\n");
+}
+
+// What is printed and kept, and where a file that cannot be opened ends the
+// walk, are the same on any number of threads.
+TEST(Walk, SameOnAnyNumberOfThreads) {
+  const struct {
+    const char* label;
+    void (*build)(MemoryFileSystem&);
+  } cases[] = {
+      {"directories that cannot be listed",
+       [](MemoryFileSystem& fs) {
+         fs.add_file("root/a.li", "section header\n + name := a;\n");
+         fs.add_file("root/locked/hidden.li", "");
+         fs.add_file("root/s/t/c.li", "section header\n + name := c;\n");
+         fs.add_file("root/z.li", "");
+         fs.fail_listing("root/locked");
+       }},
+      {"many files in many directories",
+       [](MemoryFileSystem& fs) {
+         for (int i = 0; i < 2000; ++i) {
+           fs.add_file("root/d" + std::to_string(i % 7) + "/p" + std::to_string(i) + ".li",
+                       "section header\n + name := p" + std::to_string(i) + ";\n");
+         }
+       }},
+      {"a file that cannot be opened",
+       [](MemoryFileSystem& fs) {
+         for (int i = 0; i < 1000; ++i) fs.add_file("root/f" + std::to_string(i) + ".li", "");
+         fs.fail_read("root/f600.li");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Walk one;
+    c.build(one.fs);
+    const Status one_status = one.run("root", true, 1);
+    for (unsigned threads : {2, 8}) {
+      Walk many;
+      c.build(many.fs);
+      const Status status = many.run("root", true, threads);
+      EXPECT_EQ(status.code(), one_status.code());
+      EXPECT_EQ(status.subject(), one_status.subject());
+      EXPECT_EQ(many.out.text(), one.out.text());
+      ASSERT_EQ(many.fichiers.size(), one.fichiers.size());
+      for (size_t i = 0; i < one.fichiers.size(); ++i) {
+        EXPECT_EQ(many.fichiers[i].nom, one.fichiers[i].nom);
+        EXPECT_EQ(many.fichiers[i].source_path, one.fichiers[i].source_path);
+      }
+    }
+  }
 }
 
 TEST(Walk, RootThatIsNotADirectoryGivesNull) {

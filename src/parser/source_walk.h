@@ -1,0 +1,35 @@
+// The listing side of the directory walk: lists the directories depth
+// first, in listing order, and gives, in walk order, every file whose name
+// ends in ".li" and every directory that cannot be listed. What is read,
+// printed and parsed of each is the caller's (parcours_dossier).
+#ifndef PROTODIAG_PARSER_SOURCE_WALK_H_
+#define PROTODIAG_PARSER_SOURCE_WALK_H_
+
+#include <string>
+#include <vector>
+
+#include "support/entry.h"
+#include "support/file_system.h"
+
+namespace protodiag {
+
+struct WalkStep {
+  enum Kind {
+    kUnlisted,  // a directory that is not one, cannot be read, or has an entry that cannot be
+                // examined
+    kSource,    // a source file
+  };
+  Kind kind = kSource;
+  std::string path;  // of the source file
+};
+
+// The steps of the walk of the tree below `root`, its directory included.
+// The directory depth costs heap, not machine stack.
+std::vector<WalkStep> walk_sources(const ENTRY& root, FileSystem& fs);
+
+// True when the name ends in ".li", compared exactly.
+bool is_source_name(const std::string& name);
+
+}  // namespace protodiag
+
+#endif  // PROTODIAG_PARSER_SOURCE_WALK_H_

@@ -1,0 +1,29 @@
+// Work on many items shared among threads, each item's result taken on the
+// calling thread in item order: the work of reading and parsing thousands
+// of files spreads over the cores, while what is printed and kept of each
+// file comes in the order a one-thread loop would give.
+#ifndef PROTODIAG_SUPPORT_ORDERED_WORK_H_
+#define PROTODIAG_SUPPORT_ORDERED_WORK_H_
+
+#include <cstddef>
+#include <functional>
+
+namespace protodiag {
+
+// Calls work(i, worker) for the items i in [0, n) on up to `threads`
+// threads, the calling one included (worker is 0 to threads - 1, each
+// thread's own, so work can keep per-thread scratch by it), and take(i) on
+// the calling thread for i = 0, 1, ... as soon as work(0) to work(i) have
+// returned. take returns false to stop: no item is taken after it, and the
+// work not begun is skipped. An exception thrown by work(i) is thrown again
+// in place of take(i). Returns, or throws, once every thread started has
+// ended. With threads <= 1, or when no thread can be started, the calling
+// thread does all the work, in order. Precondition: work(i) and work(j) may
+// run at once for i != j.
+void work_in_order(size_t n, unsigned threads,
+                   const std::function<void(size_t item, unsigned worker)>& work,
+                   const std::function<bool(size_t item)>& take);
+
+}  // namespace protodiag
+
+#endif  // PROTODIAG_SUPPORT_ORDERED_WORK_H_
