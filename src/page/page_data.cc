@@ -7,6 +7,7 @@
 
 #include "page/json_text.h"
 #include "svg/arrow.h"
+#include "svg/arrow_routes.h"
 #include "svg/box_svg.h"
 #include "svg/collision.h"
 #include "svg/ecrire_svg.h"
@@ -159,12 +160,6 @@ void write_sources(const ENS_RECTANGLES& rectangles, BlockWriter& w) {
   w.literal("]");
 }
 
-uint64_t arrow_count(const ENS_RECTANGLES& rectangles) {
-  uint64_t count = 0;
-  for (const FORME_RECTANGLE* box : rectangles) count += box->voisins.size();
-  return count;
-}
-
 // How many copies of route[j] follow it, at most kMaxCopies: every detour
 // starts its first half again from the point it turns at, so the route
 // repeats points (zero-length lines in the SVG).
@@ -209,23 +204,22 @@ void write_arrow(int64_t parent_index, const FORME_RECTANGLE& parent, const Arro
   append_millionths(truncated_millionths(shape.head_y) - aim_y, w.out());
 }
 
-// The arrows in the SVG's order, routed here: the counters step as they do
-// there, so the routes are the same.
-void write_arrows(const ENS_RECTANGLES& rectangles, BlockWriter& w, Progress* progress) {
+// The arrows in the SVG's order, routed as there: the counters step alike,
+// so the routes are the same.
+void write_arrows(const ENS_RECTANGLES& rectangles, ArrowRoutes& routes, BlockWriter& w,
+                  Progress* progress) {
   std::unordered_map<const FORME_RECTANGLE*, int64_t> box_index;
   box_index.reserve(rectangles.size());
   for (size_t i = 0; i < rectangles.size(); ++i) {
     box_index.try_emplace(rectangles[i], static_cast<int64_t>(i));
   }
-  Router router(rectangles);
   const uint64_t arrows = arrow_count(rectangles);
   uint64_t routed = 0;
-  ArrowShape shape;
   w.literal("\"arrows\":[");
   bool first = true;
   for (FORME_RECTANGLE* box : rectangles) {
     for (FORME_RECTANGLE* parent : box->voisins) {
-      shape_arrow(*box, *parent, router, &shape);
+      const ArrowShape& shape = routes.next();
       advance(progress, ProgressStage::kRouting, ++routed, arrows);
       w.separate(&first);
       write_arrow(box_index.at(parent), *parent, shape, w);
@@ -260,8 +254,9 @@ void append_millionths(int64_t value, STRING& out) {
 }
 
 void write_page_data(SVG_CREATOR& creator, const STRING& title, const DataSink& sink,
-                     Progress* progress) {
+                     Progress* progress, bool route_ahead) {
   const ENS_RECTANGLES& rectangles = creator.rectangles;
+  ArrowRoutes routes(rectangles, route_ahead);
   int64_t width = 0;
   int64_t height = 0;
   diagram_size(rectangles, &width, &height);
@@ -284,7 +279,7 @@ void write_page_data(SVG_CREATOR& creator, const STRING& title, const DataSink& 
   w.literal("],");
   write_sources(rectangles, w);
   w.literal(",");
-  write_arrows(rectangles, w, progress);
+  write_arrows(rectangles, routes, w, progress);
   w.literal("}");
 }
 

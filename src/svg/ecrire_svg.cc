@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "svg/arrow.h"
+#include "svg/arrow_routes.h"
 #include "svg/box_svg.h"
 #include "svg/collision.h"
 #include "svg/number_text.h"
@@ -35,32 +36,22 @@ STRING svg_header(const ENS_RECTANGLES& rectangles) {
   return header;
 }
 
-namespace {
-
-uint64_t arrow_count(const ENS_RECTANGLES& rectangles) {
-  uint64_t count = 0;
-  for (const FORME_RECTANGLE* box : rectangles) count += box->voisins.size();
-  return count;
-}
-
-}  // namespace
-
-Status ecrire_svg(SVG_CREATOR& creator, FileSystem& fs, Progress* progress) {
+Status ecrire_svg(SVG_CREATOR& creator, FileSystem& fs, Progress* progress, bool route_ahead) {
   SVG_FILE file;
   Status status = open_svg_file(creator.chemin, fs, &file);
   if (!status.is_ok()) return status;
 
   ecrire(file, svg_header(creator.rectangles));
   // Positions are final here, so one index serves every arrow.
-  Router router(creator.rectangles);
+  ArrowRoutes routes(creator.rectangles, route_ahead);
   const uint64_t arrows = arrow_count(creator.rectangles);
   uint64_t routed = 0;
   STRING fragment;
   for (FORME_RECTANGLE* box : creator.rectangles) {
     fragment.clear();
     append_rectangle(*box, fragment);
-    for (FORME_RECTANGLE* parent : box->voisins) {
-      append_arrow(*box, *parent, router, fragment);
+    for (size_t i = 0; i < box->voisins.size(); ++i) {
+      append_arrow_text(routes.next(), fragment);
       advance(progress, ProgressStage::kRouting, ++routed, arrows);
     }
     ecrire(file, fragment);

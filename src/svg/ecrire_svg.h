@@ -17,8 +17,11 @@ namespace protodiag {
 // user's message ("File <name> not open!\n'" or "File <name> not written!\n'").
 // Steps the boxes' clearance counters as the arrows are routed, and reports
 // every routed arrow to progress (when given) as kRouting, of all the arrows.
+// With route_ahead, the arrows are routed on a thread of their own, ahead of
+// the writing (ArrowRoutes); the document is the same.
 // Precondition: every box of creator.rectangles has its fichier set.
-Status ecrire_svg(SVG_CREATOR& creator, FileSystem& fs, Progress* progress = nullptr);
+Status ecrire_svg(SVG_CREATOR& creator, FileSystem& fs, Progress* progress = nullptr,
+                  bool route_ahead = false);
 
 // The document's size: the greatest right and bottom edges of the boxes,
 // each plus a 20 pixel margin.
