@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "launcher/run.h"
 #include "layout/box.h"
 #include "layout/dispose.h"
 #include "layout/placement.h"
@@ -32,6 +33,7 @@
 #include "parser/parcours_dossier.h"
 #include "parser/parse_source.h"
 #include "support/file_system.h"
+#include "support/ordered_work.h"
 #include "support/path_name.h"
 #include "support/status.h"
 #include "svg/ecrire_svg.h"
@@ -111,6 +113,23 @@ ENS_FICHIERS parse_all(const Tree& tree) {
   return fichiers;
 }
 
+// The same on the walk's threads, as the tool does it.
+ENS_FICHIERS parse_all_on_threads(const Tree& tree, unsigned threads) {
+  ENS_FICHIERS fichiers(tree.texts.size());
+  std::vector<PARSING> parsings(threads);
+  work_in_order(
+      tree.texts.size(), threads,
+      [&](size_t i, unsigned worker) {
+        FICHIER& fichier = fichiers[i];
+        fichier = parse_source_text(parsings[worker], tree.texts[i]);
+        fichier.source_path = tree.paths[i];
+        build_box_text(fichier);
+        release_slot_items(fichier);
+      },
+      [](size_t) { return true; });
+  return fichiers;
+}
+
 // A creator as the driver hands it to the layout.
 std::unique_ptr<SVG_CREATOR> fresh_creator(const ENS_FICHIERS& consolidated) {
   auto creator = std::make_unique<SVG_CREATOR>();
@@ -122,9 +141,9 @@ std::unique_ptr<SVG_CREATOR> fresh_creator(const ENS_FICHIERS& consolidated) {
 }
 
 // The records are freed outside the timing: the tool never frees them.
-void bm_parse(benchmark::State& state, const Tree* tree) {
+void bm_parse(benchmark::State& state, const Tree* tree, unsigned threads) {
   for (auto _ : state) {
-    ENS_FICHIERS fichiers = parse_all(*tree);
+    ENS_FICHIERS fichiers = threads > 1 ? parse_all_on_threads(*tree, threads) : parse_all(*tree);
     benchmark::DoNotOptimize(fichiers.data());
     state.PauseTiming();
     ENS_FICHIERS().swap(fichiers);
@@ -218,7 +237,7 @@ class CountingFileSystem : public MemoryFileSystem {
 // they are set back to their first values before each run. Both write to
 // a sink that counts the bytes, so the figures compare the work of the two
 // writers alone.
-void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writer) {
+void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writer, bool ahead) {
   std::unique_ptr<SVG_CREATOR>& made = p->laid_out[mode == LayoutMode::kPacked];
   if (!made) {  // not timed: before the loop
     made = fresh_creator(p->consolidated);
@@ -234,7 +253,7 @@ void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writ
     }
     CountingFileSystem fs;
     state.ResumeTiming();
-    Status status = writer == Writer::kSvg ? ecrire_svg(laid_out, fs)
+    Status status = writer == Writer::kSvg ? ecrire_svg(laid_out, fs, nullptr, ahead)
                                            : ecrire_page(laid_out, p->tree.label, fs);
     if (!status.is_ok()) state.SkipWithError("the writer failed");
     state.PauseTiming();
@@ -257,17 +276,28 @@ bool register_tree(const std::string& dir, std::vector<std::unique_ptr<Prepared>
   consolide_fichiers(p->consolidated);
 
   const std::string& label = p->tree.label;
-  benchmark::RegisterBenchmark(("parse/" + label).c_str(), bm_parse, &p->tree)
+  benchmark::RegisterBenchmark(("parse/" + label).c_str(), bm_parse, &p->tree, 1u)
       ->Unit(benchmark::kMillisecond);
+  // The tool's threads: wall time, as the calling thread waits for the others.
+  benchmark::RegisterBenchmark(("parse-threads/" + label).c_str(), bm_parse, &p->tree,
+                               walk_threads())
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   benchmark::RegisterBenchmark(("consolide/" + label).c_str(), bm_consolide, &p->parsed)
       ->Unit(benchmark::kMillisecond);
   for (const LayoutMode mode : {LayoutMode::kExact, LayoutMode::kPacked}) {
     const std::string suffix = (mode == LayoutMode::kPacked ? "-packed/" : "/") + label;
     benchmark::RegisterBenchmark(("layout" + suffix).c_str(), bm_layout, &p->consolidated, mode)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("svg" + suffix).c_str(), bm_write, p.get(), mode, Writer::kSvg)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("page" + suffix).c_str(), bm_write, p.get(), mode, Writer::kPage)
+    for (const bool ahead : {false, true}) {
+      // Wall time: the writer waits for the routing thread.
+      benchmark::RegisterBenchmark(("svg" + std::string(ahead ? "-ahead" : "") + suffix).c_str(),
+                                   bm_write, p.get(), mode, Writer::kSvg, ahead)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+    benchmark::RegisterBenchmark(("page" + suffix).c_str(), bm_write, p.get(), mode, Writer::kPage,
+                                 false)
         ->Unit(benchmark::kMillisecond);
   }
   keep->push_back(std::move(p));

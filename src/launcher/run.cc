@@ -124,11 +124,11 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
   creator.y_courant = 10;
   dispose_rectangles(creator, layout, nullptr, settings.progress);
 
-  // A thread of its own for the routing when the walk may have more than one.
-  const bool route_ahead = settings.threads > 1;
+  // The SVG's arrows are routed on a thread of their own when the walk may
+  // have more than one.
   status = is_page_path(creator.chemin)
-               ? ecrire_page(creator, directory_argument, fs, settings.progress, route_ahead)
-               : ecrire_svg(creator, fs, settings.progress, route_ahead);
+               ? ecrire_page(creator, directory_argument, fs, settings.progress)
+               : ecrire_svg(creator, fs, settings.progress, settings.threads > 1);
   if (!status.is_ok()) return fail(out, status);
   return exit_success_code;
 }

@@ -24,10 +24,9 @@ bool is_page_path(std::string_view chemin);
 // (kOutputNotOpen, kOutputNotWritten, with the output's name). title is
 // the directory argument as typed. Steps the boxes' clearance counters as
 // the SVG writer does and reports every routed arrow to progress (when
-// given) as kRouting; with route_ahead, on a thread of their own
-// (write_page_data). Precondition: every box has its fichier set.
+// given) as kRouting. Precondition: every box has its fichier set.
 Status ecrire_page(SVG_CREATOR& creator, const STRING& title, FileSystem& fs,
-                   Progress* progress = nullptr, bool route_ahead = false);
+                   Progress* progress = nullptr);
 
 }  // namespace protodiag
 

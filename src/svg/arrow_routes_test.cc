@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <string_view>
 
-#include "page/page_data.h"
 #include "svg/ecrire_svg.h"
 #include "testing/box_diagram.h"
 #include "testing/memory_file_system.h"
@@ -48,25 +45,16 @@ TEST(ArrowRoutes, EndsWithArrowsLeft) {
   }
 }
 
-// Both writers write the same bytes with the routing ahead.
-TEST(ArrowRoutes, WritersWriteTheSameBytesWithTheRoutingAhead) {
-  for (int count : {40, 1500}) {
-    BoxDiagram svg_asked("d.svg"), svg_ahead("d.svg"), page_asked, page_ahead;
-    generate_layered(count, svg_asked);
-    generate_layered(count, svg_ahead);
-    generate_layered(count, page_asked);
-    generate_layered(count, page_ahead);
+// The SVG writer writes the same bytes with the routing ahead.
+TEST(ArrowRoutes, SvgWriterWritesTheSameBytesWithTheRoutingAhead) {
+  for (int count : {40, 3000}) {
+    BoxDiagram asked("d.svg"), ahead("d.svg");
+    generate_layered(count, asked);
+    generate_layered(count, ahead);
     MemoryFileSystem asked_fs, ahead_fs;
-    ASSERT_TRUE(ecrire_svg(svg_asked.creator, asked_fs).is_ok());
-    ASSERT_TRUE(ecrire_svg(svg_ahead.creator, ahead_fs, nullptr, true).is_ok());
+    ASSERT_TRUE(ecrire_svg(asked.creator, asked_fs).is_ok());
+    ASSERT_TRUE(ecrire_svg(ahead.creator, ahead_fs, nullptr, true).is_ok());
     EXPECT_EQ(ahead_fs.written("d.svg"), asked_fs.written("d.svg")) << count;
-    std::string asked_block, ahead_block;
-    write_page_data(page_asked.creator, "src",
-                    [&](std::string_view piece) { asked_block.append(piece); });
-    write_page_data(
-        page_ahead.creator, "src", [&](std::string_view piece) { ahead_block.append(piece); },
-        nullptr, true);
-    EXPECT_EQ(ahead_block, asked_block) << count;
   }
 }
 
