@@ -99,22 +99,9 @@ std::string tree_label(const std::string& dir) {
   return name_after_last_slash(d.substr(0, d.size() - 4));
 }
 
-// As the walk does it: each record keeps its box text, not its slot records.
-ENS_FICHIERS parse_all(const Tree& tree) {
-  ENS_FICHIERS fichiers;
-  fichiers.reserve(tree.texts.size());
-  PARSING parsing;
-  for (size_t i = 0; i < tree.texts.size(); ++i) {
-    fichiers.push_back(parse_source_text(parsing, tree.texts[i]));
-    fichiers.back().source_path = tree.paths[i];  // the page shows it
-    build_box_text(fichiers.back());
-    release_slot_items(fichiers.back());
-  }
-  return fichiers;
-}
-
-// The same on the walk's threads, as the tool does it.
-ENS_FICHIERS parse_all_on_threads(const Tree& tree, unsigned threads) {
+// As the walk does it, on `threads` threads: each record keeps its box
+// text, not its slot records.
+ENS_FICHIERS parse_all(const Tree& tree, unsigned threads = 1) {
   ENS_FICHIERS fichiers(tree.texts.size());
   std::vector<PARSING> parsings(threads);
   work_in_order(
@@ -122,7 +109,7 @@ ENS_FICHIERS parse_all_on_threads(const Tree& tree, unsigned threads) {
       [&](size_t i, unsigned worker) {
         FICHIER& fichier = fichiers[i];
         fichier = parse_source_text(parsings[worker], tree.texts[i]);
-        fichier.source_path = tree.paths[i];
+        fichier.source_path = tree.paths[i];  // the page shows it
         build_box_text(fichier);
         release_slot_items(fichier);
       },
@@ -143,7 +130,7 @@ std::unique_ptr<SVG_CREATOR> fresh_creator(const ENS_FICHIERS& consolidated) {
 // The records are freed outside the timing: the tool never frees them.
 void bm_parse(benchmark::State& state, const Tree* tree, unsigned threads) {
   for (auto _ : state) {
-    ENS_FICHIERS fichiers = threads > 1 ? parse_all_on_threads(*tree, threads) : parse_all(*tree);
+    ENS_FICHIERS fichiers = parse_all(*tree, threads);
     benchmark::DoNotOptimize(fichiers.data());
     state.PauseTiming();
     ENS_FICHIERS().swap(fichiers);

@@ -109,20 +109,23 @@ void SweepLine::set_gap(int32_t n) {
 
 // The new box's place in x order is known, so it goes in as a leaf there
 // without a search: right after its left neighbour, or at the far left.
-void SweepLine::attach(int32_t n, int32_t left, int32_t right) {
-  Node& node = nodes_[n];
-  node.prev = left;
-  node.next = right;
+void SweepLine::link(int32_t left, int32_t right) {
   if (left >= 0) {
-    nodes_[left].next = n;
+    nodes_[left].next = right;
   } else {
-    leftmost_ = n;
+    leftmost_ = right;
   }
   if (right >= 0) {
-    nodes_[right].prev = n;
+    nodes_[right].prev = left;
   } else {
-    rightmost_ = n;
+    rightmost_ = left;
   }
+}
+
+void SweepLine::attach(int32_t n, int32_t left, int32_t right) {
+  link(left, n);
+  link(n, right);
+  Node& node = nodes_[n];
   if (root_ < 0) {
     root_ = n;
   } else if (left >= 0 && nodes_[left].right < 0) {
@@ -171,18 +174,8 @@ SweepLine::Handle SweepLine::insert(const Fit& fit, int64_t width) {
 
 void SweepLine::erase(Handle h) {
   const auto n = static_cast<int32_t>(h);
-  const int32_t left = nodes_[n].prev;
   const int32_t right = nodes_[n].next;
-  if (left >= 0) {
-    nodes_[left].next = right;
-  } else {
-    leftmost_ = right;
-  }
-  if (right >= 0) {
-    nodes_[right].prev = left;
-  } else {
-    rightmost_ = left;
-  }
+  link(nodes_[n].prev, right);
   // Down to a leaf, keeping the priorities in heap order, then off. A child
   // that comes up in n's place takes n's maxima: the values its new parent
   // was pulled with. The boxes below it were all below n, so the walk up

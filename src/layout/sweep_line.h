@@ -85,6 +85,8 @@ class SweepLine {
 
   int32_t new_slot();
   // Links the new leaf n in between its neighbours (-1: none).
+  // Makes left and right neighbours in x order (-1: the line's end).
+  void link(int32_t left, int32_t right);
   void attach(int32_t n, int32_t left, int32_t right);
   int64_t right_edge(int32_t n) const { return nodes_[n].x + nodes_[n].width; }
   // Sets n's subtree maxima from its gap and its children's; whether they

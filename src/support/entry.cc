@@ -37,7 +37,7 @@ Status make_listed_entries(const std::string& directory, const std::vector<Liste
     ENTRY& entry = (*entries)[i];
     std::string path = child_path(directory, listed.name);
     if (searchable && listed.kind != ListedKind::kUnknown && short_enough(path)) {
-      entry.name = name_after_last_slash(path);
+      entry.name = listed.name;
       entry.path = std::move(path);
       entry.is_directory = listed.kind == ListedKind::kDirectory;
       continue;

@@ -23,7 +23,7 @@ uint64_t arrow_count(const ENS_RECTANGLES& rectangles) {
 // The router is built here in any case: on the writer's thread, its index
 // takes the memory the earlier stages freed.
 ArrowRoutes::ArrowRoutes(const ENS_RECTANGLES& rectangles, bool ahead)
-    : rectangles_(rectangles), router_(std::make_unique<Router>(rectangles)) {
+    : rectangles_(rectangles), router_(rectangles) {
   if (!ahead) return;
   empty_.resize(kSpareBatches);
   try {
@@ -71,7 +71,7 @@ void ArrowRoutes::route_all() {
         batch = std::move(empty_.back());
         empty_.pop_back();
       }
-      const bool routed = route_batch(*router_, &cursor, &batch);
+      const bool routed = route_batch(router_, &cursor, &batch);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!routed) {
@@ -97,7 +97,7 @@ const ArrowShape& ArrowRoutes::next() {
   if (taken_ < current_.size()) return current_[taken_++];
   taken_ = 0;
   if (!thread_.joinable()) {
-    route_batch(*router_, &cursor_, &current_);
+    route_batch(router_, &cursor_, &current_);
     return current_[taken_++];
   }
   {

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -55,8 +54,8 @@ class ArrowRoutes {
   void route_all();
 
   const ENS_RECTANGLES& rectangles_;
-  std::unique_ptr<Router> router_;  // used by one thread only
-  Cursor cursor_;                   // without a thread
+  Router router_;  // used by one thread only
+  Cursor cursor_;  // without a thread
   Batch current_;
   size_t taken_ = 0;  // of current_
 

@@ -5,7 +5,6 @@
 #include "svg/arrow.h"
 #include "svg/arrow_routes.h"
 #include "svg/box_svg.h"
-#include "svg/collision.h"
 #include "svg/number_text.h"
 #include "svg/svg_file.h"
 
