@@ -8,7 +8,7 @@ import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import {fileURLToPath, pathToFileURL} from "node:url";
-import {CHROMIUM_ARGS, findBrowser} from "../tests/browser/helper.mjs";
+import {browserEnvironment, launch, newPage} from "../tests/browser/helper.mjs";
 
 const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -90,13 +90,12 @@ const READY_PROBE = `new MutationObserver((_, obs) => {
 }).observe(document, {attributes: true, subtree: true, attributeFilter: ["data-state"]});`;
 
 async function measurePage(browser, url, o) {
-  const context = await browser.newContext({viewport: {width: 1280, height: 800}});
-  await context.addInitScript(READY_PROBE);
-  const page = await context.newPage();
+  const {context, page} = await newPage(browser);
+  await page.evaluateOnNewDocument(READY_PROBE);
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   await page.goto(url);
-  await page.waitForFunction(() => window.__readyAt !== undefined, null, {timeout: 60000, polling: 100});
+  await page.waitForFunction(() => window.__readyAt !== undefined, {timeout: 60000, polling: 100});
   const result = await page.evaluate(async (views) => {
     const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
     const data = JSON.parse(document.getElementById("data").textContent);
@@ -134,12 +133,17 @@ async function measurePage(browser, url, o) {
 
 // Navigation to the SVG and one screenshot: its first screen.
 async function measureSvg(browser, url, o) {
-  const context = await browser.newContext({viewport: {width: 1280, height: 800}});
-  const page = await context.newPage();
+  const {context, page} = await newPage(browser);
   const t0 = Date.now();
   try {
     await page.goto(url, {timeout: o.svgTimeout * 1000});
-    await page.screenshot({timeout: o.svgTimeout * 1000});
+    let timer;
+    const late = new Promise((_, reject) => (timer = setTimeout(() => reject(new Error("late")), o.svgTimeout * 1000)));
+    try {
+      await Promise.race([page.screenshot(), late]);
+    } finally {
+      clearTimeout(timer);
+    }
     return (Date.now() - t0) / 1000;
   } catch {
     return Infinity;
@@ -154,10 +158,10 @@ const mib = (b) => (b / 1048576).toFixed(b < 1048576 ? 3 : 1);
 async function main() {
   const o = options(process.argv.slice(2));
   if (!fs.existsSync(o.binary)) throw new Error(`no protodiag at ${o.binary} (build it, or pass --binary)`);
-  const {chromium} = await import("playwright-core");
-  const executablePath = findBrowser(o.chromium);
-  if (!executablePath) throw new Error(`no ${o.chromium} on PATH (apt-get install chromium)`);
-  const browser = await chromium.launch({executablePath, headless: true, args: CHROMIUM_ARGS});
+  process.env.PROTODIAG_CHROMIUM = o.chromium;
+  const env = await browserEnvironment("chromium");
+  if (env.skip) throw new Error(env.skip);
+  const browser = await launch(env);
   const out = path.join(o.work, "page");
   fs.mkdirSync(out, {recursive: true});
   const rows = [];

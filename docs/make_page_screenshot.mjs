@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// Screenshots of the page in headless Chromium (playwright-core, Debian's
+// Screenshots of the page in headless Chromium (puppeteer-core, Debian's
 // chromium), at 1280x800.
 //
 //   node docs/make_page_screenshot.mjs [--binary PATH]
@@ -15,7 +15,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import {fileURLToPath, pathToFileURL} from "node:url";
-import {CHROMIUM_ARGS, findBrowser} from "../tests/browser/helper.mjs";
+import {browserEnvironment, launch, newPage} from "../tests/browser/helper.mjs";
 
 const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -40,7 +40,7 @@ function run(command, args, cwd = REPO) {
 }
 
 async function open(browser, html) {
-  const page = await browser.newPage({viewport: {width: 1280, height: 800}});
+  const {page} = await newPage(browser);
   await page.goto(pathToFileURL(html).href);
   await page.waitForFunction(() => document.documentElement.dataset.state === "ready");
   return page;
@@ -140,10 +140,10 @@ async function generated(browser, o, work) {
 
 async function main() {
   const o = options(process.argv.slice(2));
-  const {chromium} = await import("playwright-core");
-  const executablePath = findBrowser(o.chromium);
-  if (!executablePath) throw new Error(`no ${o.chromium} on PATH (apt-get install chromium)`);
-  const browser = await chromium.launch({executablePath, headless: true, args: CHROMIUM_ARGS});
+  process.env.PROTODIAG_CHROMIUM = o.chromium;
+  const env = await browserEnvironment("chromium");
+  if (env.skip) throw new Error(env.skip);
+  const browser = await launch(env);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "protodiag-shots-"));
   try {
     if (o.shots) await generated(browser, o, work);

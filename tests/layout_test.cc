@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e_util.h"
@@ -74,12 +74,30 @@ struct Drawn {
   int64_t x, y, width, height;
 };
 
+// The number that follows `key` at *at, which then moves past it; -1 when
+// the text there is not `key` and digits.
+int64_t number_after(const std::string& svg, std::string_view key, size_t* at) {
+  if (svg.compare(*at, key.size(), key) != 0) return -1;
+  size_t end = *at + key.size();
+  int64_t value = 0;
+  while (end < svg.size() && svg[end] >= '0' && svg[end] <= '9')
+    value = value * 10 + (svg[end++] - '0');
+  if (end == *at + key.size()) return -1;
+  *at = end;
+  return value;
+}
+
+// Every `<rect width="W" height="H" x="X" y="Y"` of the document, in order.
 std::vector<Drawn> boxes_of(const std::string& svg) {
-  static const std::regex rect(R"re(<rect width="(\d+)" height="(\d+)" x="(\d+)" y="(\d+)")re");
   std::vector<Drawn> boxes;
-  for (std::sregex_iterator it(svg.begin(), svg.end(), rect), end; it != end; ++it) {
-    boxes.push_back(
-        {std::stoll((*it)[3]), std::stoll((*it)[4]), std::stoll((*it)[1]), std::stoll((*it)[2])});
+  for (size_t at = svg.find("<rect "); at != std::string::npos; at = svg.find("<rect ", at + 1)) {
+    size_t p = at + 5;
+    const int64_t width = number_after(svg, " width=\"", &p);
+    const int64_t height = width < 0 ? -1 : number_after(svg, "\" height=\"", &p);
+    const int64_t x = height < 0 ? -1 : number_after(svg, "\" x=\"", &p);
+    const int64_t y = x < 0 ? -1 : number_after(svg, "\" y=\"", &p);
+    if (y < 0 || svg.compare(p, 1, "\"") != 0) continue;
+    boxes.push_back({x, y, width, height});
   }
   return boxes;
 }

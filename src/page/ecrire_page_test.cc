@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "page/page_assets.h"
@@ -14,6 +13,16 @@
 
 namespace protodiag {
 namespace {
+
+// Whether the text holds a build-time marker: "@", capitals and "_", "@".
+bool has_marker(const std::string& text) {
+  for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+    size_t end = at + 1;
+    while (end < text.size() && ((text[end] >= 'A' && text[end] <= 'Z') || text[end] == '_')) ++end;
+    if (end > at + 1 && end < text.size() && text[end] == '@') return true;
+  }
+  return false;
+}
 
 TEST(PagePath, EndsInHtmlOrHtmInAnyCase) {
   const struct {
@@ -81,9 +90,8 @@ TEST(PageAssets, TheDataGoesIntoItsOwnJsonElementAndNoMarkerIsLeft) {
   std::string rest(kPageAfterData);
   const size_t script = rest.find("<script>");
   rest.erase(script, rest.find("</script>", script) - script);
-  const std::regex marker("@[A-Z_]+@");
-  EXPECT_FALSE(std::regex_search(markup, marker)) << markup;
-  EXPECT_FALSE(std::regex_search(rest, marker)) << rest;
+  EXPECT_FALSE(has_marker(markup)) << markup;
+  EXPECT_FALSE(has_marker(rest)) << rest;
 }
 
 TEST(EcrirePage, WritesTheMarkupAroundTheDataBlock) {

@@ -36,7 +36,9 @@ TEST(RealListing, KindsWhereTheSystemTellsThem) {
   ASSERT_EQ(names.size(), 3u);
   for (const ListedName& listed : names) {
     const ListedKind expected = listed.name == "dir" ? ListedKind::kDirectory : ListedKind::kOther;
-    if (listed.kind != ListedKind::kUnknown) EXPECT_EQ(listed.kind, expected) << listed.name;
+    if (listed.kind != ListedKind::kUnknown) {
+      EXPECT_EQ(listed.kind, expected) << listed.name;
+    }
   }
 }
 

@@ -1,4 +1,4 @@
-// What the browser tests share: finding Chromium and playwright-core, making
+// What the browser tests share: finding the browser and puppeteer-core, making
 // source trees in a temporary directory, running the real protodiag on them,
 // opening the page it writes with recorders for everything that must not
 // happen (console errors, uncaught exceptions, dialogs, requests), and reading
@@ -13,6 +13,19 @@ export const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "
 export const SOURCE_DIR = process.env.PROTODIAG_SOURCE_DIR || REPO;
 export const BINARY = process.env.PROTODIAG_BINARY || path.join(REPO, "build/release/protodiag");
 
+// The browsers the tests run in, each driven by puppeteer-core: Chromium over
+// the DevTools protocol, Firefox over WebDriver BiDi. Each is found from its
+// setting, else by name on PATH; none is ever downloaded.
+export const BROWSERS = {
+  chromium: {product: "chrome", setting: "PROTODIAG_CHROMIUM", names: ["chromium"], install: "chromium"},
+  firefox: {product: "firefox", setting: "PROTODIAG_FIREFOX", names: ["firefox-esr", "firefox"], install: "firefox-esr"},
+};
+
+// The browser of this run: PROTODIAG_BROWSER, chromium when unset.
+export const BROWSER = process.env.PROTODIAG_BROWSER || "chromium";
+
+// Chromium's own connections (updates, sync, safe browsing) find a closed
+// network; these keep it from trying.
 export const CHROMIUM_ARGS = [
   "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
   "--disable-component-update", "--disable-sync",
@@ -39,32 +52,37 @@ export function findBrowser(given) {
   return onPath(given);
 }
 
-// The browser: PROTODIAG_CHROMIUM, else "chromium" on PATH.
-export function findChromium() {
-  const given = process.env.PROTODIAG_CHROMIUM;
-  if (given) return fs.existsSync(given) ? given : null;
-  return onPath("chromium");
-}
-
-// {chromium, executablePath} when both the browser and playwright-core are
-// there, else {skip: "why"}.
-export async function browserEnvironment() {
-  const executablePath = findChromium();
+// {name, puppeteer, executablePath} when the browser `name` and
+// puppeteer-core are both there, else {name, skip: "why"}.
+export async function browserEnvironment(name = BROWSER) {
+  const known = BROWSERS[name];
+  if (!known) return {name, skip: `PROTODIAG_BROWSER=${name} is neither ${Object.keys(BROWSERS).join(" nor ")}`};
+  const given = process.env[known.setting];
+  const executablePath = given ? findBrowser(given) : known.names.map(onPath).find(Boolean);
   if (!executablePath) {
-    return {skip: process.env.PROTODIAG_CHROMIUM
-      ? `PROTODIAG_CHROMIUM=${process.env.PROTODIAG_CHROMIUM} does not exist`
-      : "no chromium on PATH (apt-get install chromium)"};
+    return {name, skip: given
+      ? `${known.setting}=${given} does not exist`
+      : `no ${known.names.join(" or ")} on PATH (apt-get install ${known.install})`};
   }
   try {
-    const {chromium} = await import("playwright-core");
-    return {chromium, executablePath};
+    const {default: puppeteer} = await import("puppeteer-core");
+    return {name, puppeteer, executablePath};
   } catch {
-    return {skip: "playwright-core is not installed (npm ci in the source tree)"};
+    return {name, skip: "puppeteer-core is not installed (npm ci in the source tree)"};
   }
 }
 
+// Starts the browser headless. Chromium's sandbox cannot start as root; the
+// tests' users are not root, so it is turned off only there.
 export async function launch(env) {
-  return env.chromium.launch({executablePath: env.executablePath, headless: true, args: CHROMIUM_ARGS});
+  const chromium = env.name === "chromium";
+  const root = process.getuid?.() === 0;
+  return env.puppeteer.launch({
+    browser: BROWSERS[env.name].product,
+    executablePath: env.executablePath,
+    headless: true,
+    args: chromium ? [...CHROMIUM_ARGS, ...(root ? ["--no-sandbox"] : [])] : [],
+  });
 }
 
 export function tempDir(prefix = "protodiag-browser-") {
@@ -173,14 +191,22 @@ export function generatedTree(count = 300, seed = 7) {
   return {files, model, paths};
 }
 
+// A new browser context (its own history, storage and cache) with one page of
+// that viewport.
+export async function newPage(browser, {viewport = {width: 1280, height: 800}, deviceScaleFactor = 1} = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({...viewport, deviceScaleFactor});
+  return {context, page};
+}
+
 // Opens url in a new context and records what must not happen. Dialogs are
 // dismissed and recorded.
-export async function openPage(browser, url, {viewport = {width: 1280, height: 800}} = {}) {
-  const context = await browser.newContext({viewport});
-  const page = await context.newPage();
+export async function openPage(browser, url, options = {}) {
+  const {context, page} = await newPage(browser, options);
   const seen = {errors: [], requests: [], dialogs: []};
   page.on("console", (m) => {
-    if (m.type() === "error" || m.type() === "warning") seen.errors.push(`console.${m.type()}: ${m.text()}`);
+    if (m.type() === "error" || m.type() === "warn") seen.errors.push(`console.${m.type()}: ${m.text()}`);
   });
   page.on("pageerror", (e) => seen.errors.push(`pageerror: ${e.message}`));
   page.on("request", (r) => seen.requests.push(r.url()));
@@ -189,12 +215,56 @@ export async function openPage(browser, url, {viewport = {width: 1280, height: 8
     d.dismiss().catch(() => {});
   });
   await page.goto(url);
-  await page.waitForFunction(() => ["ready", "error"].includes(document.documentElement.dataset.state),
-    null, {timeout: 20000});
+  await waitFor(page, () => ["ready", "error"].includes(document.documentElement.dataset.state), undefined, 20000);
   const reached = await page.evaluate(() => document.documentElement.dataset.state);
   if (reached !== "ready") throw new Error(`the page reached state ${reached}: ${seen.errors.join("; ")}`);
   return {context, page, seen};
 }
+
+// Waits until fn(arg), run in the page, is true.
+export function waitFor(page, fn, arg, timeout = 10000) {
+  return page.waitForFunction(fn, {timeout}, arg);
+}
+
+// The text of the first element matching selector ("" when there is none),
+// of every one, and an input's value.
+export const text = (page, selector) =>
+  page.evaluate((s) => document.querySelector(s)?.textContent ?? "", selector);
+export const texts = (page, selector) =>
+  page.evaluate((s) => [...document.querySelectorAll(s)].map((e) => e.textContent), selector);
+export const value = (page, selector) => page.evaluate((s) => document.querySelector(s).value, selector);
+
+// Whether the element is there and shown.
+export const visible = (page, selector) => page.evaluate((s) => {
+  const e = document.querySelector(s);
+  return Boolean(e) && e.checkVisibility();
+}, selector);
+
+// Types text into a field as a reader would: focus it, select what it holds,
+// type over it (an empty text deletes it).
+export async function fill(page, selector, typed) {
+  await page.focus(selector);
+  await page.evaluate((s) => document.querySelector(s).select(), selector);
+  if (typed === "") await page.keyboard.press("Backspace");
+  else await page.keyboard.type(typed);
+}
+
+// A real click on the n-th element matching selector, or on the first whose
+// text is exactly `label`.
+export async function clickNth(page, selector, n) {
+  const all = await page.$$(selector);
+  if (!all[n]) throw new Error(`no element ${n} of ${selector} (${all.length} there)`);
+  await all[n].click();
+}
+export async function clickText(page, selector, label) {
+  const labels = await texts(page, selector);
+  const n = labels.indexOf(label);
+  if (n < 0) throw new Error(`no ${selector} reads ${JSON.stringify(label)} (${JSON.stringify(labels)})`);
+  await clickNth(page, selector, n);
+}
+
+// The wheel at the mouse's position, as a mouse wheel's notches give it.
+export const wheel = (page, deltaX, deltaY) => page.mouse.wheel({deltaX, deltaY});
 
 // Every request made was for the page itself (its URL, without the fragment).
 export function foreignRequests(seen, url) {
@@ -251,8 +321,7 @@ export function shown(text) {
 // as the SVG's <text> elements hold them), parsed by the browser's XML parser.
 export async function svgBoxes(browser, svgFile) {
   const text = fs.readFileSync(svgFile).toString("utf8");
-  const context = await browser.newContext();
-  const page = await context.newPage();
+  const {context, page} = await newPage(browser);
   try {
     return await page.evaluate((svg) => {
       const doc = new DOMParser().parseFromString(svg, "image/svg+xml");

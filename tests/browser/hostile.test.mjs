@@ -113,18 +113,18 @@ if (!env.skip) {
       const wanted = svg.map((b, i) => ({i, name: b.name.join("\n")})).filter((b) => /zz/i.test(b.name));
       assert.equal(wanted.length, NAMES.length + 2, "every hostile prototype is drawn");
 
-      await page.fill("#search", "zz");
-      await page.waitForFunction((n) => document.querySelectorAll("#results button").length === n, wanted.length);
+      await h.fill(page, "#search", "zz");
+      await h.waitFor(page, (n) => document.querySelectorAll("#results button").length === n, wanted.length);
       const listed = await page.evaluate(() => [...document.querySelectorAll("#results button")].map((b) => b.textContent));
       assert.deepEqual(listed.map(h.shown), wanted.map((b) => h.shown(b.name)));
 
       for (let k = 0; k < wanted.length; k++) {
         const {i, name} = wanted[k];
         assert.equal(h.shown(data.names[i]), h.shown(name), `data name of box ${i}`);
-        await page.fill("#search", "");
-        await page.fill("#search", "zz");
-        await page.click(`#results button >> nth=${k}`);
-        await page.waitForFunction((n) => protodiag.selected() === n, data.names[i]);
+        await h.fill(page, "#search", "");
+        await h.fill(page, "#search", "zz");
+        await h.clickNth(page, "#results button", k);
+        await h.waitFor(page, (n) => protodiag.selected() === n, data.names[i]);
         const details = await page.evaluate(() => {
           const all = (s) => [...document.querySelectorAll(`#details ${s}`)].map((e) => e.textContent);
           return {name: all(".name"), attributes: all(".attributes > *"), methods: all(".methods > *"),

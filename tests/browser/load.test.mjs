@@ -74,12 +74,14 @@ if (env.skip) {
     // secure context's), so what is left is the page's own.
     const blankFile = path.join(work, "blank.html");
     fs.writeFileSync(blankFile, "<!DOCTYPE html><title>blank</title>");
-    const blank = await browser.newContext();
+    const blank = (await h.newPage(browser)).context;
     const {context, page} = await h.openPage(browser, trees.example.url);
     try {
       const blankPage = await blank.newPage();
       await blankPage.goto(pathToFileURL(blankFile).href);
-      const globals = (p) => p.evaluate(() => Object.getOwnPropertyNames(window));
+      // The driver binds its own query helpers into the pages it opens.
+      const driver = (g) => g.startsWith("puppeteer_") || g.startsWith("__ariaQuerySelector");
+      const globals = async (p) => (await p.evaluate(() => Object.getOwnPropertyNames(window))).filter((g) => !driver(g));
       const base = new Set(await globals(blankPage));
       assert.deepEqual((await globals(page)).filter((g) => !base.has(g)), ["protodiag"]);
     } finally {
@@ -117,11 +119,10 @@ if (env.skip) {
 
   for (const dpr of [1, 2]) {
     test(`the canvas draws a box's frame and name where the data puts them, sharp at device pixel ratio ${dpr}`, async () => {
-      const context = await browser.newContext({viewport: {width: 1280, height: 800}, deviceScaleFactor: dpr});
-      const page = await context.newPage();
+      const {context, page} = await h.newPage(browser, {deviceScaleFactor: dpr});
       try {
         await page.goto(trees.example.url);
-        await page.waitForFunction(() => document.documentElement.dataset.state === "ready");
+        await h.waitFor(page, () => document.documentElement.dataset.state === "ready");
         const size = await page.evaluate(() => {
           const c = document.getElementById("diagram");
           return {width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight};

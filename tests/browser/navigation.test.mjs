@@ -64,15 +64,15 @@ if (!env.skip) {
         const under = (v) => ({X: v.x + (pointer.x - w / 2) / v.scale, Y: v.y + (pointer.y - wh / 2) / v.scale});
         const before = under(view);
         await page.mouse.move(pointer.x, pointer.y);
-        await page.mouse.wheel(0, -240);
-        await page.waitForFunction((s) => protodiag.view().scale !== s, view.scale);
+        await h.wheel(page, 0, -240);
+        await h.waitFor(page, (s) => protodiag.view().scale !== s, view.scale);
         const zoomedIn = await h.settledView(page);
         assert.ok(zoomedIn.scale > view.scale, `wheel up zooms in: ${zoomedIn.scale} after ${view.scale}`);
         close(under(zoomedIn).X, before.X, "X under the pointer", 0.01);
         close(under(zoomedIn).Y, before.Y, "Y under the pointer", 0.01);
 
-        await page.mouse.wheel(0, 480);
-        await page.waitForFunction((s) => protodiag.view().scale !== s, zoomedIn.scale);
+        await h.wheel(page, 0, 480);
+        await h.waitFor(page, (s) => protodiag.view().scale !== s, zoomedIn.scale);
         const zoomedOut = await h.settledView(page);
         assert.ok(zoomedOut.scale < zoomedIn.scale, `wheel down zooms out: ${zoomedOut.scale} after ${zoomedIn.scale}`);
         close(under(zoomedOut).X, before.X, "X under the pointer", 0.01);

@@ -63,25 +63,25 @@ if (!env.skip) {
       await page.keyboard.press("/");
       assert.equal(await page.evaluate(() => document.activeElement?.id), "search", "/ focuses the search field");
       await page.keyboard.type("sTrEaM");
-      assert.equal(await page.inputValue("#search"), "sTrEaM");
-      await page.waitForFunction((n) => document.querySelectorAll("#results button").length === n, expected.length);
+      assert.equal(await h.value(page, "#search"), "sTrEaM");
+      await h.waitFor(page, (n) => document.querySelectorAll("#results button").length === n, expected.length);
       assert.deepEqual(await texts(page, "#results button"), expected);
       assert.deepEqual(await page.evaluate(() => protodiag.find("sTrEaM")), expected);
-      assert.match(await page.textContent("#count"), new RegExp(`(^|\\D)${expected.length}(\\D|$)`));
+      assert.match(await h.text(page, "#count"), new RegExp(`(^|\\D)${expected.length}(\\D|$)`));
 
       await page.keyboard.press("Enter");
-      await page.waitForFunction((n) => protodiag.selected() === n, expected[0]);
+      await h.waitFor(page, (n) => protodiag.selected() === n, expected[0]);
       await assertCentredOn(page, data, expected[0]);
-      assert.equal(await page.textContent("#details .name"), expected[0]);
+      assert.equal(await h.text(page, "#details .name"), expected[0]);
 
-      await page.click(`#results button >> nth=1`);
-      await page.waitForFunction((n) => protodiag.selected() === n, expected[1]);
+      await h.clickNth(page, "#results button", 1);
+      await h.waitFor(page, (n) => protodiag.selected() === n, expected[1]);
       await assertCentredOn(page, data, expected[1]);
 
       await page.focus("#search");
       await page.keyboard.press("Escape");
-      assert.equal(await page.inputValue("#search"), "");
-      assert.equal(await page.locator("#results button").count(), 0, "Escape clears the list");
+      assert.equal(await h.value(page, "#search"), "");
+      assert.equal((await h.texts(page, "#results button")).length, 0, "Escape clears the list");
       assert.deepEqual(seen.errors, []);
     } finally {
       await context.close();
@@ -103,17 +103,17 @@ if (!env.skip) {
       const at = await h.windowPoint(page, view, b.x + b.w / 3, b.y + b.h / 2);
       assert.equal(await h.elementAt(page, at), "diagram");
       await page.mouse.click(at.x, at.y);
-      await page.waitForFunction((n) => protodiag.selected() === n, name);
+      await h.waitFor(page, (n) => protodiag.selected() === n, name);
 
-      assert.equal(await page.textContent("#details .name"), name);
-      assert.equal(await page.textContent("#details .path"), `${generated.dir}/${paths.get(name)}`);
+      assert.equal(await h.text(page, "#details .name"), name);
+      assert.equal(await h.text(page, "#details .path"), `${generated.dir}/${paths.get(name)}`);
       assert.deepEqual((await texts(page, "#details .parents button")).sort(), [...parents].sort());
       assert.deepEqual((await texts(page, "#details .children button")).sort(), children(name).sort());
       assert.deepEqual(await texts(page, "#details .attributes > *"), data.attributes[indexOf(data, name)].split("\n").filter(Boolean));
 
       // Each parent is a link that selects it.
-      await page.click(`#details .parents button:text-is("${parents[1]}")`);
-      await page.waitForFunction((n) => protodiag.selected() === n, parents[1]);
+      await h.clickText(page, "#details .parents button", parents[1]);
+      await h.waitFor(page, (n) => protodiag.selected() === n, parents[1]);
       await assertCentredOn(page, data, parents[1]);
       assert.deepEqual(seen.errors, []);
     } finally {
@@ -130,7 +130,7 @@ if (!env.skip) {
         assert.notEqual(indexOf(data, name), -1, "the name is drawn");
         assert.equal(await selected(page), name);
         await assertCentredOn(page, data, name);
-        assert.equal(await page.textContent("#details .name"), name);
+        assert.equal(await h.text(page, "#details .name"), name);
         assert.deepEqual(seen.errors, []);
         assert.deepEqual(h.foreignRequests(seen, url), []);
       } finally {
@@ -147,9 +147,9 @@ if (!env.skip) {
       const hash = () => page.evaluate(() => decodeURIComponent(location.hash.slice(1)));
 
       // By the search field,
-      await page.fill("#search", "l1_caf");
-      await page.press("#search", "Enter");
-      await page.waitForFunction(() => protodiag.selected() === "L1_CAF\u00c9");
+      await h.fill(page, "#search", "l1_caf");
+      await page.keyboard.press("Enter");
+      await h.waitFor(page, () => protodiag.selected() === "L1_CAF\u00c9");
       assert.equal(await hash(), "L1_CAF\u00c9");
       // by a click on a box,
       const target = "WIDGET_ROOT";
@@ -158,7 +158,7 @@ if (!env.skip) {
       await page.evaluate((v) => protodiag.setView(v), view);
       const at = await h.windowPoint(page, view, b.cx, b.cy);
       await page.mouse.click(at.x, at.y);
-      await page.waitForFunction((n) => protodiag.selected() === n, target);
+      await h.waitFor(page, (n) => protodiag.selected() === n, target);
       assert.equal(await hash(), target);
       // and by the scripting interface.
       assert.equal(await page.evaluate(() => protodiag.select("HASH#PCT%41?Q=1&R")), true);
@@ -172,8 +172,8 @@ if (!env.skip) {
       const empty = await h.windowPoint(page, origin, -4, -4);
       assert.equal(await h.elementAt(page, empty), "diagram");
       await page.mouse.click(empty.x, empty.y);
-      await page.waitForFunction(() => protodiag.selected() === null);
-      const shows = (await page.isVisible("#details .name")) && (await page.textContent("#details .name")) !== "";
+      await h.waitFor(page, () => protodiag.selected() === null);
+      const shows = (await h.visible(page, "#details .name")) && (await h.text(page, "#details .name")) !== "";
       assert.ok(!shows, "the details no longer show the prototype");
       assert.equal(await page.evaluate(() => history.length), entries, "no history entry added");
     } finally {
