@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "svg/number_text.h"
+#include "output/number_text.h"
 
 namespace protodiag {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "svg/number_text.h"
-#include "svg/xml_text.h"
+#include "output/number_text.h"
+#include "output/xml_text.h"
 
 namespace protodiag {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "output/number_text.h"
 #include "svg/box_svg.h"
-#include "svg/number_text.h"
 
 namespace protodiag {
 namespace {

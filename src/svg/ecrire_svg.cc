@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "output/number_text.h"
+#include "output/svg_file.h"
 #include "svg/arrow.h"
 #include "svg/arrow_routes.h"
 #include "svg/box_svg.h"
-#include "svg/number_text.h"
-#include "svg/svg_file.h"
 
 namespace protodiag {
 

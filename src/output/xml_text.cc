@@ -1,4 +1,4 @@
-#include "svg/xml_text.h"
+#include "output/xml_text.h"
 
 namespace protodiag {
 namespace {

@@ -1,8 +1,8 @@
 // Character data for the document's text elements. The sources are read as
 // bytes (mostly Latin-1, sometimes UTF-8) while the document declares UTF-8,
 // so every text line goes through here to stay well-formed XML.
-#ifndef PROTODIAG_SVG_XML_TEXT_H_
-#define PROTODIAG_SVG_XML_TEXT_H_
+#ifndef PROTODIAG_OUTPUT_XML_TEXT_H_
+#define PROTODIAG_OUTPUT_XML_TEXT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -68,4 +68,4 @@ void for_each_shown_character(std::string_view bytes, Ascii&& ascii, Other&& oth
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_SVG_XML_TEXT_H_
+#endif  // PROTODIAG_OUTPUT_XML_TEXT_H_

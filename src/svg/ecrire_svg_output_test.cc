@@ -1,5 +1,3 @@
-#include "svg/svg_file.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "output/svg_file.h"
 #include "svg/ecrire_svg.h"
 #include "testing/box_diagram.h"
 #include "testing/memory_file_system.h"

@@ -1,8 +1,8 @@
 // Number text: every coordinate, size and font size of the document goes
 // through these two routines, so that the bytes of the document do not depend
 // on the C library's formatting or the locale.
-#ifndef PROTODIAG_SVG_NUMBER_TEXT_H_
-#define PROTODIAG_SVG_NUMBER_TEXT_H_
+#ifndef PROTODIAG_OUTPUT_NUMBER_TEXT_H_
+#define PROTODIAG_OUTPUT_NUMBER_TEXT_H_
 
 #include <cstdint>
 
@@ -27,4 +27,4 @@ int64_t truncated_millionths(double value);
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_SVG_NUMBER_TEXT_H_
+#endif  // PROTODIAG_OUTPUT_NUMBER_TEXT_H_

@@ -1,4 +1,4 @@
-#include "svg/svg_file.h"
+#include "output/svg_file.h"
 
 #include "support/path_name.h"
 

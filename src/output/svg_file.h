@@ -1,8 +1,8 @@
 // The writer's output file: created or emptied in place at opening, written
 // sequentially, and checked at closing, so that a failed write is reported
 // rather than lost.
-#ifndef PROTODIAG_SVG_SVG_FILE_H_
-#define PROTODIAG_SVG_SVG_FILE_H_
+#ifndef PROTODIAG_OUTPUT_SVG_FILE_H_
+#define PROTODIAG_OUTPUT_SVG_FILE_H_
 
 #include <cstdint>
 #include <memory>
@@ -36,4 +36,4 @@ Status close_svg_file(SVG_FILE& file);
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_SVG_SVG_FILE_H_
+#endif  // PROTODIAG_OUTPUT_SVG_FILE_H_
