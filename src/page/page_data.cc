@@ -7,8 +7,8 @@
 
 #include "output/number_text.h"
 #include "page/json_text.h"
-#include "svg/arrow.h"
-#include "svg/arrow_routes.h"
+#include "routing/arrow.h"
+#include "routing/arrow_routes.h"
 #include "svg/box_svg.h"
 #include "svg/ecrire_svg.h"
 

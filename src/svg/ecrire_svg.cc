@@ -4,8 +4,8 @@
 
 #include "output/number_text.h"
 #include "output/svg_file.h"
-#include "svg/arrow.h"
-#include "svg/arrow_routes.h"
+#include "routing/arrow.h"
+#include "routing/arrow_routes.h"
 #include "svg/box_svg.h"
 
 namespace protodiag {

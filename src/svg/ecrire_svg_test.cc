@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "svg/collision_reference.h"
+#include "routing/collision_reference.h"
 #include "testing/box_diagram.h"
 #include "testing/memory_file_system.h"
 #include "testing/temp_dir.h"

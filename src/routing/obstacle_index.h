@@ -5,8 +5,8 @@
 // boxes are bucketed in a uniform grid once (their positions are final when
 // the document is written), and a tree over the grid's cells lets a question
 // pass over runs of cells that cannot hold what it looks for.
-#ifndef PROTODIAG_SVG_OBSTACLE_INDEX_H_
-#define PROTODIAG_SVG_OBSTACLE_INDEX_H_
+#ifndef PROTODIAG_ROUTING_OBSTACLE_INDEX_H_
+#define PROTODIAG_ROUTING_OBSTACLE_INDEX_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -263,4 +263,4 @@ class ObstacleIndex {
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_SVG_OBSTACLE_INDEX_H_
+#endif  // PROTODIAG_ROUTING_OBSTACLE_INDEX_H_

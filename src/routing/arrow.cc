@@ -1,4 +1,4 @@
-#include "svg/arrow.h"
+#include "routing/arrow.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "svg/collision_reference.h"
+#include "routing/collision_reference.h"
 
 #include <algorithm>
 #include <cmath>

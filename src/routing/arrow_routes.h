@@ -4,8 +4,8 @@
 // own, a bounded number of arrows ahead, so that the routing overlaps the
 // writing of the text. The routing itself stays in one thread and in order:
 // every detour steps counters that later arrows read.
-#ifndef PROTODIAG_SVG_ARROW_ROUTES_H_
-#define PROTODIAG_SVG_ARROW_ROUTES_H_
+#ifndef PROTODIAG_ROUTING_ARROW_ROUTES_H_
+#define PROTODIAG_ROUTING_ARROW_ROUTES_H_
 
 #include <condition_variable>
 #include <cstddef>
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "layout/box.h"
-#include "svg/arrow.h"
-#include "svg/collision.h"
+#include "routing/arrow.h"
+#include "routing/collision.h"
 
 namespace protodiag {
 
@@ -71,4 +71,4 @@ class ArrowRoutes {
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_SVG_ARROW_ROUTES_H_
+#endif  // PROTODIAG_ROUTING_ARROW_ROUTES_H_

@@ -20,8 +20,8 @@
 // when u_T < s_T (else u_T = s_T and no box at v moves). Once the m nearer
 // boxes are placed, the boxes at v are placed in the order of their places
 // u_m, u_m+1, ...
-#ifndef PROTODIAG_SVG_SELECTION_ORDER_H_
-#define PROTODIAG_SVG_SELECTION_ORDER_H_
+#ifndef PROTODIAG_ROUTING_SELECTION_ORDER_H_
+#define PROTODIAG_ROUTING_SELECTION_ORDER_H_
 
 #include <cstdint>
 #include <vector>
@@ -40,4 +40,4 @@ void selection_order_of(const std::vector<Candidate>& items, uint64_t distance,
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_SVG_SELECTION_ORDER_H_
+#endif  // PROTODIAG_ROUTING_SELECTION_ORDER_H_

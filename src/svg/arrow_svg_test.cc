@@ -1,11 +1,10 @@
-#include "svg/arrow.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "svg/collision.h"
-#include "svg/collision_reference.h"
+#include "routing/arrow.h"
+#include "routing/collision.h"
+#include "routing/collision_reference.h"
 #include "testing/box_diagram.h"
 
 namespace protodiag {

@@ -1,12 +1,12 @@
 // Inheritance arrows: from the middle of a child box's top edge to the middle
 // of a parent box's bottom edge, routed around the boxes in the way, drawn as
 // straight lines and a last stretch that carries a triangular head.
-#ifndef PROTODIAG_SVG_ARROW_H_
-#define PROTODIAG_SVG_ARROW_H_
+#ifndef PROTODIAG_ROUTING_ARROW_H_
+#define PROTODIAG_ROUTING_ARROW_H_
 
 #include "layout/box.h"
+#include "routing/collision.h"
 #include "support/byte_string.h"
-#include "svg/collision.h"
 
 namespace protodiag {
 
@@ -45,4 +45,4 @@ void append_arrow_text(const ArrowShape& shape, STRING& out);
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_SVG_ARROW_H_
+#endif  // PROTODIAG_ROUTING_ARROW_H_

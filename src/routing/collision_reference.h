@@ -3,14 +3,14 @@
 // every box on every call, sorts every candidate list in full and takes the
 // integer square root by its subtraction loop. The fast forms must give the
 // same bytes and leave the same clearance counters.
-#ifndef PROTODIAG_SVG_COLLISION_REFERENCE_H_
-#define PROTODIAG_SVG_COLLISION_REFERENCE_H_
+#ifndef PROTODIAG_ROUTING_COLLISION_REFERENCE_H_
+#define PROTODIAG_ROUTING_COLLISION_REFERENCE_H_
 
 #include <cstdint>
 
 #include "layout/box.h"
+#include "routing/collision.h"
 #include "support/byte_string.h"
-#include "svg/collision.h"
 
 namespace protodiag {
 
@@ -43,4 +43,4 @@ STRING document_reference(SVG_CREATOR& creator, DocumentTrace* trace);
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_SVG_COLLISION_REFERENCE_H_
+#endif  // PROTODIAG_ROUTING_COLLISION_REFERENCE_H_

@@ -5,16 +5,16 @@
 // on the right side) of the box it passes, and the counters carry over from
 // one arrow to the next, so routes depend on the order in which arrows are
 // routed and the calls below must be made in exactly that order.
-#ifndef PROTODIAG_SVG_COLLISION_H_
-#define PROTODIAG_SVG_COLLISION_H_
+#ifndef PROTODIAG_ROUTING_COLLISION_H_
+#define PROTODIAG_ROUTING_COLLISION_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "layout/box.h"
-#include "svg/obstacle_index.h"
-#include "svg/selection_order.h"
+#include "routing/obstacle_index.h"
+#include "routing/selection_order.h"
 
 namespace protodiag {
 
@@ -110,4 +110,4 @@ class Router {
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_SVG_COLLISION_H_
+#endif  // PROTODIAG_ROUTING_COLLISION_H_

@@ -1,4 +1,4 @@
-#include "svg/arrow_routes.h"
+#include "routing/arrow_routes.h"
 
 #include <gtest/gtest.h>
 

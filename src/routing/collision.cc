@@ -1,4 +1,4 @@
-#include "svg/collision.h"
+#include "routing/collision.h"
 
 #include <algorithm>
 #include <cmath>

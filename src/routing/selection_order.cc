@@ -1,4 +1,4 @@
-#include "svg/selection_order.h"
+#include "routing/selection_order.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "svg/obstacle_index.h"
+#include "routing/obstacle_index.h"
 
 #include <algorithm>
 #include <bit>

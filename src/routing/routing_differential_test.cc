@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "svg/collision_reference.h"
+#include "routing/collision_reference.h"
 #include "svg/ecrire_svg.h"
 #include "testing/box_diagram.h"
 #include "testing/memory_file_system.h"
