@@ -1,12 +1,12 @@
 // Inheritance arrows: from the middle of a child box's top edge to the middle
-// of a parent box's bottom edge, routed around the boxes in the way, drawn as
-// straight lines and a last stretch that carries a triangular head.
+// of a parent box's bottom edge, routed around the boxes in the way, made of
+// straight stretches and a last one that carries a triangular head. This is
+// the arrow's shape; each writer draws it in its own form.
 #ifndef PROTODIAG_ROUTING_ARROW_H_
 #define PROTODIAG_ROUTING_ARROW_H_
 
 #include "layout/box.h"
 #include "routing/collision.h"
-#include "support/byte_string.h"
 
 namespace protodiag {
 
@@ -33,15 +33,6 @@ void shape_arrow(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& router
 // back along the last stretch by 20 pixels sideways and 15 vertically at
 // most. Precondition: last lies below the parent's bottom edge.
 void head_end(Point last, const FORME_RECTANGLE& parent, double* x, double* y);
-
-// Appends the arrow from child to parent, shaped by shape_arrow.
-void append_arrow(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& router, STRING& out);
-STRING get_fleche(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& router);
-
-// The text of a shaped arrow: a line per pair of consecutive points, then the
-// marker definition and the head's path from the route's last point to the
-// head's end.
-void append_arrow_text(const ArrowShape& shape, STRING& out);
 
 }  // namespace protodiag
 

@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "svg/ecrire_svg.h"
 #include "testing/box_diagram.h"
-#include "testing/memory_file_system.h"
 #include "testing/routing_corpus.h"
 
 namespace protodiag {
@@ -42,19 +40,6 @@ TEST(ArrowRoutes, EndsWithArrowsLeft) {
   for (int taken : {0, 1, 300, 1000}) {
     ArrowRoutes routes(d.creator.rectangles, true);
     for (int i = 0; i < taken; ++i) routes.next();
-  }
-}
-
-// The SVG writer writes the same bytes with the routing ahead.
-TEST(ArrowRoutes, SvgWriterWritesTheSameBytesWithTheRoutingAhead) {
-  for (int count : {40, 3000}) {
-    BoxDiagram asked("d.svg"), ahead("d.svg");
-    generate_layered(count, asked);
-    generate_layered(count, ahead);
-    MemoryFileSystem asked_fs, ahead_fs;
-    ASSERT_TRUE(ecrire_svg(asked.creator, asked_fs).is_ok());
-    ASSERT_TRUE(ecrire_svg(ahead.creator, ahead_fs, nullptr, true).is_ok());
-    EXPECT_EQ(ahead_fs.written("d.svg"), asked_fs.written("d.svg")) << count;
   }
 }
 

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "output/number_text.h"
-#include "svg/box_svg.h"
-
 namespace protodiag {
 namespace {
 
@@ -154,8 +151,8 @@ Route collision_reference(const ENS_RECTANGLES& obstacles, int64_t a, int64_t b,
   return route;
 }
 
-STRING get_fleche_reference(FORME_RECTANGLE& child, FORME_RECTANGLE& parent,
-                            const ENS_RECTANGLES& all, CollisionTrace& trace) {
+ArrowShape shape_arrow_reference(FORME_RECTANGLE& child, FORME_RECTANGLE& parent,
+                                 const ENS_RECTANGLES& all, CollisionTrace& trace) {
   ENS_RECTANGLES obstacles = all;
   auto it = std::find(obstacles.begin(), obstacles.end(), &parent);
   if (it != obstacles.end()) obstacles.erase(it);
@@ -164,18 +161,6 @@ STRING get_fleche_reference(FORME_RECTANGLE& child, FORME_RECTANGLE& parent,
   Route route = collision_reference(obstacles, ax, ay, ex, ey, 1, trace);
   if (ey >= route.back().y) route.push_back({ex, ey + 30});
 
-  STRING out;
-  for (size_t i = 0; i + 1 < route.size(); ++i) {
-    out += "<line x1=\"";
-    append_in(route[i].x, out);
-    out += "\" y1=\"";
-    append_in(route[i].y, out);
-    out += "\" x2=\"";
-    append_in(route[i + 1].x, out);
-    out += "\" y2=\"";
-    append_in(route[i + 1].y, out);
-    out += "\" stroke=\"black\"/>\n";
-  }
   const Point l = route.back();
   const double tx = static_cast<double>(parent.x) + 3.5 * static_cast<double>(parent.largeur);
   const double ty = static_cast<double>(ey);
@@ -184,52 +169,7 @@ STRING get_fleche_reference(FORME_RECTANGLE& child, FORME_RECTANGLE& parent,
   const double s = 20 * std::sin(theta);
   const double px = tx > static_cast<double>(l.x) ? tx - s : tx + s;
   const double py = ty + 15 * std::cos(theta);
-  out +=
-      "<defs> <marker id=\"Triangle\" viewBox=\"0 0 10 10\" refX=\"0\" refY=\"5\" "
-      "markerUnits=\"strokeWidth\" markerWidth=\"15\" markerHeight=\"20\" ";
-  out += "orient=\"auto\"> <path d=\"M 0 0 L 10 5 L 0 10 z\" /> </marker> </defs> <path d=\"M ";
-  append_in(static_cast<double>(l.x), out);
-  out += " ";
-  append_in(static_cast<double>(l.y), out);
-  out += " L ";
-  append_in(px, out);
-  out += " ";
-  append_in(py, out);
-  out +=
-      " \" fill=\"none\" stroke=\"black\" stroke-width=\"1\" marker-end=\"url(#Triangle)\"  />\n";
-  return out;
-}
-
-STRING document_reference(SVG_CREATOR& creator, DocumentTrace* trace) {
-  int64_t width = 0, height = 0;
-  for (FORME_RECTANGLE* box : creator.rectangles) {
-    width = std::max(width, box->x + 7 * box->largeur);
-    height = std::max(height, box->y + 12 * box->hauteur);
-  }
-  STRING out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<svg xmlns=\"";
-  out += "http://www.w3.org/2000/svg";
-  out += "\" x=\"0\" y=\"0\" width=\"";
-  append_in(width + 20, out);
-  out += "\" height=\"";
-  append_in(height + 20, out);
-  out += "\"> <g>\n";
-  for (FORME_RECTANGLE* box : creator.rectangles) {
-    STRING fragment = get_rectangle(*box);
-    for (FORME_RECTANGLE* parent : box->voisins) {
-      CollisionTrace arrow;
-      fragment += get_fleche_reference(*box, *parent, creator.rectangles, arrow);
-      if (trace != nullptr) {
-        trace->arrows++;
-        trace->detoured += arrow.calls > 1;
-        trace->depth_cuts += arrow.depth_cut;
-        trace->calls_cuts += arrow.calls_cut;
-        trace->most_calls = std::max(trace->most_calls, arrow.calls);
-      }
-    }
-    out += fragment;
-  }
-  out += "</g> </svg>\n";
-  return out;
+  return {route, px, py};
 }
 
 }  // namespace protodiag

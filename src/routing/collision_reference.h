@@ -1,16 +1,15 @@
-// Straightforward forms of the arrow routing and the document, for tests
-// only: the routing recurses literally over a copied obstacle list, filters
-// every box on every call, sorts every candidate list in full and takes the
-// integer square root by its subtraction loop. The fast forms must give the
-// same bytes and leave the same clearance counters.
+// Straightforward forms of the arrow routing, for tests only: the routing recurses literally over a
+// copied obstacle list, filters every box on every call, sorts every candidate list in full and
+// takes the integer square root by its subtraction loop. The fast forms must give the same bytes
+// and leave the same clearance counters.
 #ifndef PROTODIAG_ROUTING_COLLISION_REFERENCE_H_
 #define PROTODIAG_ROUTING_COLLISION_REFERENCE_H_
 
 #include <cstdint>
 
 #include "layout/box.h"
+#include "routing/arrow.h"
 #include "routing/collision.h"
-#include "support/byte_string.h"
 
 namespace protodiag {
 
@@ -26,20 +25,10 @@ uint64_t rough_sqrt_reference(int64_t n);
 Route collision_reference(const ENS_RECTANGLES& obstacles, int64_t a, int64_t b, int64_t c,
                           int64_t e, int depth, CollisionTrace& trace);
 
-STRING get_fleche_reference(FORME_RECTANGLE& child, FORME_RECTANGLE& parent,
-                            const ENS_RECTANGLES& all, CollisionTrace& trace);
-
-// Totals over the arrows of one document.
-struct DocumentTrace {
-  int arrows = 0;
-  int detoured = 0;  // arrows bent at least once
-  int depth_cuts = 0;
-  int calls_cuts = 0;
-  int most_calls = 0;
-};
-
-// The whole document for creator, as ecrire_svg would write it.
-STRING document_reference(SVG_CREATOR& creator, DocumentTrace* trace);
+// The arrow from child to parent as shape_arrow makes it, with every box of
+// `all` but the first entry that is `parent` as obstacles.
+ArrowShape shape_arrow_reference(FORME_RECTANGLE& child, FORME_RECTANGLE& parent,
+                                 const ENS_RECTANGLES& all, CollisionTrace& trace);
 
 }  // namespace protodiag
 

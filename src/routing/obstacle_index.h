@@ -5,6 +5,8 @@
 // boxes are bucketed in a uniform grid once (their positions are final when
 // the document is written), and a tree over the grid's cells lets a question
 // pass over runs of cells that cannot hold what it looks for.
+// obstacle_index.cc builds the grid and the tree; obstacle_scan.cc answers
+// the questions.
 #ifndef PROTODIAG_ROUTING_OBSTACLE_INDEX_H_
 #define PROTODIAG_ROUTING_OBSTACLE_INDEX_H_
 
@@ -106,6 +108,13 @@ class ObstacleIndex {
   void scan_past_empty_cells(std::vector<ScanHit>* out);
 
  private:
+  // Edges beyond this many pixels from 0 lose the units digit in a double, so
+  // may_meet skips nothing near them.
+  static constexpr int64_t kExactEdge = int64_t{1} << 52;
+  // Cells under one leaf of the extent tree (consecutive in row-major order):
+  // a leaf per cell would make the tree as large as the grid's lists.
+  static constexpr size_t kCellsPerLeaf = 4;
+
   // The extremes of the edges of some boxes; a node of the extent tree.
   struct Extent {
     int64_t left = INT64_MAX;

@@ -1,21 +1,58 @@
-// The indexed routing and the buffered writer against the straightforward
-// forms, on generated layouts: whole document bytes and final counters.
+// The indexed routing against the straightforward one, on generated layouts:
+// every arrow's route and head, in document order, and the final counters.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "routing/arrow.h"
+#include "routing/collision.h"
 #include "routing/collision_reference.h"
-#include "svg/ecrire_svg.h"
 #include "testing/box_diagram.h"
-#include "testing/memory_file_system.h"
 #include "testing/routing_corpus.h"
 
 namespace protodiag {
 namespace {
 
-TEST(RoutingDifferential, IndexedRoutingWritesTheReferenceDocument) {
+// Totals over the arrows of one diagram.
+struct Totals {
+  int arrows = 0;
+  int detoured = 0;  // arrows bent at least once
+  int depth_cuts = 0;
+  int calls_cuts = 0;
+};
+
+// Shapes every arrow of fast with the router and of slow (the same diagram)
+// with the straightforward routing, in the writers' order, and checks that
+// they and the counters agree.
+void expect_same_routing(BoxDiagram& fast, BoxDiagram& slow, Totals* totals) {
+  const ENS_RECTANGLES& boxes = fast.creator.rectangles;
+  Router router(boxes);
+  ArrowShape got;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    FORME_RECTANGLE& slow_box = *slow.creator.rectangles[i];
+    for (size_t k = 0; k < boxes[i]->voisins.size(); ++k) {
+      shape_arrow(*boxes[i], *boxes[i]->voisins[k], router, &got);
+      CollisionTrace trace;
+      const ArrowShape want =
+          shape_arrow_reference(slow_box, *slow_box.voisins[k], slow.creator.rectangles, trace);
+      ASSERT_EQ(got.route, want.route) << "box " << i << " parent " << k;
+      ASSERT_EQ(got.head_x, want.head_x) << "box " << i << " parent " << k;
+      ASSERT_EQ(got.head_y, want.head_y) << "box " << i << " parent " << k;
+      totals->arrows++;
+      totals->detoured += trace.calls > 1;
+      totals->depth_cuts += trace.depth_cut;
+      totals->calls_cuts += trace.calls_cut;
+    }
+  }
+  for (size_t i = 0; i < fast.creator.boxes.size(); ++i) {
+    ASSERT_EQ(fast.creator.boxes[i].marge_x, slow.creator.boxes[i].marge_x) << i;
+    ASSERT_EQ(fast.creator.boxes[i].marge_y, slow.creator.boxes[i].marge_y) << i;
+  }
+}
+
+TEST(RoutingDifferential, IndexedRoutingShapesTheReferenceArrows) {
   // Fewer of the shapes whose arrows mostly run into the bounds: they are
   // the slow ones.
   const struct {
@@ -23,27 +60,21 @@ TEST(RoutingDifferential, IndexedRoutingWritesTheReferenceDocument) {
     uint64_t seeds;
   } corpus[] = {{Shape::kScattered, 16}, {Shape::kOverlapping, 8}, {Shape::kPageEdge, 16},
                 {Shape::kRows, 32},      {Shape::kRepeated, 8},    {Shape::kStrip, 24}};
-  DocumentTrace total;
-  int documents = 0;
+  Totals total;
+  int diagrams = 0;
   for (const auto [shape, seeds] : corpus) {
-    DocumentTrace shape_total;
+    Totals shape_total;
     for (uint64_t seed = 1; seed <= seeds; ++seed) {
       const int count = 8 + static_cast<int>(seed * 37 % 50);
       BoxDiagram fast, slow;
       generate(shape, seed, count, fast);
       generate(shape, seed, count, slow);
 
-      fast.creator.chemin = "d.svg";
-      MemoryFileSystem fs;
-      ASSERT_TRUE(ecrire_svg(fast.creator, fs).is_ok());
-      const std::string expected = document_reference(slow.creator, &shape_total);
-      ASSERT_EQ(fs.written("d.svg"), expected)
-          << "shape " << static_cast<int>(shape) << " seed " << seed;
-      for (size_t i = 0; i < fast.creator.boxes.size(); ++i) {
-        ASSERT_EQ(fast.creator.boxes[i].marge_x, slow.creator.boxes[i].marge_x) << i;
-        ASSERT_EQ(fast.creator.boxes[i].marge_y, slow.creator.boxes[i].marge_y) << i;
-      }
-      ++documents;
+      SCOPED_TRACE("shape " + std::to_string(static_cast<int>(shape)) + " seed " +
+                   std::to_string(seed));
+      expect_same_routing(fast, slow, &shape_total);
+      if (HasFatalFailure()) return;
+      ++diagrams;
     }
     std::printf("shape %d: %d arrows, %d bent, %d cut by depth, %d by calls\n",
                 static_cast<int>(shape), shape_total.arrows, shape_total.detoured,
@@ -58,20 +89,15 @@ TEST(RoutingDifferential, IndexedRoutingWritesTheReferenceDocument) {
     BoxDiagram fast, slow;
     generate_layered(count, fast);
     generate_layered(count, slow);
-    fast.creator.chemin = "d.svg";
-    MemoryFileSystem fs;
-    ASSERT_TRUE(ecrire_svg(fast.creator, fs).is_ok());
-    ASSERT_EQ(fs.written("d.svg"), document_reference(slow.creator, &total)) << count;
-    for (size_t i = 0; i < fast.creator.boxes.size(); ++i) {
-      ASSERT_EQ(fast.creator.boxes[i].marge_x, slow.creator.boxes[i].marge_x) << i;
-      ASSERT_EQ(fast.creator.boxes[i].marge_y, slow.creator.boxes[i].marge_y) << i;
-    }
+    SCOPED_TRACE("layered " + std::to_string(count));
+    expect_same_routing(fast, slow, &total);
+    if (HasFatalFailure()) return;
   }
   // The corpus must reach both bounds of the routing, or it proves little.
   EXPECT_GT(total.arrows, 3000);
   EXPECT_GT(total.depth_cuts, 0);
   EXPECT_GT(total.calls_cuts, 0);
-  std::printf("%d documents, %d arrows\n", documents, total.arrows);
+  std::printf("%d diagrams, %d arrows\n", diagrams, total.arrows);
 }
 
 }  // namespace

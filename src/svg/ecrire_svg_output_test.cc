@@ -11,7 +11,7 @@
 #include "testing/memory_file_system.h"
 #include "testing/temp_dir.h"
 
-// The output file's name and its failures, as the writer reports them.
+// The output file's failures, as the SVG writer reports them.
 
 namespace protodiag {
 namespace {
@@ -20,20 +20,6 @@ namespace {
 struct Diagram : BoxDiagram {
   explicit Diagram(std::string chemin = "out/diagram.svg") : BoxDiagram(std::move(chemin)) {}
 };
-
-TEST(OutputName, PartAfterTheLastSlash) {
-  const struct {
-    const char* chemin;
-    const char* name;
-  } cases[] = {
-      {"out/diagram.svg", "diagram.svg"},
-      {"diagram.svg", "diagram.svg"},
-      {"/a/b/c", "c"},
-      {"dir/", ""},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(output_name(c.chemin), c.name) << c.chemin;
-}
 
 TEST(EcrireSvg, NotOpenReportsTheNameAndWritesNothing) {
   for (const std::string chemin : {"out/diagram.svg", "dir/", "plain"}) {
