@@ -12,10 +12,13 @@ class App {
     this.canvas = document.getElementById("diagram");
     this.renderer = new Renderer(this.canvas, diagram, this.family);
     this.overview = new Overview(document.getElementById("overview"), this.renderer.bitmap, this.renderer.bounds);
-    this.details = new Details(document.getElementById("details"), diagram, (i) => this.selectBox(i, true));
-    this.search = new Search(diagram, (i) => this.selectBox(i, true));
+    this.details = new Details(document.getElementById("details"), diagram, (i) => this.choose(i));
+    this.search = new Search(diagram, (i) => this.choose(i));
     this.view = { x: diagram.width / 2, y: diagram.height / 2, scale: 1 };
     this.pending = 0;
+    this.pushEntry = false;
+    // The lit folder's path in the folder outline, or null.
+    this.folder = null;
     this.resize();
     this.view = this.fittedView();
   }
@@ -121,6 +124,15 @@ class App {
     else this.requestDraw();
   }
 
+  // A deliberate choice (Enter in search, an outline's row, a link in the
+  // details, a box of the family view): selects the prototype and adds a
+  // history entry, so Back returns to what was shown before.
+  choose(i) {
+    if (i < 0 || i >= this.d.count) return;
+    this.pushEntry = true;
+    this.selectBox(i, true);
+  }
+
   clearSelection() {
     this.family.clear();
     this.details.clear();
@@ -129,9 +141,13 @@ class App {
   }
 
   setHash(hash) {
+    const push = this.pushEntry;
+    this.pushEntry = false;
     try {
       const base = location.pathname + location.search;
-      history.replaceState(null, "", hash === "" ? base : hash);
+      const address = hash === "" ? base : hash;
+      if (push) history.pushState(null, "", address);
+      else history.replaceState(null, "", address);
     } catch {
       // Some file:// settings refuse it; the page works without.
     }
@@ -169,6 +185,18 @@ class App {
       // A malformed escape: look the raw text up.
     }
     this.selectName(name);
+  }
+
+  // What protodiag.state() reports.
+  state() {
+    const f = this.family;
+    return {
+      mode: "diagram",
+      selected: f.active() ? this.d.names[f.selected] : null,
+      up: Infinity,
+      down: 1,
+      folder: this.folder,
+    };
   }
 
   // The finer bitmaps, one at a time once the page is up, so the first

@@ -15,6 +15,7 @@ function scriptingInterface(app) {
     find: (text) => d.find(text).map((i) => d.names[i]),
     select: (name) => app.selectName(name),
     selected: () => (app.family.active() ? d.names[app.family.selected] : null),
+    state: () => app.state(),
   });
 }
 
