@@ -14,9 +14,11 @@ const FAMILY_GAP_LEVEL = 64; // between levels: room for the arrows and heads
 // children, reached without passing through an ancestor (a prototype on a
 // cycle through the focus is an ancestor). Breadth first, with a mark, so a
 // cycle is never followed twice. Returns the ancestors and the descendants
-// in the order reached, and the map of every member (the focus included).
+// in the order reached, the map of every member (the focus included) and
+// how many levels each way hold a member.
 function familyMembers(graph, focus, up, down) {
   const member = new Map([[focus, 0]]);
+  const reached = { up: 0, down: 0 };
   const reach = (next, limit, side) => {
     const out = [];
     let frontier = [focus];
@@ -30,13 +32,14 @@ function familyMembers(graph, focus, up, down) {
           out.push(v);
         }
       }
+      if (found.length > 0) reached[side < 0 ? "up" : "down"] = depth + 1;
       frontier = found;
     }
     return out;
   };
   const ancestors = reach((u) => graph.parents(u), up, -1);
   const descendants = reach((u) => graph.children(u), down, 1);
-  return { member, ancestors, descendants };
+  return { member, ancestors, descendants, reached };
 }
 
 // Longest-path levels over the links that follow the DFS's order (a link
@@ -149,9 +152,11 @@ function orderLevels(levelOf, first, reach) {
 // {w, h}}. Returns {items, links, bundles, members, bounds}: an item is
 // {node, bundle, level, x, y, w, h} (node -1 for a bundle, bundle -1 for a
 // box), a link {child, parent, cycle} joins two items, a bundle {parent
-// (an item), count, item}; members counts the family, the focus included.
+// (an item), count, item}; members counts the family, the focus included;
+// reached: {up, down}, the levels of parents and of children that hold a
+// member.
 function layoutFamily(graph, focus, options) {
-  const { member, ancestors } = familyMembers(graph, focus, options.up, options.down);
+  const { member, ancestors, reached } = familyMembers(graph, focus, options.up, options.down);
   const { shown, bundles } = splitDescendants(graph, focus, member, options);
   const up = longestLevels(focus, (u) => graph.parents(u), (v) => member.get(v) === -1);
   const down = longestLevels(focus, (u) => graph.children(u), (v) => shown.has(v));
@@ -185,6 +190,7 @@ function layoutFamily(graph, focus, options) {
     links,
     bundles: bundles.map((b, k) => ({ parent: itemOf.get(b.parent), count: b.nodes.length, item: bundleItem[k] })),
     members: member.size,
+    reached,
     bounds,
   };
 }
