@@ -7,7 +7,8 @@
 // drawn items and that every link between two drawn prototypes is drawn
 // once, that a parent is above its child unless the link is marked as
 // closing a cycle, and that every member of the family is drawn or counted
-// in a bundle, exactly once.
+// in a bundle, exactly once. Then the extreme shapes (10,000 ancestors in a
+// chain or in a ring, 10,000 children, 10,000 parents), once each.
 //
 //   node fuzz/family_layout_fuzz.mjs [iterations, default 3000] [seed]
 //
@@ -128,6 +129,37 @@ function check(model, focus, options, result) {
   if (items[0].node !== focus) fail("the focus is not the first item");
 }
 
+// The extreme shapes, each laid out once: a chain of 10,000 ancestors, a
+// ring of 10,000, a prototype with 10,000 children (bundled, then all
+// shown) and one with 10,000 parents. The layout's walks use explicit
+// stacks, so none of them can overflow the call stack.
+function extremes() {
+  const n = 10000;
+  const sizes = Array.from({length: n + 1}, () => ({w: 80, h: 30}));
+  const chain = Array.from({length: n + 1}, (_, i) => (i > 0 ? [i - 1] : []));
+  const ring = Array.from({length: n + 1}, (_, i) => [(i + n) % (n + 1)]);
+  const fan = Array.from({length: n + 1}, (_, i) => (i > 0 ? [0] : []));
+  const wide = Array.from({length: n + 1}, (_, i) => (i === 0 ? Array.from({length: n}, (_, k) => k + 1) : []));
+  const all = {up: Infinity, down: Infinity, rowWidth: 1700, bundleAt: 24,
+    bundleSize: () => ({w: 80, h: 30})};
+  return [
+    {name: "a chain of 10,000 ancestors", model: {count: n + 1, parents: chain, sizes}, focus: n, options: {...all, expanded: new Set()}},
+    {name: "a ring of 10,000", model: {count: n + 1, parents: ring, sizes}, focus: 5, options: {...all, expanded: new Set()}},
+    {name: "10,000 children, bundled", model: {count: n + 1, parents: fan, sizes}, focus: 0, options: {...all, expanded: new Set()}},
+    {name: "10,000 children, all shown", model: {count: n + 1, parents: fan, sizes}, focus: 0, options: {...all, expanded: new Set([0])}},
+    {name: "10,000 parents", model: {count: n + 1, parents: wide, sizes}, focus: 0, options: {...all, expanded: new Set()}},
+  ];
+}
+
+for (const c of extremes()) {
+  try {
+    check(c.model, c.focus, c.options, layoutFamily(graphOf(c.model), c.focus, c.options));
+  } catch (error) {
+    console.error(`family layout fuzz: ${c.name}: ${error.message}`);
+    process.exit(1);
+  }
+}
+
 const depths = [0, 1, 2, 3, Infinity];
 for (let n = 0; n < iterations; n++) {
   const model = randomModel();
@@ -148,4 +180,4 @@ for (let n = 0; n < iterations; n++) {
     process.exit(1);
   }
 }
-console.log(`family layout fuzz: ${iterations} layouts, no fault`);
+console.log(`family layout fuzz: ${iterations} layouts and ${extremes().length} extreme shapes, no fault`);

@@ -45,12 +45,9 @@ class App {
     else this.diagramView = v;
   }
 
-  bounds() {
-    return this.mode === "family" ? this.familyView.bounds() : this.renderer.bounds;
-  }
-
   fitScale() {
-    const b = this.bounds();
+    if (this.mode === "family") return this.familyView.fitScale();
+    const b = this.renderer.bounds;
     const r = this.renderer;
     return Math.min(r.cssWidth / (b.x1 - b.x0), r.cssHeight / (b.y1 - b.y0));
   }
@@ -61,7 +58,8 @@ class App {
   }
 
   fittedView() {
-    const b = this.bounds();
+    if (this.mode === "family") return this.familyView.fittedView();
+    const b = this.renderer.bounds;
     return { x: (b.x0 + b.x1) / 2, y: (b.y0 + b.y1) / 2, scale: this.fitScale() };
   }
 

@@ -63,7 +63,7 @@ class FamilyView {
     this.focus = focus;
     const options = {
       up, down, bundleAt: FAMILY_BUNDLE_AT, expanded: this.expanded,
-      rowWidth: Math.max(300, (this.renderer.cssWidth - 80) / LEGIBLE_SCALE),
+      rowWidth: Math.max(300, (this.free().x1 - 60) / LEGIBLE_SCALE),
       bundleSize: (count) => this.bundleSize(count),
     };
     const layout = layoutFamily(this.graph(namesOnly), focus, options);
@@ -82,10 +82,29 @@ class FamilyView {
     return this.scene.bounds();
   }
 
-  fitScale() {
-    const b = this.bounds();
+  // The part of the window the panels leave to the drawing: below the
+  // finder and its bar, left of the details where the window is wide.
+  free() {
     const r = this.renderer;
-    return Math.min(r.cssWidth / (b.x1 - b.x0), r.cssHeight / (b.y1 - b.y0));
+    const right = r.cssWidth >= 900 ? r.cssWidth - 344 : r.cssWidth;
+    const top = r.cssHeight >= 500 ? 120 : 0;
+    return { x0: 0, y0: top, x1: right, y1: r.cssHeight - 20 };
+  }
+
+  // The whole family in the free part of the window.
+  fittedView(cap = Infinity) {
+    const b = this.bounds();
+    const f = this.free();
+    const r = this.renderer;
+    const scale = Math.min(cap, (f.x1 - f.x0) / (b.x1 - b.x0), (f.y1 - f.y0) / (b.y1 - b.y0));
+    // The family's centre at the free part's centre.
+    const dx = ((f.x0 + f.x1) / 2 - r.cssWidth / 2) / scale;
+    const dy = ((f.y0 + f.y1) / 2 - r.cssHeight / 2) / scale;
+    return { x: (b.x0 + b.x1) / 2 - dx, y: (b.y0 + b.y1) / 2 - dy, scale };
+  }
+
+  fitScale() {
+    return this.fittedView().scale;
   }
 
   // Lays out the focus's family and returns the view it opens at: fitted
@@ -102,9 +121,7 @@ class FamilyView {
   }
 
   openingView() {
-    const b = this.bounds();
-    const fit = this.fitScale();
-    if (fit >= LEGIBLE_SCALE) return { x: (b.x0 + b.x1) / 2, y: (b.y0 + b.y1) / 2, scale: Math.min(1, fit) };
+    if (this.fitScale() >= LEGIBLE_SCALE) return this.fittedView(1);
     const s = this.scene;
     return { x: s.x[0] + s.w[0] / 2, y: s.y[0] + s.h[0] / 2, scale: LEGIBLE_SCALE };
   }
