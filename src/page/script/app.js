@@ -259,6 +259,7 @@ class App {
     this.family.select(i);
     this.details.show(i);
     this.showFamily();
+    this.renderer.flush(); // drawn, not only recorded, when it returns
     this.writeAddress();
     return true;
   }
