@@ -1,9 +1,9 @@
 // The page's state: the mode (the whole diagram or the family view) and
-// each one's view, the selection, the family view's direction and depths,
-// the address that holds them, the draws.
+// each one's view, the selection and the choices, the family view's
+// direction and depths, the address that holds them, the draws.
 
-/* global DEFAULT_DOWN, DEFAULT_UP, Details, FULL_TEXT_SCALE, Family, FamilyBar, FamilyView, Overview, Renderer,
-   Search, addressOf, parseAddress */
+/* global DEFAULT_DOWN, DEFAULT_UP, Details, FULL_TEXT_SCALE, Family, FamilyBar, FamilyView, Overview, PageHistory,
+   Renderer, Search, addressOf, familyMembers, walkTo */
 
 const MAX_SCALE = 16;
 
@@ -18,6 +18,7 @@ class App {
     this.search = new Search(diagram, (i) => this.choose(i));
     this.familyView = new FamilyView(diagram, this.renderer);
     this.bar = new FamilyBar();
+    this.pageHistory = new PageHistory();
     this.mode = "diagram";
     this.show = "both";
     this.up = DEFAULT_UP;
@@ -252,7 +253,6 @@ class App {
   familyOf(name, depths) {
     const i = this.d.indexOfName(String(name));
     if (i < 0) return false;
-    const depth = (v, fallback) => (v === undefined ? fallback : v === Infinity || Number(v) >= 0 ? Number(v) : fallback);
     this.up = depth(depths.up, DEFAULT_UP);
     this.down = depth(depths.down, DEFAULT_DOWN);
     this.show = "both";
@@ -276,7 +276,8 @@ class App {
     let depth = this[side];
     if (depth === Infinity) {
       if (step > 0) return;
-      depth = this.mode === "family" ? this.familyView.scene.layout.reached[side] : 1;
+      const i = this.family.selected;
+      depth = i < 0 ? 1 : familyMembers(this.familyView.graph(false), i, Infinity, Infinity).reached[side];
     }
     this[side] = Math.max(0, depth + step);
     this.settingsChanged();
@@ -323,28 +324,14 @@ class App {
     this.bar.update(this.mode, this.show, this.up, this.down, namesOnly, this.family.active());
   }
 
-  // --- walking the hierarchy from the selection
-
-  // The first parent, the first child, or the sibling before or after
-  // among the children of the first parent (step -1, +1).
+  // Shift and an arrow: the first parent, the first child, the previous or
+  // next sibling, as a choice.
   walk(where) {
-    const i = this.family.selected;
-    if (i < 0) return;
-    const d = this.d;
-    const others = (list) => list.filter((j) => j !== i);
-    let to = -1;
-    if (where === "parent") to = others(d.parentsOf(i))[0] ?? -1;
-    else if (where === "child") to = others(d.childrenOf(i))[0] ?? -1;
-    else {
-      const parent = others(d.parentsOf(i))[0];
-      if (parent === undefined) return;
-      const siblings = Array.from(new Set(d.childrenOf(parent)));
-      to = siblings[siblings.indexOf(i) + (where === "next" ? 1 : -1)] ?? -1;
-    }
+    const to = walkTo(this.d, this.family.selected, where);
     if (to >= 0) this.choose(to);
   }
 
-  // --- the address and the history
+  // --- the address
 
   addressState() {
     return { mode: this.mode, name: this.selectedName(), up: this.up, down: this.down, show: this.show };
@@ -353,42 +340,14 @@ class App {
   // The address of the current state: a new history entry after a
   // deliberate choice, else the current one rewritten.
   writeAddress() {
-    const push = this.pushEntry;
+    this.pageHistory.write(this.addressState(), this.pushEntry);
     this.pushEntry = false;
-    let hash;
-    try {
-      hash = addressOf(this.addressState());
-    } catch {
-      hash = ""; // a name the address cannot hold
-    }
-    try {
-      const address = hash === "" ? location.pathname + location.search : hash;
-      if (push) history.pushState(null, "", address);
-      else history.replaceState(null, "", address);
-    } catch {
-      // Some file:// settings refuse it; the page works without.
-    }
-  }
-
-  // The fragment as the address holds it, "#" left out. The location's
-  // href keeps it percent-encoded in every browser.
-  rawFragment() {
-    const href = location.href;
-    const at = href.indexOf("#");
-    return at < 0 ? "" : href.slice(at + 1);
   }
 
   // Opens the state the address names (at load, Back, Forward or an edited
-  // address). One that names no prototype, or follows no form, opens the
-  // page as if it had none (the whole text is still tried as a name).
+  // address), unless it is the current one.
   readAddress() {
-    const raw = this.rawFragment();
-    let state = parseAddress(raw);
-    if (state === null || (state.name !== null && this.d.indexOfName(state.name) < 0)) {
-      state = parseAddress("");
-      const whole = safeDecode(raw);
-      if (this.d.indexOfName(whole) >= 0) state.name = whole;
-    }
+    const state = this.pageHistory.read((name) => this.d.indexOfName(name) >= 0);
     if (addressOf(state) === addressOf(this.addressState())) return;
     this.up = state.up;
     this.down = state.down;
@@ -448,11 +407,12 @@ class App {
   }
 }
 
-// An escape that does not decode is read as it is.
-function safeDecode(raw) {
-  try {
-    return decodeURIComponent(raw);
-  } catch {
-    return raw;
-  }
+// A depth given to protodiag.family: a whole number of levels >= 0, all
+// from a billion up (the address holds nine digits); null, undefined or
+// anything else: the default.
+function depth(value, fallback) {
+  if (value === undefined || value === null) return fallback;
+  const n = Number(value);
+  if (!(n >= 0)) return fallback;
+  return n >= 1e9 ? Infinity : Math.floor(n);
 }
