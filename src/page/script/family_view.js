@@ -2,7 +2,7 @@
 // main canvas with the diagram's painter and levels of detail.
 
 /* global BACKGROUND, CYCLE_ARROW, FAMILY_BUNDLE_AT, FULL_TEXT_SCALE, FamilyScene, NAMES_SCALE, Painter,
-   SceneFamily, layoutFamily */
+   SceneFamily, SpatialIndex, boxExtents, layoutFamily */
 
 const LEGIBLE_SCALE = 0.75; // names, 12 px, drawn at 9 CSS px
 const NAME_FONT = "12px sans-serif";
@@ -75,6 +75,11 @@ class FamilyView {
       this.segList = new Int32Array(this.scene.segmentCount);
       this.cycleList = new Int32Array(this.scene.segmentCount);
     }
+    // A draw looks up what is in view, so that a far-reaching family (an
+    // opened bundle of thousands) costs a near view no more than a small one.
+    const bounds = this.scene.bounds();
+    this.boxIndex = new SpatialIndex(bounds, boxExtents(this.scene));
+    this.segIndex = new SpatialIndex(bounds, segmentExtents(this.scene));
     return this.scene;
   }
 
@@ -146,27 +151,17 @@ class FamilyView {
   }
 
   boxesIn(r) {
-    const s = this.scene;
-    let n = 0;
-    for (let i = 0; i < s.count; i++) {
-      if (s.x[i] <= r.x1 && s.x[i] + s.w[i] >= r.x0 && s.y[i] <= r.y1 && s.y[i] + s.h[i] >= r.y0) this.boxList[n++] = i;
-    }
-    return n;
+    return this.boxIndex.query(r.x0, r.y0, r.x1, r.y1, this.boxList);
   }
 
-  // The stretches in view (a head reaches 15 px past its end), the
-  // cycles' apart.
+  // The stretches in view, the cycles' apart.
   segmentsIn(r) {
     const s = this.scene;
-    const seg = s.seg;
+    const n = this.segIndex.query(r.x0, r.y0, r.x1, r.y1, this.segList);
     let ns = 0;
     let nc = 0;
-    for (let j = 0; j < s.segmentCount; j++) {
-      const x0 = Math.min(seg[4 * j], seg[4 * j + 2]) - 16;
-      const x1 = Math.max(seg[4 * j], seg[4 * j + 2]) + 16;
-      const y0 = Math.min(seg[4 * j + 1], seg[4 * j + 3]) - 16;
-      const y1 = Math.max(seg[4 * j + 1], seg[4 * j + 3]) + 16;
-      if (x0 > r.x1 || x1 < r.x0 || y0 > r.y1 || y1 < r.y0) continue;
+    for (let k = 0; k < n; k++) {
+      const j = this.segList[k];
       if (s.cycle[s.segArrow[j]]) this.cycleList[nc++] = j;
       else this.segList[ns++] = j;
     }
@@ -210,4 +205,17 @@ class FamilyView {
     }
     return { above, below };
   }
+}
+
+// Each stretch's extent, a head's triangle (15 px past its end) included.
+function segmentExtents(scene) {
+  const e = new Float64Array(4 * scene.segmentCount);
+  const seg = scene.seg;
+  for (let j = 0; j < scene.segmentCount; j++) {
+    e[4 * j] = Math.min(seg[4 * j], seg[4 * j + 2]) - 16;
+    e[4 * j + 1] = Math.min(seg[4 * j + 1], seg[4 * j + 3]) - 16;
+    e[4 * j + 2] = Math.max(seg[4 * j], seg[4 * j + 2]) + 16;
+    e[4 * j + 3] = Math.max(seg[4 * j + 1], seg[4 * j + 3]) + 16;
+  }
+  return e;
 }
