@@ -149,7 +149,7 @@ function orderLevels(levelOf, first, reach) {
 // of node indices (repeats and the node itself allowed), size(i): {w, h}};
 // options: {up, down (numbers >= 0 or Infinity), rowWidth, bundleAt,
 // expanded (a Set of parents whose children are all shown), bundleSize(n):
-// {w, h}}. Returns {items, links, bundles, members, bounds}: an item is
+// {w, h}}. Returns {items, links, bundles, members, reached, bounds}: an item is
 // {node, bundle, level, x, y, w, h} (node -1 for a bundle, bundle -1 for a
 // box), a link {child, parent, cycle} joins two items, a bundle {parent
 // (an item), count, item}; members counts the family, the focus included;
