@@ -11,7 +11,8 @@ const bytes = (...parts) => Buffer.concat(parts.map((p) => (typeof p === "string
 const utf8 = (s) => Buffer.from(s, "utf8");
 
 // Header names as written (the parser upper-cases them): the characters an
-// address gives a meaning to, markup, escapes, UTF-8 and lone Latin-1 bytes.
+// address gives a meaning to, markup, escapes, UTF-8, lone Latin-1 bytes, a
+// name that reads like a mode, and the empty name.
 const HOSTILE = [
   bytes("zz_amp&up=3&show=x"),
   bytes("zz_hash#family=zz%41?q"),
@@ -20,6 +21,7 @@ const HOSTILE = [
   bytes("zz_caf", utf8("\u00e9\u2028"), "x"),
   bytes("zz_latin", [0xe9, 0xff, 0x80]),
   bytes("diagram"),
+  bytes(""),
 ];
 
 function tree() {
@@ -27,6 +29,7 @@ function tree() {
   HOSTILE.forEach((name, i) => {
     files[`n/n${i}.li`] = bytes("Section Header\n  + name := ", name, ";\n",
       "Section Inherit\n  - parent:ZZ_ROOT := ZZ_ROOT;\n");
+    if (name.length === 0) return; // the empty name: no child can name it
     files[`c/c${i}.li`] = bytes("Section Header\n  + name := zz_child", String(i), ";\n",
       "Section Inherit\n  - parent:", name, " := x;\n");
   });
@@ -58,7 +61,12 @@ if (!env.skip) {
   // Ways to reach a state, each from a fresh page at a prototype n (the
   // index into the page's names of HOSTILE).
   const SETTINGS = [
-    {what: "selected in the diagram", go: (page, n) => page.evaluate((x) => protodiag.select(x), n)},
+    // select("") clears the selection: the empty name is selected through its family view below.
+    {what: "selected in the diagram", go: (page, n) => page.evaluate((x) => protodiag.select(x), n), named: true},
+    {what: "selected in the diagram after its family view", go: async (page, n) => {
+      await page.evaluate((x) => protodiag.family(x), n);
+      await page.keyboard.press("f");
+    }},
     {what: "its family view", go: (page, n) => page.evaluate((x) => protodiag.family(x), n)},
     {what: "its ancestors, two levels", go: async (page, n) => {
       await page.evaluate((x) => protodiag.family(x, {up: 2}), n);
@@ -81,6 +89,7 @@ if (!env.skip) {
     try {
       for (let k = 0; k < names.length; k++) {
         for (const setting of SETTINGS) {
+          if (setting.named && names[k] === "") continue;
           await page.goto(url);
           await setting.go(page, names[k]);
           cases.push({name: names[k], what: setting.what, href: await page.evaluate(() => location.href),
@@ -104,8 +113,9 @@ if (!env.skip) {
     }
   });
 
-  // Addresses that follow no form, or name nothing: the page as if it had none.
-  const OTHERS = ["#", "#family=", "#family=NO_SUCH", "#family", "#family&up=2", "#up=2", "#diagram=ZZ_ROOT&up=-1",
+  // Addresses that follow no form, or name nothing: the page as if it had
+  // none. (#family= names the empty name, which this tree has.)
+  const OTHERS = ["#", "#family=NO_SUCH", "#family", "#family&up=2", "#up=2", "#diagram=ZZ_ROOT&up=-1",
     "#diagram=ZZ_ROOT&up=2&up=3", "#family=ZZ_ROOT&show=sideways", "#family=ZZ_ROOT&down=1e3", "#family=ZZ_ROOT&=",
     "#family=%E0%A4%A", "#%E0%A4%A", "#family=ZZ_ROOT&bogus=1", "#NO_SUCH_PROTOTYPE", "#a=b=c",
     "#family=ZZ_ROOT&up=1234567890123"];
