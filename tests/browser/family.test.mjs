@@ -196,6 +196,36 @@ if (!env.skip) {
     }
   });
 
+  test("0, the Fit button and fit() fit the whole family in the window, after a zoom and a pan", async () => {
+    const {context, page, seen} = await familyByClick("HUB");
+    try {
+      const away = async () => {
+        await page.mouse.move(500, 400);
+        await h.wheel(page, 0, -480);
+        await page.keyboard.press("ArrowLeft");
+        return h.settledView(page);
+      };
+      const views = [];
+      for (const fit of [() => page.keyboard.press("0"), () => page.click("#fit"), () => page.evaluate(() => protodiag.fit())]) {
+        const moved = await away();
+        await fit();
+        const view = await h.settledView(page);
+        assert.notDeepEqual(view, moved);
+        views.push(view);
+      }
+      assert.deepEqual(views[1], views[0]);
+      assert.deepEqual(views[2], views[0]);
+      const shown = await page.evaluate(() => protodiag.shown().boxes);
+      const {w, h: wh} = await page.evaluate(() => ({w: innerWidth, h: innerHeight}));
+      for (const [k, box] of (await boxes(page, shown)).entries()) {
+        assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= w && box.y + box.height <= wh, `${shown[k]} in the window`);
+      }
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   // Keys and buttons in turn on MID's family (two levels of ancestors).
   const STEPS = [
     {press: "a", up: "all", down: 0},
