@@ -25,7 +25,7 @@ export default [
     },
   },
   {
-    files: ["tests/browser/**/*.mjs", "bench/**/*.mjs", "docs/**/*.mjs", "eslint.config.mjs"],
+    files: ["tests/browser/**/*.mjs", "bench/**/*.mjs", "docs/**/*.mjs", "fuzz/**/*.mjs", "eslint.config.mjs"],
     languageOptions: {
       ecmaVersion: 2022,
       sourceType: "module",

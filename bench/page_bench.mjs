@@ -2,8 +2,9 @@
 // How the page does in headless Chromium against the SVG of the same tree:
 // bytes, time to "ready", setView draw times over sweeps at three scales, the
 // time of find() in the page, the time Chromium takes to show the first screen
-// of the SVG, and what writing each costs protodiag. Prints one table and the
-// targets beside the figures. See bench/README.md.
+// of the SVG, what writing each costs protodiag, and the family view of the
+// prototypes with the most descendants and the most ancestors. Prints the
+// tables and the targets beside the figures. See bench/README.md.
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -126,9 +127,82 @@ async function measurePage(browser, url, o) {
     });
     return {readyMs: window.__readyAt, fitted, count, draws, find};
   }, o.views);
+  result.family = await measureFamilies(page, o);
   await context.close();
   if (errors.length) throw new Error(`${url}: ${errors.join("; ")}`);
   return result;
+}
+
+// The family view (where the page has one) of the prototype with the most
+// descendants and of the one with the most ancestors: the time protodiag.family
+// takes to lay out and draw it, from the whole diagram, and the draw times
+// of setView over a sweep of its layout at 1:1, at the opening scale and
+// fitted. Both prototypes are found from the data block (their ancestors
+// walked breadth first, each one counting a descendant).
+async function measureFamilies(page, o) {
+  return page.evaluate(async (views) => {
+    if (typeof protodiag.family !== "function") return null;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+    const data = JSON.parse(document.getElementById("data").textContent);
+    const count = data.boxes.length / 6;
+    const parents = Array.from({length: count}, () => []);
+    let at = 0;
+    for (let i = 0; i < count; i++) {
+      for (let n = data.boxes[6 * i + 5]; n > 0; n--) {
+        parents[i].push(data.arrows[at]);
+        at += 4 + 2 * Math.floor(data.arrows[at + 1] / 4);
+      }
+    }
+    const descendants = new Int32Array(count);
+    const ancestors = new Int32Array(count);
+    const mark = new Int32Array(count).fill(-1);
+    for (let i = 0; i < count; i++) {
+      const queue = [i];
+      mark[i] = i;
+      for (let q = 0; q < queue.length; q++) {
+        for (const p of parents[queue[q]]) {
+          if (mark[p] === i) continue;
+          mark[p] = i;
+          queue.push(p);
+          descendants[p]++;
+        }
+      }
+      ancestors[i] = queue.length - 1;
+    }
+    const most = (counts) => counts.reduce((best, c, i) => (c > counts[best] ? i : best), 0);
+    const measure = async (i, what, relatives) => {
+      const name = data.names[i];
+      const open = [];
+      for (let r = 0; r < 25; r++) {
+        protodiag.diagram();
+        await frame();
+        const t0 = performance.now();
+        protodiag.family(name);
+        open.push(performance.now() - t0);
+        await frame();
+      }
+      const opening = protodiag.view();
+      protodiag.fit();
+      const fitted = protodiag.view();
+      const span = innerWidth / fitted.scale;
+      const draws = [];
+      for (const scale of [1, opening.scale, fitted.scale]) {
+        for (let k = 0; k < views; k++) {
+          const x = fitted.x - span / 2 + (span * k) / views;
+          draws.push(protodiag.setView({x, y: fitted.y + ((k % 7) - 3) * (innerHeight / fitted.scale / 8), scale}));
+          await frame();
+        }
+      }
+      const shown = protodiag.shown();
+      return {what, name, relatives, open, draws, boxes: shown.boxes.length, bundles: shown.bundles.length};
+    };
+    const result = [
+      await measure(most(descendants), "most descendants", descendants[most(descendants)]),
+      await measure(most(ancestors), "most ancestors", ancestors[most(ancestors)]),
+    ];
+    protodiag.diagram();
+    return result;
+  }, Math.max(20, Math.floor(o.views / 4)));
 }
 
 // Navigation to the SVG and one screenshot: its first screen.
@@ -181,6 +255,25 @@ async function main() {
   report(rows, o);
 }
 
+// The family view's rows: one a case and prototype, where the page has it.
+function familyReport(rows) {
+  const withFamily = rows.filter((r) => r.m.family);
+  if (withFamily.length === 0) return;
+  const head = ["case", "family of the one with", "relatives", "boxes shown", "bundles", "until drawn p50/p95 ms",
+    "draw p50/p95 ms"];
+  const pair = (xs) => `${ms(median(xs))}/${ms(quantile(xs, 0.95))}`;
+  const table = withFamily.flatMap(({c, m}) => m.family.map((f) => [c.name, f.what, String(f.relatives), String(f.boxes),
+    String(f.bundles), pair(f.open), pair(f.draws)]));
+  const widths = head.map((h, i) => Math.max(h.length, ...table.map((r) => r[i].length)));
+  const line = (r) => "| " + r.map((v, i) => (i > 1 ? v.padStart(widths[i]) : v.padEnd(widths[i]))).join(" | ") + " |";
+  console.log("\nThe family view:\n");
+  console.log(line(head));
+  console.log("|" + widths.map((w, i) => (i > 1 ? "-".repeat(w + 1) + ":" : "-".repeat(w + 2))).join("|") + "|");
+  for (const r of table) console.log(line(r));
+  console.log("\nuntil drawn: protodiag.family(name) from the whole diagram, 25 runs; draw: setView over a sweep " +
+    "of the family's layout at 1:1, at the scale it opens at and fitted.");
+}
+
 function report(rows, o) {
   const head = ["case", "boxes", "page MiB", "SVG MiB", "page/SVG", "write page s", "write SVG s", "ready s",
     "1:1 p50/p95 ms", "4:1 p50/p95 ms", "fit p50/p95 ms", "fit scale", "find ms", "SVG 1st screen s"];
@@ -196,6 +289,7 @@ function report(rows, o) {
   console.log(line(head));
   console.log("|" + widths.map((w, i) => (i ? "-".repeat(w + 1) + ":" : "-".repeat(w + 2))).join("|") + "|");
   for (const r of table) console.log(line(r));
+  familyReport(rows);
   console.log(`\n${o.views} views a scale, each centred on a box, spread over the boxes in placement order; ` +
     "find: the slowest of 5 queries (median of 5 runs each); write: median of " +
     `${o.runs} whole runs, page and SVG alternating; viewport 1280x800.`);
@@ -214,6 +308,12 @@ function report(rows, o) {
       check(r.htmlBytes <= 0.15 * r.svgBytes, `${c.name}: page ${(100 * r.htmlBytes / r.svgBytes).toFixed(1)}% <= 15% of the SVG's bytes`);
       check(Math.max(...p95s(m)) <= 16, `${c.name}: draw p95 ${p95s(m).map(ms).join(", ")} ms <= 16 ms at every scale`);
       check(Math.max(...m.find) <= 10, `${c.name}: find ${ms(Math.max(...m.find))} ms <= 10 ms`);
+    }
+    if (c.size === 100000 && m.family) {
+      for (const f of m.family) {
+        check(quantile(f.open, 0.95) <= 50, `${c.name}: family view of the one with the ${f.what}: ${ms(quantile(f.open, 0.95))} ms p95 <= 50 ms until drawn`);
+        check(quantile(f.draws, 0.95) <= 8, `${c.name}: family view of the one with the ${f.what}: draw p95 ${ms(quantile(f.draws, 0.95))} ms <= 8 ms`);
+      }
     }
     if (c.size >= 10000) {
       check(r.writeHtml <= r.writeSvg * 1.02,

@@ -45,3 +45,12 @@ foreach(name IN LISTS browser_names)
     SKIP_RETURN_CODE 77
     ENVIRONMENT "PROTODIAG_BINARY=$<TARGET_FILE:protodiag>;PROTODIAG_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endforeach()
+
+# The page's family layout, fuzzed from node for a fixed number of random
+# models (fuzz/family_layout_fuzz.mjs; fuzz/smoke.sh runs it longer).
+if(PROTODIAG_NODE)
+  add_test(NAME fuzz-family-layout
+    COMMAND ${PROTODIAG_NODE} fuzz/family_layout_fuzz.mjs 3000
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(fuzz-family-layout PROPERTIES LABELS unit TIMEOUT 120)
+endif()

@@ -4,12 +4,14 @@
 //
 //   node docs/make_page_screenshot.mjs [--binary PATH]
 //     docs/page.png: the example tree's page with SHAPE found by the search
-//     field and selected (the README's picture);
+//     field and selected, and docs/family.png: SHAPE's family view, three
+//     levels below (the README's pictures);
 //   node docs/make_page_screenshot.mjs --shots DIR [--binary PATH]
-//     DIR/fitted.png, DIR/family.png, DIR/search.png: the page of a generated
-//     tree of 500 prototypes (bench/gen_tree.py, seed 1) as it opens, zoomed
-//     to one prototype's family with that prototype selected, and with a
-//     search typed.
+//     DIR/fitted.png, DIR/family.png, DIR/search.png, DIR/family-bundle.png:
+//     the page of a generated tree of 500 prototypes (bench/gen_tree.py,
+//     seed 1) as it opens, zoomed to one prototype's family with that
+//     prototype selected, with a search typed, and (seed 5) the family view
+//     of the prototype with the most children, its bundle closed.
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -59,6 +61,16 @@ async function example(browser, o, work) {
   const out = path.join(REPO, "docs/page.png");
   await page.screenshot({path: out});
   console.log(`wrote ${out}`);
+
+  // SHAPE's family on its own, every level below: f, then ] twice.
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.press("f");
+  await page.keyboard.press("]");
+  await page.keyboard.press("]");
+  await page.waitForFunction(() => protodiag.state().mode === "family" && protodiag.state().down === 3);
+  const family = path.join(REPO, "docs/family.png");
+  await page.screenshot({path: family});
+  console.log(`wrote ${family}`);
 }
 
 // The box that has the most relatives (ancestors and descendants), and the
@@ -136,6 +148,37 @@ async function generated(browser, o, work) {
   await page.click("#search");
   await page.keyboard.type("stream");
   await shot(page, "search.png");
+  await page.close();
+
+  // The family view of the prototype with the most children, bundled: in
+  // the tree of seed 5, the first whose tree has more than two dozen
+  // children under one prototype.
+  const src5 = path.join(work, "n500-5");
+  run("python3", [path.join(REPO, "bench/gen_tree.py"), "--out", src5, "--size", "500", "--seed", "5"]);
+  const html5 = path.join(work, "n500-5.html");
+  run(o.binary, ["n500-5", html5], work);
+  page = await open(browser, html5);
+  const most = await page.evaluate(() => {
+    const d = JSON.parse(document.getElementById("data").textContent);
+    const children = new Map();
+    let at = 0;
+    for (let i = 0; i < d.boxes.length / 6; i++) {
+      for (let n = d.boxes[6 * i + 5]; n > 0; n--) {
+        const p = d.arrows[at];
+        at += 4 + 2 * Math.floor(d.arrows[at + 1] / 4);
+        if (p !== i) children.set(p, (children.get(p) || 0) + 1);
+      }
+    }
+    const [best] = [...children].sort((a, b) => b[1] - a[1])[0];
+    return d.names[best];
+  });
+  await page.click("#search");
+  await page.keyboard.type(most.toLowerCase());
+  await page.keyboard.press("Enter");
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.press("f");
+  await page.waitForFunction(() => protodiag.state().mode === "family");
+  await shot(page, "family-bundle.png");
 }
 
 async function main() {

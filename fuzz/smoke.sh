@@ -59,6 +59,15 @@ while read -r target; do
   rm -rf "$work"
 done <"$build/fuzz/targets.txt"
 
+# The page's family layout is script: node fuzzes it, about 20,000 layouts
+# a second.
+if command -v node >/dev/null 2>&1; then
+  echo "== family_layout_fuzz.mjs"
+  node "$root/fuzz/family_layout_fuzz.mjs" $((seconds * 15000)) "$RANDOM" || failed=1
+else
+  echo "== family_layout_fuzz.mjs skipped: no node"
+fi
+
 if [ "$failed" != 0 ]; then
   echo "fuzz smoke: FAILED (inputs in $artifacts)"
   exit 1

@@ -312,6 +312,25 @@ export function box(data, i) {
   return {x, y, w, h, cx: x + w / 2, cy: y + h / 2};
 }
 
+// Each box's parents (in arrow order, repeats and itself included) and
+// children (in the order of their boxes), from the data block's arrows.
+export function hierarchy(data) {
+  const count = data.boxes.length / 6;
+  const parents = Array.from({length: count}, () => []);
+  const children = Array.from({length: count}, () => []);
+  let at = 0;
+  for (let i = 0; i < count; i++) {
+    for (let n = data.boxes[6 * i + 5]; n > 0; n--) {
+      // A record: p, c = 4k + copies, k stored points (two numbers each), the head's end.
+      const p = data.arrows[at];
+      at += 2 + 2 * Math.floor(data.arrows[at + 1] / 4) + 2;
+      parents[i].push(p);
+      children[p].push(i);
+    }
+  }
+  return {parents, children};
+}
+
 // How a text shows in a document: runs of white space as one space, none at the ends.
 export function shown(text) {
   return text.replace(/[ \t\r\n]+/g, " ").trim();

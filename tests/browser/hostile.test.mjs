@@ -5,7 +5,8 @@
 // forms that survive the parser (it lower-cases the text, removes "..."
 // literals, comments and parenthesised groups, cuts a name at ";" or "->",
 // drops its spaces and line feeds and upper-cases it). The page must load,
-// run none of it, and show each text as the SVG of the same tree shows it.
+// run none of it, and show each text as the SVG of the same tree shows it;
+// the family view draws them as text too.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -141,6 +142,39 @@ if (!env.skip) {
           assert.ok(details.path[0].endsWith("/f/<img src=x onerror=alert(9)>.li"), details.path[0]);
         }
       }
+      assert.deepEqual(seen.dialogs, []);
+      assert.deepEqual(seen.errors, []);
+      assert.deepEqual(await page.evaluate(() => Object.getOwnPropertyNames(window).filter((g) => /pwned/i.test(g))), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("the family view draws the hostile names, full and names-only, as text, adds no element and runs none", async () => {
+    const {context, page, seen} = await h.openPage(browser, hostile.url);
+    try {
+      const data = await h.readData(page);
+      const before = await footprint(page);
+      await h.fill(page, "#search", "hostile_root");
+      await page.keyboard.press("Enter");
+      await h.waitFor(page, () => protodiag.selected() === "HOSTILE_ROOT");
+      await page.evaluate(() => document.activeElement.blur());
+      await page.keyboard.press("f");
+      await h.waitFor(page, () => protodiag.state().mode === "family");
+      const {parents} = h.hierarchy(data);
+      const root = data.names.indexOf("HOSTILE_ROOT");
+      const children = data.names.filter((n, i) => parents[i].includes(root));
+      assert.equal(children.length, NAMES.length, "the hostile names under the root");
+      for (const style of ["as it opens", "after n"]) {
+        if (style === "after n") await page.keyboard.press("n");
+        const shown = await page.evaluate(() => protodiag.shown());
+        assert.deepEqual([...shown.boxes].sort(), ["HOSTILE_ROOT", ...children].sort(), style);
+        for (const name of shown.boxes) {
+          assert.ok(await page.evaluate((n) => protodiag.screenBox(n) !== null, name), `${JSON.stringify(name)} drawn, ${style}`);
+        }
+      }
+      await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 100)));
+      assert.deepEqual((await footprint(page)).tags, before.tags, "no element made from a name");
       assert.deepEqual(seen.dialogs, []);
       assert.deepEqual(seen.errors, []);
       assert.deepEqual(await page.evaluate(() => Object.getOwnPropertyNames(window).filter((g) => /pwned/i.test(g))), []);

@@ -1,6 +1,7 @@
-// Real input events (CDP mouse and keys) move and zoom the view: a drag moves
-// the diagram with the pointer, the wheel zooms around the pointer, the keys
-// zoom, fit and pan, and a click in the overview moves the view there.
+// Real input events (CDP mouse and keys) move and zoom the view, in the whole
+// diagram and in the family view: a drag moves the drawing with the pointer,
+// the wheel zooms around the pointer, the keys zoom, fit and pan, and a click
+// in the overview moves the view there.
 import assert from "node:assert/strict";
 import path from "node:path";
 import {after, before, test} from "node:test";
@@ -18,21 +19,28 @@ if (!env.skip) {
   });
   after(() => browser?.close());
 
-  // A page at a view in the middle of the diagram, away from its edges.
-  async function pageAt(scale) {
+  // A page at a view in the middle of the diagram, away from its edges, or
+  // of the family view of a root (its layout's coordinates).
+  async function pageAt(scale, mode = "diagram") {
     const opened = await h.openPage(browser, url);
     const data = await h.readData(opened.page);
-    const view = {x: data.width / 2, y: data.height / 2, scale};
+    let view = {x: data.width / 2, y: data.height / 2, scale};
+    if (mode === "family") {
+      await opened.page.evaluate(() => protodiag.family("SHAPE_ROOT", {down: 2}));
+      view = {...(await opened.page.evaluate(() => protodiag.view())), scale};
+    }
     await opened.page.evaluate((v) => protodiag.setView(v), view);
     return {...opened, data, view: await h.settledView(opened.page)};
   }
 
+  const MODES = [{mode: "diagram", selected: null}, {mode: "family", selected: "SHAPE_ROOT"}];
+
   const close = (a, b, what, tolerance = 1e-3) =>
     assert.ok(Math.abs(a - b) <= tolerance, `${what}: ${a}, expected ${b}`);
 
-  for (const scale of [1, 0.25, 3]) {
-    test(`a drag by (dx, dy) moves the centre by (-dx, -dy) / scale, at scale ${scale}`, async () => {
-      const {context, page, view, seen} = await pageAt(scale);
+  for (const [scale, {mode, selected}] of [[1, MODES[0]], [0.25, MODES[0]], [3, MODES[0]], [1, MODES[1]], [0.25, MODES[1]]]) {
+    test(`a drag by (dx, dy) moves the centre by (-dx, -dy) / scale, at scale ${scale}, in the ${mode}`, async () => {
+      const {context, page, view, seen} = await pageAt(scale, mode);
       try {
         const start = {x: 700, y: 450};
         assert.equal(await h.elementAt(page, start), "diagram");
@@ -45,7 +53,7 @@ if (!env.skip) {
         close(moved.scale, view.scale, "scale");
         close(moved.x, view.x - dx / scale, "x");
         close(moved.y, view.y - dy / scale, "y");
-        assert.equal(await page.evaluate(() => protodiag.selected()), null, "a drag selects nothing");
+        assert.equal(await page.evaluate(() => protodiag.selected()), selected, "a drag selects nothing");
         assert.deepEqual(seen.errors, []);
       } finally {
         await context.close();
@@ -53,9 +61,9 @@ if (!env.skip) {
     });
   }
 
-  for (const pinch of [false, true]) {
-    test(`the wheel${pinch ? " with Control (a trackpad's pinch)" : ""} zooms around the pointer: the diagram point under it stays put`, async () => {
-      const {context, page, view, seen} = await pageAt(1);
+  for (const [pinch, {mode}] of [[false, MODES[0]], [true, MODES[0]], [false, MODES[1]]]) {
+    test(`the wheel${pinch ? " with Control (a trackpad's pinch)" : ""} zooms around the pointer in the ${mode}: the point under it stays put`, async () => {
+      const {context, page, view, seen} = await pageAt(1, mode);
       try {
         if (pinch) await page.keyboard.down("Control");
         const pointer = {x: 540, y: 330};

@@ -1,8 +1,8 @@
 // Finding and selecting a prototype: the search field lists the matches with
 // their count and Enter centres on and selects the first; a click on a box
 // fills the details panel with its name, parents and children; #NAME selects
-// at load; selecting rewrites the address without adding history entries; a
-// click on empty space clears.
+// at load; Enter in search adds a history entry, a click on a box or select()
+// rewrites the address without one; a click on empty space clears.
 import assert from "node:assert/strict";
 import path from "node:path";
 import {after, before, test} from "node:test";
@@ -139,7 +139,7 @@ if (!env.skip) {
     });
   }
 
-  test("selecting rewrites the address without adding history entries; a click on empty space clears", async () => {
+  test("Enter in search adds a history entry; a click on a box and select() rewrite the address without one; a click on empty space clears", async () => {
     const {context, page} = await h.openPage(browser, generated.url);
     try {
       const data = await h.readData(page);
@@ -151,6 +151,7 @@ if (!env.skip) {
       await page.keyboard.press("Enter");
       await h.waitFor(page, () => protodiag.selected() === "L1_CAF\u00c9");
       assert.equal(await hash(), "L1_CAF\u00c9");
+      assert.equal(await page.evaluate(() => history.length), entries + 1, "Enter, a deliberate choice, adds an entry");
       // by a click on a box,
       const target = "WIDGET_ROOT";
       const b = h.box(data, indexOf(data, target));
@@ -164,7 +165,7 @@ if (!env.skip) {
       assert.equal(await page.evaluate(() => protodiag.select("HASH#PCT%41?Q=1&R")), true);
       assert.equal(await hash(), "HASH#PCT%41?Q=1&R");
       assert.equal(await page.evaluate(() => protodiag.select("NO_SUCH_PROTOTYPE")), false);
-      assert.equal(await page.evaluate(() => history.length), entries, "no history entry added");
+      assert.equal(await page.evaluate(() => history.length), entries + 1, "no other history entry added");
 
       // Empty space: diagram points left of and above every box.
       const origin = {x: 0, y: 0, scale: 1};
@@ -175,7 +176,7 @@ if (!env.skip) {
       await h.waitFor(page, () => protodiag.selected() === null);
       const shows = (await h.visible(page, "#details .name")) && (await h.text(page, "#details .name")) !== "";
       assert.ok(!shows, "the details no longer show the prototype");
-      assert.equal(await page.evaluate(() => history.length), entries, "no history entry added");
+      assert.equal(await page.evaluate(() => history.length), entries + 1, "no other history entry added");
     } finally {
       await context.close();
     }

@@ -16,3 +16,4 @@ const DIM_TEXT = "#b4b8be";
 const FAMILY_ARROW = "#d9480f";
 const SELECTED = "#1c7ed6";
 const FAMILY_BOX = "#1c7ed6";
+const CYCLE_ARROW = "#7048e8"; // the family view's links that close a cycle

@@ -1,5 +1,5 @@
 // The reader's input: drag, pinch and wheel on the diagram, the keys, the
-// fit and close buttons and the overview.
+// fit, close and family view's buttons and the overview.
 
 // Drag pans, two pointers pinch, a click with little movement selects the
 // box under it (or clears on empty space); the view changes are the app's.
@@ -26,8 +26,12 @@ class Input {
       if (fitted) this.app.view = this.app.fittedView();
       this.app.drawNow();
     });
-    window.addEventListener("hashchange", () => this.app.selectFromHash());
+    // Back, Forward and an edited address; both events can come for one
+    // change, and reading the same address twice changes nothing.
+    window.addEventListener("popstate", () => this.app.readAddress());
+    window.addEventListener("hashchange", () => this.app.readAddress());
     document.getElementById("fit").addEventListener("click", () => this.app.fit());
+    this.listenFamilyBar();
     this.app.details.root.querySelector(".close").addEventListener("click", () => this.app.clearSelection());
     this.listenOverview();
   }
@@ -85,6 +89,10 @@ class Input {
 
   click(px, py) {
     const p = this.app.toDiagram(px, py);
+    if (this.app.mode === "family") {
+      this.app.clickFamily(p.x, p.y);
+      return;
+    }
     const i = this.app.renderer.boxAt(p.x, p.y);
     if (i >= 0) this.app.selectBox(i, false);
     else if (this.app.family.active()) this.app.clearSelection();
@@ -99,8 +107,42 @@ class Input {
     this.app.zoomAt(e.offsetX, e.offsetY, Math.exp(-dy * rate));
   }
 
+  // Keys typed into a field or a tree panel are theirs.
   key(e) {
     if (e.target instanceof HTMLInputElement || e.altKey || e.metaKey || e.ctrlKey) return;
+    if (e.target instanceof Element && e.target.closest("#outline, #folders")) return;
+    const action = (e.shiftKey && this.walkKeys[e.key]) || this.familyKey(e) || this.viewKey(e.key);
+    if (!action) return;
+    e.preventDefault();
+    action();
+  }
+
+  // Shift and an arrow: the selection's first parent, first child, and
+  // previous and next sibling.
+  get walkKeys() {
+    const walk = (where) => () => this.app.walk(where);
+    return { ArrowUp: walk("parent"), ArrowDown: walk("child"), ArrowLeft: walk("previous"), ArrowRight: walk("next") };
+  }
+
+  familyKey(e) {
+    const app = this.app;
+    const actions = {
+      f: () => app.toggleMode(),
+      n: () => app.toggleBoxes(),
+      a: () => app.setShow("ancestors"),
+      d: () => app.setShow("descendants"),
+      b: () => app.setShow("both"),
+      "{": () => app.stepDepth("up", -1),
+      "}": () => app.stepDepth("up", 1),
+      "[": () => app.stepDepth("down", -1),
+      "]": () => app.stepDepth("down", 1),
+    };
+    // Enter on a button is that button's.
+    if (e.key === "Enter" && !(e.target instanceof HTMLButtonElement)) return () => app.expandInView();
+    return actions[e.key];
+  }
+
+  viewKey(key) {
     const r = this.app.renderer;
     const step = 0.15;
     const actions = {
@@ -113,12 +155,22 @@ class Input {
       ArrowUp: () => this.app.panBy(0, r.cssHeight * step),
       ArrowDown: () => this.app.panBy(0, -r.cssHeight * step),
       "/": () => this.app.search.field.focus(),
-      Escape: () => this.app.clearSelection(),
+      // From the family view, Escape goes back to the whole diagram.
+      Escape: () => (this.app.mode === "family" ? this.app.toggleMode() : this.app.clearSelection()),
     };
-    const action = actions[e.key];
-    if (!action) return;
-    e.preventDefault();
-    action();
+    return actions[key];
+  }
+
+  listenFamilyBar() {
+    const app = this.app;
+    const on = (id, action) => document.getElementById(id).addEventListener("click", action);
+    on("mode", () => app.toggleMode());
+    on("boxes", () => app.toggleBoxes());
+    for (const show of ["ancestors", "both", "descendants"]) on("show-" + show, () => app.setShow(show));
+    on("up-fewer", () => app.stepDepth("up", -1));
+    on("up-more", () => app.stepDepth("up", 1));
+    on("down-fewer", () => app.stepDepth("down", -1));
+    on("down-more", () => app.stepDepth("down", 1));
   }
 
   listenOverview() {

@@ -41,6 +41,7 @@ class Painter {
     ctx.strokeStyle = ink;
     ctx.lineWidth = this.width(2);
     ctx.strokeRect(x, y, d.w[i], d.h[i]);
+    if (d.compact && d.compact[i]) return; // the family view's names-only boxes
     ctx.lineWidth = this.width(1);
     ctx.beginPath();
     ctx.moveTo(x, y + 30);
@@ -253,7 +254,7 @@ class Painter {
     ctx.beginPath();
     for (let k = 0; k < nb; k++) {
       const i = boxes[k];
-      if (!keep(i)) continue;
+      if (!keep(i) || (d.compact && d.compact[i])) continue;
       const x = d.x[i] - this.ox;
       const y = d.y[i] - this.oy;
       ctx.moveTo(x, y + 30);

@@ -14,7 +14,15 @@ function scriptingInterface(app) {
     },
     find: (text) => d.find(text).map((i) => d.names[i]),
     select: (name) => app.selectName(name),
-    selected: () => (app.family.active() ? d.names[app.family.selected] : null),
+    selected: () => app.selectedName(),
+    state: () => app.state(),
+    family: (name, depths) => app.familyOf(name, depths || {}),
+    diagram: () => {
+      if (app.mode === "family") app.toggleMode();
+      else if (app.family.active()) app.centreOn(app.family.selected);
+    },
+    screenBox: (name) => app.screenBox(name),
+    shown: () => (app.mode === "family" ? app.familyView.shown() : null),
   });
 }
 
@@ -42,7 +50,8 @@ function start() {
   const app = new App(diagram);
   window.protodiag = scriptingInterface(app);
   new Input(app).listen();
-  app.selectFromHash();
+  app.updateBar();
+  app.readAddress();
   app.drawNow();
   document.documentElement.dataset.state = "ready";
   app.refineLater();

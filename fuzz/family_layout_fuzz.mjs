@@ -1,0 +1,183 @@
+#!/usr/bin/env node
+// Fuzzes the page's family layout (src/page/script/family_layout.js, loaded
+// as the page loads it: a classic script's declarations) on random models:
+// cycles, self-parents, duplicate parents, wide fans, long chains, any
+// focus, depths, row width, bundle bound and expanded bundles. For each
+// layout it checks that no two boxes overlap, that every link joins two
+// drawn items and that every link between two drawn prototypes is drawn
+// once, that a parent is above its child unless the link is marked as
+// closing a cycle, and that every member of the family is drawn or counted
+// in a bundle, exactly once. Then the extreme shapes (10,000 ancestors in a
+// chain or in a ring, 10,000 children, 10,000 parents), once each.
+//
+//   node fuzz/family_layout_fuzz.mjs [iterations, default 3000] [seed]
+//
+// Prints the failing model and exits 1 on a broken check.
+import fs from "node:fs";
+import path from "node:path";
+import vm from "node:vm";
+import {fileURLToPath} from "node:url";
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+const source = fs.readFileSync(path.join(ROOT, "src/page/script/family_layout.js"), "utf8");
+const layoutFamily = vm.runInNewContext(`"use strict";\n${source}\nlayoutFamily;`, {Map, Set, Math});
+
+const iterations = Number(process.argv[2] ?? 3000);
+let seed = Number(process.argv[3] ?? 1) >>> 0;
+
+// mulberry32
+function next() {
+  seed = (seed + 0x6d2b79f5) >>> 0;
+  let t = seed;
+  t = Math.imul(t ^ (t >>> 15), t | 1);
+  t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+  return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+}
+const below = (n) => Math.floor(next() * n);
+const pick = (list) => list[below(list.length)];
+
+// A random model: parents[i] lists node indices, repeats and i itself
+// allowed; now and then a wide fan under one node or a long chain.
+function randomModel() {
+  const count = 1 + below(pick([4, 12, 40, 120]));
+  const parents = Array.from({length: count}, () => []);
+  for (let i = 0; i < count; i++) {
+    for (let k = below(pick([1, 2, 4])); k > 0; k--) parents[i].push(below(count));
+    if (next() < 0.05) parents[i].push(i);
+    if (next() < 0.05 && parents[i].length > 0) parents[i].push(parents[i][0]);
+  }
+  if (next() < 0.3) {
+    const hub = below(count);
+    for (let i = 0; i < count; i++) if (next() < 0.8) parents[i].push(hub);
+  }
+  if (next() < 0.2) for (let i = 1; i < count; i++) parents[i].push(i - 1);
+  const sizes = parents.map(() => ({w: 20 + below(200), h: 30 + 12 * below(6)}));
+  return {count, parents, sizes};
+}
+
+function graphOf(model) {
+  const children = Array.from({length: model.count}, () => []);
+  model.parents.forEach((ps, i) => ps.forEach((p) => children[p].push(i)));
+  return {parents: (i) => model.parents[i], children: (i) => children[i], size: (i) => model.sizes[i]};
+}
+
+// The family as the layout defines it, found independently: ancestors by
+// levels of parents up to `up`, then descendants by levels of children up
+// to `down`, never through an ancestor or the focus.
+function family(graph, focus, up, down) {
+  const all = new Set([focus]);
+  const reach = (next, limit) => {
+    let frontier = [focus];
+    for (let depth = 0; depth < limit && frontier.length; depth++) {
+      frontier = frontier.flatMap(next).filter((v) => !all.has(v) && all.add(v));
+    }
+  };
+  reach(graph.parents, up);
+  reach(graph.children, down);
+  return all;
+}
+
+function check(model, focus, options, result) {
+  const graph = graphOf(model);
+  const {items, links, bundles} = result;
+  const fail = (what) => {
+    throw new Error(what);
+  };
+  // No two items overlap (a sweep over x keeps this quadratic only in a column).
+  const byX = items.map((it, k) => k).sort((a, b) => items[a].x - items[b].x);
+  for (let a = 0; a < byX.length; a++) {
+    const p = items[byX[a]];
+    if (!(p.w > 0 && p.h > 0) || ![p.x, p.y].every(Number.isFinite)) fail(`item ${byX[a]} has no size or place`);
+    for (let b = a + 1; b < byX.length && items[byX[b]].x < p.x + p.w; b++) {
+      const q = items[byX[b]];
+      if (q.y < p.y + p.h && p.y < q.y + q.h) fail(`items ${byX[a]} and ${byX[b]} overlap`);
+    }
+  }
+  // Links join items; parents above children unless marked; each link once.
+  const drawn = new Map();
+  items.forEach((it, k) => {
+    if (it.node >= 0) {
+      if (drawn.has(it.node)) fail(`node ${it.node} drawn twice`);
+      drawn.set(it.node, k);
+    }
+  });
+  const seen = new Set();
+  for (const l of links) {
+    const c = items[l.child];
+    const p = items[l.parent];
+    if (!c || !p) fail(`a link joins ${l.child} and ${l.parent}, not both drawn`);
+    if (seen.has(`${l.child},${l.parent}`)) fail(`link ${l.child} -> ${l.parent} twice`);
+    seen.add(`${l.child},${l.parent}`);
+    const above = p.y + p.h < c.y;
+    if (l.cycle === above) fail(`link ${l.child} -> ${l.parent}: cycle ${l.cycle} but parent above: ${above}`);
+  }
+  for (const [node, k] of drawn) {
+    for (const p of graph.parents(node)) {
+      if (drawn.has(p) && !seen.has(`${k},${drawn.get(p)}`)) fail(`link ${node} -> ${p} not drawn`);
+    }
+  }
+  // Every member drawn or in a bundle, once.
+  const members = family(graph, focus, options.up, options.down);
+  for (const node of drawn.keys()) if (!members.has(node)) fail(`node ${node} drawn, not in the family`);
+  const bundled = bundles.reduce((sum, b) => sum + b.count, 0);
+  if (drawn.size + bundled !== members.size) fail(`${drawn.size} drawn + ${bundled} bundled != ${members.size}`);
+  if (result.members !== members.size) fail(`members ${result.members} != ${members.size}`);
+  for (const b of bundles) {
+    if (!(b.count > 0) || items[b.item]?.bundle < 0 || !items[b.parent]) fail("a bundle without its box or parent");
+    if (!links.some((l) => l.child === b.item && l.parent === b.parent)) fail("a bundle without its link");
+  }
+  if (items[0].node !== focus) fail("the focus is not the first item");
+}
+
+// The extreme shapes, each laid out once: a chain of 10,000 ancestors, a
+// ring of 10,000, a prototype with 10,000 children (bundled, then all
+// shown) and one with 10,000 parents. The layout's walks use explicit
+// stacks, so none of them can overflow the call stack.
+function extremes() {
+  const n = 10000;
+  const sizes = Array.from({length: n + 1}, () => ({w: 80, h: 30}));
+  const chain = Array.from({length: n + 1}, (_, i) => (i > 0 ? [i - 1] : []));
+  const ring = Array.from({length: n + 1}, (_, i) => [(i + n) % (n + 1)]);
+  const fan = Array.from({length: n + 1}, (_, i) => (i > 0 ? [0] : []));
+  const wide = Array.from({length: n + 1}, (_, i) => (i === 0 ? Array.from({length: n}, (_, k) => k + 1) : []));
+  const all = {up: Infinity, down: Infinity, rowWidth: 1700, bundleAt: 24,
+    bundleSize: () => ({w: 80, h: 30})};
+  return [
+    {name: "a chain of 10,000 ancestors", model: {count: n + 1, parents: chain, sizes}, focus: n, options: {...all, expanded: new Set()}},
+    {name: "a ring of 10,000", model: {count: n + 1, parents: ring, sizes}, focus: 5, options: {...all, expanded: new Set()}},
+    {name: "10,000 children, bundled", model: {count: n + 1, parents: fan, sizes}, focus: 0, options: {...all, expanded: new Set()}},
+    {name: "10,000 children, all shown", model: {count: n + 1, parents: fan, sizes}, focus: 0, options: {...all, expanded: new Set([0])}},
+    {name: "10,000 parents", model: {count: n + 1, parents: wide, sizes}, focus: 0, options: {...all, expanded: new Set()}},
+  ];
+}
+
+for (const c of extremes()) {
+  try {
+    check(c.model, c.focus, c.options, layoutFamily(graphOf(c.model), c.focus, c.options));
+  } catch (error) {
+    console.error(`family layout fuzz: ${c.name}: ${error.message}`);
+    process.exit(1);
+  }
+}
+
+const depths = [0, 1, 2, 3, Infinity];
+for (let n = 0; n < iterations; n++) {
+  const model = randomModel();
+  const focus = below(model.count);
+  const expanded = new Set();
+  for (let k = below(3); k > 0; k--) expanded.add(below(model.count));
+  const options = {
+    up: pick(depths), down: pick(depths), rowWidth: pick([10, 300, 1700, 1e6]),
+    bundleAt: pick([1, 2, 5, 24]), expanded,
+    bundleSize: (count) => ({w: 30 + 7 * String(count).length, h: 30}),
+  };
+  try {
+    check(model, focus, options, layoutFamily(graphOf(model), focus, options));
+  } catch (error) {
+    console.error(`family layout fuzz: iteration ${n}: ${error.message}`);
+    console.error(JSON.stringify({focus, options: {...options, expanded: [...expanded], up: String(options.up),
+      down: String(options.down)}, parents: model.parents, sizes: model.sizes}));
+    process.exit(1);
+  }
+}
+console.log(`family layout fuzz: ${iterations} layouts and ${extremes().length} extreme shapes, no fault`);
