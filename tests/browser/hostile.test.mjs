@@ -79,8 +79,9 @@ if (!env.skip) {
   });
   after(() => browser?.close());
 
-  // What a page leaves in its window and its document once loaded.
-  const footprint = (page) => page.evaluate(() => ({
+  // What a page leaves in its window and its document once loaded, with
+  // both side panels made (the outline opens at load for a strip only).
+  const footprint = (page) => page.evaluate(() => (protodiag.panel("folders"), protodiag.panel("outline"), {
     globals: Object.getOwnPropertyNames(window).sort(),
     tags: [...document.querySelectorAll("*")].map((e) => e.localName).sort().filter((t, i, a) => t !== a[i - 1]),
     scripts: document.scripts.length,

@@ -1,7 +1,7 @@
 // The page's state: the view and its changes, the selection and the
-// address that names it, the draws.
+// address that names it, the lit folder, the draws.
 
-/* global Details, FULL_TEXT_SCALE, Family, Overview, Renderer, Search */
+/* global Details, FULL_TEXT_SCALE, Family, Overview, Panels, Renderer, Search */
 
 const MAX_SCALE = 16;
 
@@ -15,6 +15,8 @@ class App {
     this.details = new Details(document.getElementById("details"), diagram, (i) => this.selectBox(i, true));
     this.search = new Search(diagram, (i) => this.selectBox(i, true));
     this.view = { x: diagram.width / 2, y: diagram.height / 2, scale: 1 };
+    this.folder = null; // the lit folder's path
+    this.panels = new Panels(this);
     this.pending = 0;
     this.resize();
     this.view = this.fittedView();
@@ -111,9 +113,16 @@ class App {
 
   // --- selection
 
+  // A reader's deliberate choice of a prototype.
+  choose(i) {
+    this.selectBox(i, true);
+  }
+
   selectBox(i, centre) {
     if (i < 0 || i >= this.d.count) return;
     this.family.select(i);
+    this.folder = null;
+    this.panels.reveal(i);
     this.details.show(i);
     const name = this.d.names[i];
     this.setHash(name === "" ? "" : "#" + encodeURIComponent(name));
@@ -123,9 +132,42 @@ class App {
 
   clearSelection() {
     this.family.clear();
+    this.folder = null;
+    this.panels.reveal(-1);
     this.details.clear();
     this.setHash("");
     this.requestDraw();
+  }
+
+  // Lights a folder's prototypes, dims the rest and fits the view to them.
+  lightFolder(path, boxes) {
+    this.family.light(boxes);
+    this.folder = path;
+    this.details.clear();
+    this.setHash("");
+    this.fitBoxes(boxes);
+  }
+
+  // Fits the view to the boxes in the part of the window the side panel
+  // leaves free, no closer than 1:1.
+  fitBoxes(boxes) {
+    if (boxes.length === 0) {
+      this.requestDraw();
+      return;
+    }
+    const d = this.d;
+    let [x0, y0, x1, y1] = [Infinity, Infinity, -Infinity, -Infinity];
+    for (const i of boxes) {
+      x0 = Math.min(x0, d.x[i]);
+      y0 = Math.min(y0, d.y[i]);
+      x1 = Math.max(x1, d.x[i] + d.w[i]);
+      y1 = Math.max(y1, d.y[i] + d.h[i]);
+    }
+    const r = this.renderer;
+    const left = this.panels.coveredWidth();
+    const free = Math.max(1, r.cssWidth - left);
+    const scale = this.clampScale(Math.min(1, (0.9 * free) / (x1 - x0 + 40), (0.9 * r.cssHeight) / (y1 - y0 + 40)));
+    this.setView({ x: (x0 + x1) / 2 - left / 2 / scale, y: (y0 + y1) / 2, scale });
   }
 
   setHash(hash) {

@@ -1,5 +1,6 @@
 // The reader's input: drag, pinch and wheel on the diagram, the keys, the
-// fit and close buttons and the overview.
+// fit and close buttons and the overview. (The trees of the side panel
+// take their own keys: tree_view.js.)
 
 // Drag pans, two pointers pinch, a click with little movement selects the
 // box under it (or clears on empty space); the view changes are the app's.
@@ -101,6 +102,7 @@ class Input {
 
   key(e) {
     if (e.target instanceof HTMLInputElement || e.altKey || e.metaKey || e.ctrlKey) return;
+    if (e.target instanceof Element && e.target.closest("#outline, #folders")) return;
     const r = this.app.renderer;
     const step = 0.15;
     const actions = {
@@ -113,6 +115,8 @@ class Input {
       ArrowUp: () => this.app.panBy(0, r.cssHeight * step),
       ArrowDown: () => this.app.panBy(0, -r.cssHeight * step),
       "/": () => this.app.search.field.focus(),
+      o: () => this.app.panels.toggle("outline", true),
+      g: () => this.app.panels.toggle("folders", true),
       Escape: () => this.app.clearSelection(),
     };
     const action = actions[e.key];

@@ -1,7 +1,7 @@
 // Start-up: reads the data block, builds the page, hands the scripting
 // interface to the window and marks the page ready after the first draw.
 
-/* global App, Diagram, Input */
+/* global App, Diagram, Input, NAMES_SCALE */
 
 // For the tests, the benchmark and curious users (src/page/README.md).
 function scriptingInterface(app) {
@@ -14,7 +14,9 @@ function scriptingInterface(app) {
     },
     find: (text) => d.find(text).map((i) => d.names[i]),
     select: (name) => app.selectName(name),
-    selected: () => (app.family.active() ? d.names[app.family.selected] : null),
+    selected: () => (app.family.selected >= 0 ? d.names[app.family.selected] : null),
+    panel: (name) => app.panels.show(name, false),
+    state: () => ({ folder: app.folder }),
   });
 }
 
@@ -42,6 +44,9 @@ function start() {
   const app = new App(diagram);
   window.protodiag = scriptingInterface(app);
   new Input(app).listen();
+  // A diagram too small to show names when fitted (a strip): the first
+  // screen shows them in the outline.
+  if (app.fitScale() < NAMES_SCALE) app.panels.show("outline", false);
   app.selectFromHash();
   app.drawNow();
   document.documentElement.dataset.state = "ready";
