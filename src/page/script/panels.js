@@ -64,11 +64,11 @@ class Panels {
     const t0 = performance.now();
     if (name === "outline") {
       this.outline = new Outline(app.d, (i) => app.choose(i));
-      tree.view = new TreeView(tree.element, this.outline);
+      tree.view = new TreeView(tree.element, this.outline, () => this.show(null, true));
       if (app.family.selected >= 0) this.revealIn(app.family.selected);
     } else {
       const folders = new Folders(app.d, (i) => app.choose(i), (path, boxes) => app.lightFolder(path, boxes));
-      tree.view = new TreeView(tree.element, folders);
+      tree.view = new TreeView(tree.element, folders, () => this.show(null, true));
     }
     tree.view.draw();
     performance.measure(name + " first draw", { start: t0, end: performance.now() });

@@ -28,11 +28,12 @@ function makeRows(nodes, parent) {
 // The model gives roots() and kids(row, isAbove) as arrays of {key, leaf,
 // mark}, label(key), count(key) (a string, or null while it would cost more
 // than this draw may spend: the view draws again next frame), beginDraw()
-// and activate(row), for Enter and clicks.
+// and activate(row), for Enter and clicks; onEscape is called for Escape.
 class TreeView {
-  constructor(element, model) {
+  constructor(element, model, onEscape) {
     this.el = element;
     this.model = model;
+    this.onEscape = onEscape;
     this.sizer = document.createElement("div");
     this.sizer.className = "sizer";
     this.el.replaceChildren(this.sizer);
@@ -203,6 +204,7 @@ class TreeView {
       ArrowRight: () => (row.open ? this.moveTo(row.index + 1) : this.expand(row)),
       ArrowLeft: () => (row.open ? this.collapse(row) : row.parent && this.moveTo(row.parent.index)),
       Enter: () => this.activate(row),
+      Escape: () => this.onEscape(),
     };
     const action = actions[e.key];
     if (action) action();
