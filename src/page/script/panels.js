@@ -19,6 +19,13 @@ class Panels {
       this.trees[name].button.addEventListener("click", () => this.toggle(name, true));
     }
     this.side.querySelector(".close").addEventListener("click", () => this.show(null, false));
+    // A taller window shows more rows.
+    window.addEventListener("resize", () => {
+      const view = this.open === null ? null : this.trees[this.open].view;
+      if (view === null) return;
+      view.dirty = true;
+      view.draw();
+    });
   }
 
   // Opens the panel named (null: closes it) and returns the one open. With

@@ -4,7 +4,7 @@
 
 const ROW_HEIGHT = 24; // px, fixed, so a row's place is its index times this
 const ROW_SPARE = 4; // rows made above and below the view
-const INDENT_LEVELS = 20; // deeper rows indent no further and show their level
+const INDENT_LEVELS = 12; // deeper rows indent no further and show their level
 const INDENT = 14; // px a level
 
 // A row: one place a node of the model is shown. key: the model's node;
