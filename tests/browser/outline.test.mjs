@@ -2,7 +2,8 @@
 // by name, children by name, a prototype under each parent, a cycle shown
 // once, the descendant counts), its keys one by one, clicks, the selection
 // it follows, and the large cases: a prototype with 10,000 children and one
-// with 10,000 ancestors, with only the rows in view in the document. A strip
+// with 10,000 ancestors (under 60 roots, whose counts take a few frames),
+// with only the rows in view in the document. A strip
 // opens with the outline shown.
 import assert from "node:assert/strict";
 import path from "node:path";
@@ -17,6 +18,7 @@ const SMALL = {
 };
 const FAN = 10000;
 const CHAIN = 10000;
+const TOPS = 60;
 
 const env = await h.browserEnvironment();
 if (!env.skip) {
@@ -30,7 +32,11 @@ if (!env.skip) {
     const files = {};
     for (const [name, parents] of Object.entries(SMALL)) files[`${name.toLowerCase()}.li`] = h.source(name, {parents});
     small = h.drawBoth(h.writeTree(path.join(work, "small"), files), h.writeTree(path.join(work, "small-out"), {}));
-    const big = {"fan.li": h.source("FAN"), "link_0.li": h.source("LINK_0")};
+    // LINK_0, at the top of the chain, under TOPS roots: counting them all
+    // takes more than one frame's share.
+    const tops = Array.from({length: TOPS}, (_, k) => `TOP_${String(k).padStart(2, "0")}`);
+    const big = {"fan.li": h.source("FAN"), "link_0.li": h.source("LINK_0", {parents: tops})};
+    for (const name of tops) big[`tops/${name.toLowerCase()}.li`] = h.source(name);
     for (let i = 0; i < FAN; i++) big[`kids/kid_${i}.li`] = h.source(`KID_${i}`, {parents: ["FAN"]});
     for (let i = 1; i < CHAIN; i++) big[`chain/link_${i}.li`] = h.source(`LINK_${i}`, {parents: [`LINK_${i - 1}`]});
     const dir = h.writeTree(path.join(work, "large"), big);
@@ -205,7 +211,7 @@ if (!env.skip) {
         assert.equal(await h.visible(page, "#outline"), strip, url);
         assert.equal(await h.visible(page, "#folders"), false);
         if (strip) {
-          assert.deepEqual((await rows(page)).map((r) => r.label), ["FAN", "LINK_0"]);
+          assert.deepEqual((await rows(page)).slice(0, 3).map((r) => r.label), ["FAN", "TOP_00", "TOP_01"]);
           assert.notEqual(await focused(page), "outline", "the page's keys still work at once");
         }
         assert.deepEqual(seen.errors, []);
@@ -215,10 +221,14 @@ if (!env.skip) {
     }
   });
 
-  test("10,000 children and 10,000 ancestors: counts, only the rows in view in the document, wheel and End, a reveal 10,000 deep", async () => {
+  test("10,000 children and 10,000 ancestors: counts over a few frames, only the rows in view in the document, wheel and End, a reveal 10,000 deep", async () => {
     const {context, page, seen} = await h.openPage(browser, large.url);
     try {
-      assert.deepEqual((await rows(page)).map((r) => [r.label, r.count]), [["FAN", String(FAN)], ["LINK_0", String(CHAIN - 1)]]);
+      // Every count in view is there after a few frames.
+      await h.waitFor(page, () => [...document.querySelectorAll("#outline .count")].every((e) => /^\d+$/.test(e.textContent)));
+      const first = await rows(page);
+      assert.deepEqual(first.slice(0, 2).map((r) => [r.label, r.count]), [["FAN", String(FAN)], ["TOP_00", String(CHAIN)]]);
+      assert.ok(first.length > 20 && first.slice(1).every((r) => r.count === String(CHAIN)), "each top reaches the whole chain");
       await page.focus("#outline");
       await press(page, "ArrowRight");
       const open = await rows(page);
@@ -236,12 +246,15 @@ if (!env.skip) {
       assert.ok(scrolled.length < 80, `${scrolled.length} rows in the document after scrolling`);
       assert.ok(!scrolled.some((r) => r.label === "KID_0"), "the first rows left the document");
       await press(page, "End");
-      assert.equal(await cursor(page), "LINK_0");
+      assert.equal(await cursor(page), `TOP_${TOPS - 1}`);
 
-      // The deepest link: every ancestor opens, one row a level.
+      // The deepest link: every ancestor opens, one row a level, under the
+      // first top by name.
       await page.evaluate((n) => protodiag.select(n), `LINK_${CHAIN - 1}`);
       const deep = (await rows(page)).filter((r) => r.selected);
-      assert.deepEqual(deep.map((r) => [r.label, r.level]), [[`LINK_${CHAIN - 1}`, CHAIN]]);
+      assert.deepEqual(deep.map((r) => [r.label, r.level]), [[`LINK_${CHAIN - 1}`, CHAIN + 1]]);
+      await press(page, "ArrowLeft");
+      assert.equal(await cursor(page), `LINK_${CHAIN - 2}`, "Left goes to the parent");
       await press(page, "Home");
       for (let k = 0; k < 3; k++) await press(page, "ArrowRight");
       assert.equal(await cursor(page), "KID_0");
