@@ -137,7 +137,8 @@ async function measurePage(browser, url, o) {
 // it), the row with the most children opened by its key (the first time,
 // then the median of 20 closings and openings), scrolls of a screen and a
 // half through the rows (the work of a scroll event with the layout it
-// causes), and the reveal of `views` prototypes spread over the boxes.
+// causes), the reveal of `views` prototypes spread over the boxes, and the
+// folder outline's first draw.
 async function measureOutline(page, views) {
   return page.evaluate(async (n) => {
     if (typeof protodiag.panel !== "function") return null;
@@ -195,7 +196,10 @@ async function measureOutline(page, views) {
       reveal.push(lastMeasure("outline reveal"));
       await frame();
     }
-    return {atLoad, first, children: kids[most].size, expandFirst, expand, scroll, reveal};
+    protodiag.panel("folders");
+    const folders = lastMeasure("folders first draw");
+    protodiag.panel(null);
+    return {atLoad, first, children: kids[most].size, expandFirst, expand, scroll, reveal, folders};
   }, views);
 }
 
@@ -254,11 +258,11 @@ function outlineReport(rows, pair, o) {
   const withOutline = rows.filter((r) => r.m.outline);
   if (withOutline.length === 0) return;
   const head = ["case", "outline 1st draw ms", "most children", "expand 1st, p50/p95 ms", "scroll p50/p95 ms",
-    "reveal p50/p95/max ms"];
+    "reveal p50/p95/max ms", "folders 1st draw ms"];
   const table = withOutline.map(({c, m: {outline: t}}) => [
     c.name, `${ms(t.first)} (${t.atLoad ? "at load" : "opened"})`, String(t.children),
     `${ms(t.expandFirst)}, ${pair(t.expand)}`, t.scroll.length ? pair(t.scroll) : "-",
-    `${pair(t.reveal)}/${ms(Math.max(...t.reveal))}`,
+    `${pair(t.reveal)}/${ms(Math.max(...t.reveal))}`, ms(t.folders),
   ]);
   printTable(head, table);
   console.log(`\nThe hierarchy outline; scroll: ${o.views} steps of a screen and a half; reveal: as many prototypes.`);
