@@ -202,7 +202,7 @@ if (!env.skip) {
     }
   });
 
-  test("a strip opens with the outline shown, names on the first screen; a diagram that shows names does not", async () => {
+  test("a strip opens with the outline shown, names on the first screen, fitted beside it; a diagram that shows names does not", async () => {
     for (const [url, strip] of [[large.url, true], [small.url, false], [example.url, false]]) {
       const {context, page, seen} = await h.openPage(browser, url);
       try {
@@ -213,6 +213,19 @@ if (!env.skip) {
         if (strip) {
           assert.deepEqual((await rows(page)).slice(0, 3).map((r) => r.label), ["FAN", "TOP_00", "TOP_01"]);
           assert.notEqual(await focused(page), "outline", "the page's keys still work at once");
+          // Fitted beside the panel; fitted to the whole window once it closes.
+          const right = await page.$eval("#side", (e) => e.getBoundingClientRect().right);
+          const {w} = await page.evaluate(() => ({w: innerWidth}));
+          const data = await h.readData(page);
+          const edges = async () => {
+            const v = await h.settledView(page);
+            return [(await h.windowPoint(page, v, 0, 0)).x, (await h.windowPoint(page, v, data.width, 0)).x];
+          };
+          const [left0, right0] = await edges();
+          assert.ok(left0 >= right && right0 <= w, `the strip from ${left0} to ${right0}, the panel to ${right}`);
+          await page.evaluate(() => protodiag.panel(null));
+          const [left1, right1] = await edges();
+          assert.ok(left1 >= 0 && left1 < right && right1 <= w && right1 - left1 >= right0 - left0, `${left1} to ${right1}`);
         }
         assert.deepEqual(seen.errors, []);
       } finally {

@@ -24,10 +24,13 @@ class App {
 
   // --- view
 
+  // Fitted: the whole diagram in the part of the window the side panel
+  // leaves free.
   fitScale() {
     const b = this.renderer.bounds;
     const r = this.renderer;
-    return Math.min(r.cssWidth / (b.x1 - b.x0), r.cssHeight / (b.y1 - b.y0));
+    const free = Math.max(1, r.cssWidth - this.panels.coveredWidth());
+    return Math.min(free / (b.x1 - b.x0), r.cssHeight / (b.y1 - b.y0));
   }
 
   clampScale(scale) {
@@ -37,7 +40,8 @@ class App {
 
   fittedView() {
     const b = this.renderer.bounds;
-    return { x: (b.x0 + b.x1) / 2, y: (b.y0 + b.y1) / 2, scale: this.fitScale() };
+    const scale = this.fitScale();
+    return { x: (b.x0 + b.x1) / 2 - this.panels.coveredWidth() / 2 / scale, y: (b.y0 + b.y1) / 2, scale };
   }
 
   fit() {

@@ -33,8 +33,14 @@ class Panels {
   show(name, focus) {
     const wanted = Object.hasOwn(this.trees, name) ? name : null;
     const had = this.side.contains(document.activeElement);
+    const fitted = this.app.isFitted();
     this.open = wanted;
     this.side.hidden = wanted === null;
+    // A fitted view stays fitted, beside the panel or without it.
+    if (fitted) {
+      this.app.view = this.app.fittedView();
+      this.app.requestDraw();
+    }
     for (const [key, tree] of Object.entries(this.trees)) {
       tree.element.hidden = key !== wanted;
       tree.button.setAttribute("aria-pressed", String(key === wanted));
