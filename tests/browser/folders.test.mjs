@@ -2,7 +2,8 @@
 // folder holding one folder and no file joined with it), each folder with
 // the number of prototypes under it; Enter or a click on a folder lights its
 // prototypes, dims the rest and fits the view to them, on a file selects its
-// prototype; the keys and buttons that open and close either panel.
+// prototype; it follows the selection; the keys and buttons that open and
+// close either panel.
 import assert from "node:assert/strict";
 import path from "node:path";
 import {after, before, test} from "node:test";
@@ -138,6 +139,31 @@ if (!env.skip) {
       await press(page, "ArrowUp", "ArrowRight", "ArrowDown", "ArrowDown", "Enter");
       await h.waitFor(page, () => protodiag.selected() === "CHILD_A");
       assert.deepEqual(await state(page), {folder: null, selected: "CHILD_A"});
+      assert.ok((await rows(page)).includes("      child_a.li *"));
+      assert.equal((await rows(page)).filter((r) => r.endsWith("*")).length, 1);
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("the folders follow the selection: its file's row opens and shows selected; a lit folder's row no longer", async () => {
+    const {context, page, seen} = await h.openPage(browser, `${tree.url}#GRAND`);
+    try {
+      await page.evaluate(() => protodiag.panel("folders"));
+      assert.deepEqual(await rows(page), [
+        `${tree.dir} 6`, "  lib 5", "    core 2", "    extra 3", "      deep/er 1", "        grand.li *",
+        "      child_a.li", "      child_b.li", "  top.li",
+      ], "selected before the folders were made");
+      await page.focus("#folders");
+      await press(page, "Home", "ArrowDown", "ArrowDown", "Enter");
+      await h.waitFor(page, () => protodiag.state().folder !== null);
+      assert.ok((await rows(page)).includes("    core 2 *"));
+      await page.evaluate(() => protodiag.select("ROOT_B"));
+      const now = await rows(page);
+      assert.deepEqual(now.filter((r) => r.endsWith("*")), ["      root_b.li *"]);
+      await page.evaluate(() => protodiag.select(null));
+      assert.deepEqual((await rows(page)).filter((r) => r.endsWith("*")), []);
       assert.deepEqual(seen.errors, []);
     } finally {
       await context.close();

@@ -45,15 +45,28 @@ class Folders {
   // above it.
   read() {
     const d = this.d;
-    const ofDir = d.dirs.map((dir) => String(dir).split("/").reduce((f, part) => this.folder(f, part), 0));
-    for (let i = 0; i < d.count; i++) {
-      const dir = d.files[2 * i];
-      this.files[dir >= 0 && dir < ofDir.length ? ofDir[dir] : 0].push(i);
-    }
+    this.ofDir = d.dirs.map((dir) => String(dir).split("/").reduce((f, part) => this.folder(f, part), 0));
+    for (let i = 0; i < d.count; i++) this.files[this.folderOf(i)].push(i);
     for (let f = this.name.length - 1; f >= 0; f--) {
       this.total[f] += this.files[f].length;
       if (f > 0) this.total[this.parent[f]] += this.total[f];
     }
+  }
+
+  folderOf(i) {
+    const dir = this.d.files[2 * i];
+    return dir >= 0 && dir < this.ofDir.length ? this.ofDir[dir] : 0;
+  }
+
+  // The keys of the rows from the top down to box i's file: the folders
+  // above it that have rows of their own (not joined with the one they
+  // hold), then the file.
+  pathTo(i) {
+    const keys = [i];
+    for (let f = this.folderOf(i); f > 0; f = this.parent[f]) {
+      if (this.sub[f].size !== 1 || this.files[f].length > 0) keys.push(-1 - f);
+    }
+    return keys.reverse();
   }
 
   // The folder a row shows for folder f: the last of its chain of folders

@@ -3,8 +3,8 @@
 
 /* global Folders, Outline, TreeView */
 
-// Panels: opens and closes the two trees, and keeps the outline on the
-// selected prototype.
+// Panels: opens and closes the two trees, and keeps both on the selected
+// prototype.
 class Panels {
   constructor(app) {
     this.app = app;
@@ -80,19 +80,22 @@ class Panels {
       tree.view = new TreeView(tree.element, this.outline, () => this.show(null, true));
       if (app.family.selected >= 0) this.revealIn(app.family.selected);
     } else {
-      const folders = new Folders(app.d, (i) => app.choose(i), (path, boxes) => app.lightFolder(path, boxes));
-      tree.view = new TreeView(tree.element, folders, () => this.show(null, true));
+      this.folders = new Folders(app.d, (i) => app.choose(i), (path, boxes) => app.lightFolder(path, boxes));
+      tree.view = new TreeView(tree.element, this.folders, () => this.show(null, true));
+      if (app.family.selected >= 0) tree.view.choose(tree.view.openPath(this.folders.pathTo(app.family.selected)));
     }
     tree.view.draw();
     performance.measure(name + " first draw", { start: t0, end: performance.now() });
   }
 
-  // The selection, shown in the outline once it is made: i's row, or
-  // the first path down to it opened; -1: none.
+  // The selection, shown in the trees made: in the outline, i's row, or
+  // the first path down to it opened; in the folders, its file's row,
+  // the folders above it opened; -1: none.
   reveal(i) {
-    const view = this.trees.outline.view;
-    if (view === null) return;
-    if (i < 0) view.choose(null);
+    const folders = this.trees.folders.view;
+    if (folders !== null) folders.choose(i < 0 ? null : folders.openPath(this.folders.pathTo(i)));
+    if (this.trees.outline.view === null) return;
+    if (i < 0) this.trees.outline.view.choose(null);
     else this.revealIn(i);
   }
 
