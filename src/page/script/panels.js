@@ -33,24 +33,12 @@ class Panels {
   show(name, focus) {
     const wanted = Object.hasOwn(this.trees, name) ? name : null;
     const had = this.side.contains(document.activeElement);
-    const fitted = this.app.isFitted();
-    this.open = wanted;
-    this.side.hidden = wanted === null;
-    // A fitted view stays fitted, beside the panel or without it.
-    if (fitted) {
-      this.app.view = this.app.fittedView();
-      this.app.requestDraw();
-    }
-    for (const [key, tree] of Object.entries(this.trees)) {
-      tree.element.hidden = key !== wanted;
-      tree.button.setAttribute("aria-pressed", String(key === wanted));
-    }
+    this.setOpen(wanted);
     if (wanted === null) {
       if (focus || had) document.activeElement?.blur();
       return null;
     }
     const tree = this.trees[wanted];
-    this.title.textContent = tree.element.getAttribute("aria-label");
     if (tree.view === null) this.make(wanted);
     const view = tree.view;
     if (view.shown(view.chosen)) view.scrollTo(view.chosen, false);
@@ -58,6 +46,23 @@ class Panels {
     view.draw();
     if (focus) tree.element.focus();
     return wanted;
+  }
+
+  // Shows the one tree (or none) and its title and buttons; a fitted
+  // view stays fitted, beside the panel or without it.
+  setOpen(wanted) {
+    const fitted = this.app.isFitted();
+    this.open = wanted;
+    this.side.hidden = wanted === null;
+    for (const [key, tree] of Object.entries(this.trees)) {
+      tree.element.hidden = key !== wanted;
+      tree.button.setAttribute("aria-pressed", String(key === wanted));
+    }
+    if (wanted !== null) this.title.textContent = this.trees[wanted].element.getAttribute("aria-label");
+    if (fitted) {
+      this.app.view = this.app.fittedView();
+      this.app.requestDraw();
+    }
   }
 
   // How far from the window's left edge the side panel reaches (0 when closed).
@@ -69,8 +74,8 @@ class Panels {
     return this.show(this.open === name ? null : name, focus);
   }
 
-  // The outline's first draw is measured (performance.measure), for the
-  // benchmark.
+  // Makes a tree and its first draw, which is measured
+  // (performance.measure) for the benchmark.
   make(name) {
     const app = this.app;
     const tree = this.trees[name];
