@@ -190,6 +190,11 @@ class TreeView {
   key(e) {
     e.stopPropagation();
     if (e.altKey || e.ctrlKey || e.metaKey) return;
+    if (e.key === "Escape") {
+      e.preventDefault();
+      this.onEscape();
+      return;
+    }
     if (!this.shown(this.cursor)) this.focus();
     const row = this.cursor;
     if (row === null) return;
@@ -204,7 +209,6 @@ class TreeView {
       ArrowRight: () => (row.open ? this.moveTo(row.index + 1) : this.expand(row)),
       ArrowLeft: () => (row.open ? this.collapse(row) : row.parent && this.moveTo(row.parent.index)),
       Enter: () => this.activate(row),
-      Escape: () => this.onEscape(),
     };
     const action = actions[e.key];
     if (action) action();
