@@ -196,10 +196,18 @@ class TreeView {
       return;
     }
     if (!this.shown(this.cursor)) this.focus();
-    const row = this.cursor;
-    if (row === null) return;
+    if (this.cursor === null) return;
+    const actions = this.actions(this.cursor);
+    if (Object.hasOwn(actions, e.key)) actions[e.key]();
+    else if ([...e.key].length === 1 && e.key.trim() !== "") this.jump(e.key);
+    else return;
+    e.preventDefault();
+  }
+
+  // What each key does with the cursor on row.
+  actions(row) {
     const page = Math.max(1, Math.floor(this.el.clientHeight / ROW_HEIGHT) - 1);
-    const actions = {
+    return {
       ArrowDown: () => this.moveTo(row.index + 1),
       ArrowUp: () => this.moveTo(row.index - 1),
       PageDown: () => this.moveTo(row.index + page),
@@ -210,11 +218,6 @@ class TreeView {
       ArrowLeft: () => (row.open ? this.collapse(row) : row.parent && this.moveTo(row.parent.index)),
       Enter: () => this.activate(row),
     };
-    const action = actions[e.key];
-    if (action) action();
-    else if ([...e.key].length === 1 && e.key.trim() !== "") this.jump(e.key);
-    else return;
-    e.preventDefault();
   }
 
   // A typed character: the next row whose label starts with it, any case,
