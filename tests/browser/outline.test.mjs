@@ -10,11 +10,12 @@ import path from "node:path";
 import {after, before, test} from "node:test";
 import * as h from "./helper.mjs";
 
-// ALPHA and BETA are roots; DELTA has both as parents; XRAY and YANKEE are
-// each other's parent, which no root leads to; SELF is its own parent.
+// ALPHA and BETA are roots; DELTA has both as parents; FOXTROT names its
+// parent twice; XRAY and YANKEE are each other's parent, which no root leads
+// to; SELF is its own parent.
 const SMALL = {
   ALPHA: [], BETA: [], CHARLIE: ["ALPHA"], DELTA: ["ALPHA", "BETA"], ECHO: ["CHARLIE"],
-  FOXTROT: ["DELTA"], XRAY: ["YANKEE"], YANKEE: ["XRAY"], SELF: ["SELF"],
+  FOXTROT: ["DELTA", "DELTA"], XRAY: ["YANKEE"], YANKEE: ["XRAY"], SELF: ["SELF"],
 };
 const FAN = 10000;
 const CHAIN = 10000;
