@@ -128,6 +128,7 @@ async function measurePage(browser, url, o) {
     return {readyMs: window.__readyAt, fitted, count, draws, find};
   }, o.views);
   result.family = await measureFamilies(page, o);
+  result.outline = await measureOutline(page, o.views);
   await context.close();
   if (errors.length) throw new Error(`${url}: ${errors.join("; ")}`);
   return result;
@@ -205,6 +206,77 @@ async function measureFamilies(page, o) {
   }, Math.max(20, Math.floor(o.views / 4)));
 }
 
+// The hierarchy outline, where the page has one (null where not): its
+// first draw (at load for a strip, else on opening, as the page measures
+// it), the row with the most children opened by its key (the first time,
+// then the median of 20 closings and openings), scrolls of a screen and a
+// half through the rows (the work of a scroll event with the layout it
+// causes), the reveal of `views` prototypes spread over the boxes, and the
+// folder outline's first draw.
+async function measureOutline(page, views) {
+  return page.evaluate(async (n) => {
+    if (typeof protodiag.panel !== "function") return null;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+    const lastMeasure = (name) => performance.getEntriesByName(name).at(-1)?.duration;
+    const atLoad = lastMeasure("outline first draw") !== undefined;
+    protodiag.panel("outline");
+    const first = lastMeasure("outline first draw");
+    const tree = document.getElementById("outline");
+    const timed = (act) => {
+      const t0 = performance.now();
+      act();
+      void tree.offsetHeight;
+      return performance.now() - t0;
+    };
+    const key = (k) => tree.dispatchEvent(new KeyboardEvent("keydown", {key: k, bubbles: true, cancelable: true}));
+
+    const data = JSON.parse(document.getElementById("data").textContent);
+    const count = data.boxes.length / 6;
+    const kids = Array.from({length: count}, () => new Set());
+    for (let i = 0, at = 0; i < count; i++) {
+      for (let r = data.boxes[6 * i + 5]; r > 0; r--) {
+        kids[data.arrows[at]]?.add(i);
+        at += 4 + 2 * Math.floor(data.arrows[at + 1] / 4);
+      }
+    }
+    let most = 0;
+    for (let i = 1; i < count; i++) if (kids[i].size > kids[most].size) most = i;
+    protodiag.select(data.names[most]);
+    tree.focus();
+    await frame();
+    const expandFirst = timed(() => key("ArrowRight"));
+    const expand = [];
+    for (let r = 0; r < 20; r++) {
+      key("ArrowLeft");
+      await frame();
+      expand.push(timed(() => key("ArrowRight")));
+      await frame();
+    }
+
+    const scroll = [];
+    const step = 1.5 * tree.clientHeight;
+    for (let k = 0; k < n && tree.scrollHeight > tree.clientHeight; k++) {
+      const y = (k * step) % Math.max(1, tree.scrollHeight - tree.clientHeight);
+      scroll.push(timed(() => {
+        tree.scrollTop = y;
+        tree.dispatchEvent(new Event("scroll"));
+      }));
+      await frame();
+    }
+
+    const reveal = [];
+    for (let k = 0; k < n; k++) {
+      protodiag.select(data.names[Math.floor(k * count / n)]);
+      reveal.push(lastMeasure("outline reveal"));
+      await frame();
+    }
+    protodiag.panel("folders");
+    const folders = lastMeasure("folders first draw");
+    protodiag.panel(null);
+    return {atLoad, first, children: kids[most].size, expandFirst, expand, scroll, reveal, folders};
+  }, views);
+}
+
 // Navigation to the SVG and one screenshot: its first screen.
 async function measureSvg(browser, url, o) {
   const {context, page} = await newPage(browser);
@@ -274,6 +346,39 @@ function familyReport(rows) {
     "of the family's layout at 1:1, at the scale it opens at and fitted.");
 }
 
+// The outline's own table and targets, for the pages that have one.
+function outlineReport(rows, pair, o) {
+  const withOutline = rows.filter((r) => r.m.outline);
+  if (withOutline.length === 0) return;
+  const head = ["case", "outline 1st draw ms", "most children", "expand 1st, p50/p95 ms", "scroll p50/p95 ms",
+    "reveal p50/p95/max ms", "folders 1st draw ms"];
+  const table = withOutline.map(({c, m: {outline: t}}) => [
+    c.name, `${ms(t.first)} (${t.atLoad ? "at load" : "opened"})`, String(t.children),
+    `${ms(t.expandFirst)}, ${pair(t.expand)}`, t.scroll.length ? pair(t.scroll) : "-",
+    `${pair(t.reveal)}/${ms(Math.max(...t.reveal))}`, ms(t.folders),
+  ]);
+  printTable(head, table);
+  console.log(`\nThe hierarchy outline; scroll: ${o.views} steps of a screen and a half; reveal: as many prototypes.`);
+  console.log("\nOutline targets:");
+  for (const {c, m: {outline: t}} of withOutline) {
+    if (c.size !== 100000) continue;
+    const check = (ok, text) => console.log(`  ${ok ? "ok  " : "MISS"} ${c.name}: ${text}`);
+    check(t.first <= 30, `first draw ${ms(t.first)} ms <= 30 ms`);
+    check(Math.max(t.expandFirst, quantile(t.expand, 0.95)) <= 16,
+      `expanding the row with the most children ${ms(t.expandFirst)}, p95 ${ms(quantile(t.expand, 0.95))} ms <= 16 ms`);
+    check(quantile(t.scroll, 0.95) <= 16, `scroll p95 ${ms(quantile(t.scroll, 0.95))} ms <= 16 ms`);
+    check(Math.max(...t.reveal) <= 30, `revealing any prototype: at most ${ms(Math.max(...t.reveal))} ms <= 30 ms`);
+  }
+}
+
+function printTable(head, table) {
+  const widths = head.map((h, i) => Math.max(h.length, ...table.map((r) => r[i].length)));
+  const line = (r) => "| " + r.map((v, i) => (i ? v.padStart(widths[i]) : v.padEnd(widths[i]))).join(" | ") + " |";
+  console.log(line(head));
+  console.log("|" + widths.map((w, i) => (i ? "-".repeat(w + 1) + ":" : "-".repeat(w + 2))).join("|") + "|");
+  for (const r of table) console.log(line(r));
+}
+
 function report(rows, o) {
   const head = ["case", "boxes", "page MiB", "SVG MiB", "page/SVG", "write page s", "write SVG s", "ready s",
     "1:1 p50/p95 ms", "4:1 p50/p95 ms", "fit p50/p95 ms", "fit scale", "find ms", "SVG 1st screen s"];
@@ -284,11 +389,7 @@ function report(rows, o) {
     pair(m.draws.one), pair(m.draws.four), pair(m.draws.fit), m.fitted.toPrecision(3),
     ms(Math.max(...m.find)), Number.isFinite(svgScreen) ? svgScreen.toFixed(2) : `>${o.svgTimeout}`,
   ]);
-  const widths = head.map((h, i) => Math.max(h.length, ...table.map((r) => r[i].length)));
-  const line = (r) => "| " + r.map((v, i) => (i ? v.padStart(widths[i]) : v.padEnd(widths[i]))).join(" | ") + " |";
-  console.log(line(head));
-  console.log("|" + widths.map((w, i) => (i ? "-".repeat(w + 1) + ":" : "-".repeat(w + 2))).join("|") + "|");
-  for (const r of table) console.log(line(r));
+  printTable(head, table);
   familyReport(rows);
   console.log(`\n${o.views} views a scale, each centred on a box, spread over the boxes in placement order; ` +
     "find: the slowest of 5 queries (median of 5 runs each); write: median of " +
@@ -320,6 +421,8 @@ function report(rows, o) {
         `${c.name}: writing the page ${r.writeHtml.toFixed(3)} s <= writing the SVG ${r.writeSvg.toFixed(3)} s (2% for noise)`);
     }
   }
+  console.log("");
+  outlineReport(rows, pair, o);
 }
 
 main().catch((e) => {

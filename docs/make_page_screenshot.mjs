@@ -7,11 +7,14 @@
 //     field and selected, and docs/family.png: SHAPE's family view, three
 //     levels below (the README's pictures);
 //   node docs/make_page_screenshot.mjs --shots DIR [--binary PATH]
-//     DIR/fitted.png, DIR/family.png, DIR/search.png, DIR/family-bundle.png:
-//     the page of a generated tree of 500 prototypes (bench/gen_tree.py,
-//     seed 1) as it opens, zoomed to one prototype's family with that
-//     prototype selected, with a search typed, and (seed 5) the family view
-//     of the prototype with the most children, its bundle closed.
+//     DIR/fitted.png, DIR/family.png, DIR/search.png: the page of a generated
+//     tree of 500 prototypes (bench/gen_tree.py, seed 1) as it opens, zoomed
+//     to one prototype's family with that prototype selected, and with a
+//     search typed; DIR/outline-at-load.png: the first screen, with the
+//     hierarchy outline a strip opens with; DIR/folder-lit.png: the folder
+//     outline with a folder of a few dozen prototypes lit (the one whose
+//     prototypes lie closest together); DIR/family-bundle.png: (seed 5) the
+//     family view of the prototype with the most children, its bundle closed.
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -131,6 +134,7 @@ async function generated(browser, o, work) {
 
   let page = await open(browser, html);
   await shot(page, "fitted.png");
+  await shot(page, "outline-at-load.png");
 
   const data = await page.evaluate(() => JSON.parse(document.getElementById("data").textContent));
   const {name, bounds} = largestFamily(data);
@@ -179,6 +183,58 @@ async function generated(browser, o, work) {
   await page.keyboard.press("f");
   await page.waitForFunction(() => protodiag.state().mode === "family");
   await shot(page, "family-bundle.png");
+  await page.close();
+
+  page = await open(browser, html);
+  await litFolder(page, compactFolder(data));
+  await shot(page, "folder-lit.png");
+}
+
+// The folder of 8 to 80 prototypes whose prototypes lie closest together
+// (the largest scale that fits them), from the page's data block.
+function compactFolder(data) {
+  const folders = new Map();
+  for (let i = 0; i < data.boxes.length / 6; i++) {
+    const d = data.files[2 * i];
+    if (d < 0) continue;
+    const [x, y, w, h] = data.boxes.slice(6 * i, 6 * i + 4);
+    const parts = data.dirs[d].split("/");
+    for (let k = 1; k <= parts.length; k++) {
+      const key = parts.slice(0, k).join("/");
+      const f = folders.get(key) || {n: 0, x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity};
+      [f.n, f.x0, f.y0, f.x1, f.y1] = [f.n + 1, Math.min(f.x0, x), Math.min(f.y0, y), Math.max(f.x1, x + w), Math.max(f.y1, y + h)];
+      folders.set(key, f);
+    }
+  }
+  const scale = (f) => Math.min(880 / (f.x1 - f.x0), 800 / (f.y1 - f.y0));
+  return [...folders].filter(([, f]) => f.n >= 8 && f.n <= 80).sort((a, b) => scale(b[1]) - scale(a[1]))[0][0];
+}
+
+// Opens the folder outline (g), then the folders down to `target` by
+// clicks on their triangles, and clicks the target's row.
+async function litFolder(page, target) {
+  await page.keyboard.press("g");
+  for (let tries = 0; tries < 50; tries++) {
+    const rows = await page.$$eval("#folders [role=treeitem]", (all) => all
+      .sort((a, b) => a.offsetTop - b.offsetTop)
+      .map((e) => ({id: e.id, level: Number(e.getAttribute("aria-level")), label: e.querySelector(".label").textContent,
+        open: e.getAttribute("aria-expanded")})));
+    const prefix = [];
+    for (const row of rows) {
+      prefix[row.level] = row.level === 1 ? row.label : `${prefix[row.level - 1]}/${row.label}`;
+      const at = prefix[row.level];
+      if (at === target) {
+        await page.click(`#${row.id} .label`);
+        await page.waitForFunction(() => protodiag.state().folder !== null);
+        return;
+      }
+      if (row.open === "false" && target.startsWith(`${at}/`)) {
+        await page.click(`#${row.id} .toggle`);
+        break;
+      }
+    }
+  }
+  throw new Error(`no row for the folder ${target}`);
 }
 
 async function main() {

@@ -1,4 +1,5 @@
-// Source text decides the names and lines the page shows. Names, slot lines,
+// Source text decides the names and lines the page shows (on the canvas, in
+// the search results, the details and the side panel's trees). Names, slot lines,
 // file names and the directory argument below hold markup, comment openers,
 // script text, quotes, backslashes, backticks, entity forms, the bytes of
 // U+2028 and U+2029, control bytes and every byte from 0x80 to 0xFF, in the
@@ -80,8 +81,9 @@ if (!env.skip) {
   });
   after(() => browser?.close());
 
-  // What a page leaves in its window and its document once loaded.
-  const footprint = (page) => page.evaluate(() => ({
+  // What a page leaves in its window and its document once loaded, with
+  // both side panels made (the outline opens at load for a strip only).
+  const footprint = (page) => page.evaluate(() => (protodiag.panel("folders"), protodiag.panel("outline"), {
     globals: Object.getOwnPropertyNames(window).sort(),
     tags: [...document.querySelectorAll("*")].map((e) => e.localName).sort().filter((t, i, a) => t !== a[i - 1]),
     scripts: document.scripts.length,
@@ -175,6 +177,44 @@ if (!env.skip) {
       }
       await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 100)));
       assert.deepEqual((await footprint(page)).tags, before.tags, "no element made from a name");
+      assert.deepEqual(seen.dialogs, []);
+      assert.deepEqual(seen.errors, []);
+      assert.deepEqual(await page.evaluate(() => Object.getOwnPropertyNames(window).filter((g) => /pwned/i.test(g))), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("each hostile name shows in the outline and each hostile path in the folders, as text, every row open", async () => {
+    const {context, page, seen} = await h.openPage(browser, hostile.url);
+    try {
+      const svg = await h.svgBoxes(browser, hostile.svg);
+      // Opens every row of a tree, from the top, and returns the labels.
+      const everyRow = async (panel) => {
+        await page.evaluate((p) => protodiag.panel(p), panel);
+        await page.focus(`#${panel}`);
+        await page.keyboard.press("Home");
+        const closed = () => page.evaluate((p) => {
+          const id = document.getElementById(p).getAttribute("aria-activedescendant");
+          return document.getElementById(id).getAttribute("aria-expanded") === "false";
+        }, panel);
+        for (let k = 0; k < 2 * svg.length; k++) {
+          if (await closed()) await page.keyboard.press("ArrowRight");
+          await page.keyboard.press("ArrowDown");
+        }
+        return page.evaluate((p) => [...document.querySelectorAll(`#${p} [role=treeitem]`)]
+          .sort((a, b) => a.offsetTop - b.offsetTop).map((e) => e.querySelector(".label").textContent), panel);
+      };
+      const outline = await everyRow("outline");
+      const names = svg.map((b) => h.shown(b.name.join(" ")) || "(no name)");
+      assert.deepEqual([...new Set(outline)].sort(), [...new Set(names)].sort(), "every name has a row, as the SVG shows it");
+      const folders = await everyRow("folders");
+      assert.equal(folders[0], hostile.dir, "the directory argument, markup and all");
+      for (const file of ["<img src=x onerror=alert(9)>.li", "slots.li", "root.li", "n0.li"]) {
+        assert.ok(folders.includes(file), `${file} in ${JSON.stringify(folders)}`);
+      }
+      assert.equal(await page.evaluate(() => document.querySelectorAll("#side img, #side script, #side b").length), 0);
+      await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 200)));
       assert.deepEqual(seen.dialogs, []);
       assert.deepEqual(seen.errors, []);
       assert.deepEqual(await page.evaluate(() => Object.getOwnPropertyNames(window).filter((g) => /pwned/i.test(g))), []);

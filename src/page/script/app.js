@@ -1,9 +1,10 @@
 // The page's state: the mode (the whole diagram or the family view) and
 // each one's view, the selection and the choices, the family view's
-// direction and depths, the address that holds them, the draws.
+// direction and depths, the lit folder, the address that holds them, the
+// draws.
 
 /* global DEFAULT_DOWN, DEFAULT_UP, Details, FULL_TEXT_SCALE, Family, FamilyBar, FamilyView, Overview, PageHistory,
-   Renderer, Search, addressOf, familyMembers, walkTo */
+   Panels, Renderer, Search, addressOf, familyMembers, walkTo */
 
 const MAX_SCALE = 16;
 
@@ -26,6 +27,7 @@ class App {
     this.boxStyle = "auto"; // the family view's boxes: "auto", "names" or "full"
     this.diagramView = { x: diagram.width / 2, y: diagram.height / 2, scale: 1 };
     this.familyViewAt = { x: 0, y: 0, scale: 1 };
+    this.panels = new Panels(this);
     this.pending = 0;
     this.pushEntry = false;
     // The lit folder's path in the folder outline, or null.
@@ -46,11 +48,14 @@ class App {
     else this.diagramView = v;
   }
 
+  // Fitted: the whole diagram in the part of the window the side panel
+  // leaves free.
   fitScale() {
     if (this.mode === "family") return this.familyView.fitScale();
     const b = this.renderer.bounds;
     const r = this.renderer;
-    return Math.min(r.cssWidth / (b.x1 - b.x0), r.cssHeight / (b.y1 - b.y0));
+    const free = Math.max(1, r.cssWidth - this.panels.coveredWidth());
+    return Math.min(free / (b.x1 - b.x0), r.cssHeight / (b.y1 - b.y0));
   }
 
   clampScale(scale) {
@@ -61,7 +66,8 @@ class App {
   fittedView() {
     if (this.mode === "family") return this.familyView.fittedView();
     const b = this.renderer.bounds;
-    return { x: (b.x0 + b.x1) / 2, y: (b.y0 + b.y1) / 2, scale: this.fitScale() };
+    const scale = this.fitScale();
+    return { x: (b.x0 + b.x1) / 2 - this.panels.coveredWidth() / 2 / scale, y: (b.y0 + b.y1) / 2, scale };
   }
 
   fit() {
@@ -146,6 +152,8 @@ class App {
   selectBox(i, centre) {
     if (i < 0 || i >= this.d.count) return;
     this.family.select(i);
+    this.folder = null;
+    this.panels.reveal(i);
     this.details.show(i);
     this.updateBar();
     if (this.mode === "family") {
@@ -170,12 +178,47 @@ class App {
   clearSelection() {
     if (this.mode === "family") this.leaveFamily();
     this.family.clear();
+    this.folder = null;
+    this.panels.reveal(-1);
     this.details.clear();
     this.updateBar();
     this.writeAddress();
     this.requestDraw();
   }
 
+  // Lights a folder's prototypes, dims the rest and fits the view to them,
+  // in the whole diagram.
+  lightFolder(path, boxes) {
+    if (this.mode === "family") this.leaveFamily();
+    this.family.light(boxes);
+    this.folder = path;
+    this.details.clear();
+    this.updateBar();
+    this.writeAddress();
+    this.fitBoxes(boxes);
+  }
+
+  // Fits the view to the boxes in the part of the window the side panel
+  // leaves free, no closer than 1:1.
+  fitBoxes(boxes) {
+    if (boxes.length === 0) {
+      this.requestDraw();
+      return;
+    }
+    const d = this.d;
+    let [x0, y0, x1, y1] = [Infinity, Infinity, -Infinity, -Infinity];
+    for (const i of boxes) {
+      x0 = Math.min(x0, d.x[i]);
+      y0 = Math.min(y0, d.y[i]);
+      x1 = Math.max(x1, d.x[i] + d.w[i]);
+      y1 = Math.max(y1, d.y[i] + d.h[i]);
+    }
+    const r = this.renderer;
+    const left = this.panels.coveredWidth();
+    const free = Math.max(1, r.cssWidth - left);
+    const scale = this.clampScale(Math.min(1, (0.9 * free) / (x1 - x0 + 40), (0.9 * r.cssHeight) / (y1 - y0 + 40)));
+    this.setView({ x: (x0 + x1) / 2 - left / 2 / scale, y: (y0 + y1) / 2, scale });
+  }
   selectName(name) {
     if (name === null || name === undefined || name === "") {
       this.clearSelection();
@@ -188,7 +231,7 @@ class App {
   }
 
   selectedName() {
-    return this.family.active() ? this.d.names[this.family.selected] : null;
+    return this.family.selected >= 0 ? this.d.names[this.family.selected] : null;
   }
 
   // Centres the box, zooming in when its text would not be legible.
@@ -237,14 +280,14 @@ class App {
     this.mode = "diagram";
     this.overview.canvas.hidden = false;
     this.updateBar();
-    if (this.family.active()) this.centreOn(this.family.selected);
+    if (this.family.selected >= 0) this.centreOn(this.family.selected);
     else this.drawNow();
   }
 
   // f: the selection's family, or the whole diagram.
   toggleMode() {
     if (this.mode === "family") this.leaveFamily();
-    else if (this.family.active()) this.showFamily();
+    else if (this.family.selected >= 0) this.showFamily();
     else return;
     this.writeAddress();
   }
@@ -257,6 +300,8 @@ class App {
     this.down = depth(depths.down, DEFAULT_DOWN);
     this.show = "both";
     this.family.select(i);
+    this.folder = null;
+    this.panels.reveal(i);
     this.details.show(i);
     this.showFamily();
     this.renderer.flush(); // drawn, not only recorded, when it returns
@@ -321,7 +366,7 @@ class App {
 
   updateBar() {
     const namesOnly = this.familyView.scene?.namesOnly ?? false;
-    this.bar.update(this.mode, this.show, this.up, this.down, namesOnly, this.family.active());
+    this.bar.update(this.mode, this.show, this.up, this.down, namesOnly, this.family.selected >= 0);
   }
 
   // Shift and an arrow: the first parent, the first child, the previous or
@@ -358,6 +403,8 @@ class App {
     }
     const i = this.d.indexOfName(state.name);
     this.family.select(i);
+    this.folder = null;
+    this.panels.reveal(i);
     this.details.show(i);
     if (state.mode === "family") {
       this.showFamily();

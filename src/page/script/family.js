@@ -1,9 +1,11 @@
 // The selected prototype's family: its ancestors and descendants and the
-// arrows on the paths between them.
+// arrows on the paths between them; or a lit set of boxes (a folder's), drawn
+// the same way, with the arrows between them.
 
 const ANCESTOR = 1;
 const DESCENDANT = 2;
 const SELF = 4;
+const LIT = 8;
 
 // Family: the selected box's ancestors and descendants, found with explicit
 // stacks (chains can be far deeper than the call stack) and a visited mark,
@@ -23,6 +25,19 @@ class Family {
     this.members = [];
     this.arrows = [];
     this.selected = -1;
+    this.lit = false;
+  }
+
+  // Lights the boxes (each once) and dims the rest, with no selection.
+  light(boxes) {
+    this.clear();
+    this.lit = true;
+    for (const i of boxes) {
+      if (this.flags[i] !== 0) continue;
+      this.flags[i] = LIT;
+      this.members.push(i);
+    }
+    this.collectArrows();
   }
 
   select(i) {
@@ -53,10 +68,11 @@ class Family {
   // An arrow lies on a path of the family when it leads from the selected
   // box or an ancestor to an ancestor, or from a descendant to the selected
   // box or a descendant.
+  // A lit set's arrows are those between two of its boxes.
   isFamilyArrow(e) {
     const c = this.flags[this.d.arrowChild[e]];
     const p = this.flags[this.d.arrowParent[e]];
-    return ((c & (ANCESTOR | SELF)) !== 0 && (p & ANCESTOR) !== 0) ||
+    return (c & p & LIT) !== 0 || ((c & (ANCESTOR | SELF)) !== 0 && (p & ANCESTOR) !== 0) ||
       ((c & DESCENDANT) !== 0 && (p & (DESCENDANT | SELF)) !== 0);
   }
 
@@ -68,7 +84,8 @@ class Family {
     }
   }
 
+  // Whether the drawing dims what is not in the family (or the lit set).
   active() {
-    return this.selected >= 0;
+    return this.selected >= 0 || this.lit;
   }
 }

@@ -1,5 +1,6 @@
 // The reader's input: drag, pinch and wheel on the diagram, the keys, the
-// fit, close and family view's buttons and the overview.
+// fit, close and family view's buttons and the overview. (The trees of the
+// side panel take their own keys: tree_view.js.)
 
 // Drag pans, two pointers pinch, a click with little movement selects the
 // box under it (or clears on empty space); the view changes are the app's.
@@ -155,6 +156,8 @@ class Input {
       ArrowUp: () => this.app.panBy(0, r.cssHeight * step),
       ArrowDown: () => this.app.panBy(0, -r.cssHeight * step),
       "/": () => this.app.search.field.focus(),
+      o: () => this.app.panels.toggle("outline", true),
+      g: () => this.app.panels.toggle("folders", true),
       // From the family view, Escape goes back to the whole diagram.
       Escape: () => (this.app.mode === "family" ? this.app.toggleMode() : this.app.clearSelection()),
     };

@@ -266,8 +266,10 @@ class Painter {
     ctx.stroke();
   }
 
-  // The selected box's outline, a few device pixels wide at any scale.
+  // The selected box's outline, a few device pixels wide at any scale
+  // (none for a lit set, which has no selected box).
   outline(i) {
+    if (i < 0) return;
     const { ctx, d } = this;
     const pad = 3 / this.k;
     ctx.strokeStyle = SELECTED;

@@ -1,7 +1,7 @@
 // Start-up: reads the data block, builds the page, hands the scripting
 // interface to the window and marks the page ready after the first draw.
 
-/* global App, Diagram, Input */
+/* global App, Diagram, Input, NAMES_SCALE */
 
 // For the tests, the benchmark and curious users (src/page/README.md).
 function scriptingInterface(app) {
@@ -19,10 +19,11 @@ function scriptingInterface(app) {
     family: (name, depths) => app.familyOf(name, depths || {}),
     diagram: () => {
       if (app.mode === "family") app.toggleMode();
-      else if (app.family.active()) app.centreOn(app.family.selected);
+      else if (app.family.selected >= 0) app.centreOn(app.family.selected);
     },
     screenBox: (name) => app.screenBox(name),
     shown: () => (app.mode === "family" ? app.familyView.shown() : null),
+    panel: (name) => app.panels.show(name, false),
   });
 }
 
@@ -51,6 +52,9 @@ function start() {
   window.protodiag = scriptingInterface(app);
   new Input(app).listen();
   app.updateBar();
+  // A diagram too small to show names when fitted (a strip): the first
+  // screen shows them in the outline.
+  if (app.fitScale() < NAMES_SCALE) app.panels.show("outline", false);
   app.readAddress();
   app.drawNow();
   document.documentElement.dataset.state = "ready";
