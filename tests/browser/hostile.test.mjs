@@ -157,6 +157,10 @@ if (!env.skip) {
     try {
       const data = await h.readData(page);
       const before = await footprint(page);
+      // The outline is open (a strip opens with it, and footprint opens
+      // both panels); closed, the whole window is the family view's, and
+      // all the names fit in it.
+      await page.evaluate(() => protodiag.panel(null));
       await h.fill(page, "#search", "hostile_root");
       await page.keyboard.press("Enter");
       await h.waitFor(page, () => protodiag.selected() === "HOSTILE_ROOT");

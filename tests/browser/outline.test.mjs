@@ -65,6 +65,14 @@ if (!env.skip) {
     for (const k of keys) await page.keyboard.press(k);
   };
   const focused = (page) => page.evaluate(() => document.activeElement?.id);
+  // Every box the family view shows is drawn right of the open side panel.
+  const rightOfThePanel = async (page) => {
+    const right = await page.evaluate(() => document.getElementById("side").getBoundingClientRect().right);
+    for (const name of await page.evaluate(() => protodiag.shown().boxes)) {
+      const box = await page.evaluate((n) => protodiag.screenBox(n), name);
+      assert.ok(box !== null && box.x >= right, `${name} right of the panel: ${JSON.stringify(box)}`);
+    }
+  };
 
   test("roots and children by name, a prototype under each parent, a cycle shown once, counts of distinct descendants", async () => {
     const {context, page, seen} = await h.openPage(browser, small.url);
@@ -278,7 +286,7 @@ if (!env.skip) {
     }
   });
 
-  test("Enter on a row is a choice: a history entry each, Back returns; in the family view the row becomes the focus", async () => {
+  test("Enter on a row is a choice: a history entry each, Back returns; in the family view the row becomes the focus, fitted beside the panel", async () => {
     const {context, page, seen} = await h.openPage(browser, small.url);
     try {
       const entries = await page.evaluate(() => history.length);
@@ -301,10 +309,21 @@ if (!env.skip) {
       await h.waitFor(page, () => protodiag.selected() === "BETA");
       const state = await page.evaluate(() => protodiag.state());
       assert.equal(state.mode, "family", "the family view stays, on the new focus");
-      assert.ok((await page.evaluate(() => protodiag.shown().boxes)).includes("DELTA"), "BETA's child shown");
+      const shown = await page.evaluate(() => protodiag.shown().boxes);
+      assert.ok(shown.includes("DELTA"), "BETA's child shown");
+      await rightOfThePanel(page);
       assert.deepEqual(seen.errors, []);
     } finally {
       await context.close();
+    }
+    // A family as wide as the window: its rows too keep right of the panel.
+    const wide = await h.openPage(browser, large.url);
+    try {
+      await wide.page.evaluate(() => protodiag.panel("outline"));
+      assert.ok(await wide.page.evaluate(() => protodiag.family("FAN")));
+      await rightOfThePanel(wide.page);
+    } finally {
+      await wide.context.close();
     }
   });
 }

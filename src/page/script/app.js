@@ -28,6 +28,7 @@ class App {
     this.diagramView = { x: diagram.width / 2, y: diagram.height / 2, scale: 1 };
     this.familyViewAt = { x: 0, y: 0, scale: 1 };
     this.panels = new Panels(this);
+    this.familyView.coveredLeft = () => this.panels.coveredWidth();
     this.pending = 0;
     this.pushEntry = false;
     // The lit folder's path in the folder outline, or null.

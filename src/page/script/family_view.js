@@ -15,6 +15,9 @@ class FamilyView {
     this.d = diagram;
     this.renderer = renderer;
     this.ctx = renderer.ctx;
+    // How far the side panel reaches from the window's left edge; the app
+    // sets it once the panel exists.
+    this.coveredLeft = () => 0;
     this.focus = -1;
     this.expanded = new Set();
     this.nameWidths = new Map();
@@ -63,7 +66,7 @@ class FamilyView {
     this.focus = focus;
     const options = {
       up, down, bundleAt: FAMILY_BUNDLE_AT, expanded: this.expanded,
-      rowWidth: Math.max(300, (this.free().x1 - 60) / LEGIBLE_SCALE),
+      rowWidth: Math.max(300, (this.free().x1 - this.free().x0 - 60) / LEGIBLE_SCALE),
       bundleSize: (count) => this.bundleSize(count),
     };
     const layout = layoutFamily(this.graph(namesOnly), focus, options);
@@ -87,13 +90,15 @@ class FamilyView {
     return this.scene.bounds();
   }
 
-  // The part of the window the panels leave to the drawing: below the
-  // finder and its bar, left of the details where the window is wide.
+  // The part of the window the panels leave to the drawing: right of the
+  // side panel, below the finder and its bar, left of the details where the
+  // window is wide.
   free() {
     const r = this.renderer;
     const right = r.cssWidth >= 900 ? r.cssWidth - 344 : r.cssWidth;
+    const left = Math.min(this.coveredLeft(), right - 200);
     const top = r.cssHeight >= 500 ? 120 : 0;
-    return { x0: 0, y0: top, x1: right, y1: r.cssHeight - 20 };
+    return { x0: Math.max(0, left), y0: top, x1: right, y1: r.cssHeight - 20 };
   }
 
   // The whole family in the free part of the window.
