@@ -80,7 +80,9 @@ class Painter {
   }
 
   // The marker's triangle: base 15 px wide centred on the end, across the
-  // last stretch, and the tip 15 px further along it.
+  // last stretch, and the tip 15 px further along it. The fill closes it:
+  // closePath costs a walk of the whole path in some browsers, and a path
+  // can hold every head of a prototype with 100,000 children.
   trianglePath(x1, y1, x2, y2) {
     const dx = x2 - x1;
     const dy = y2 - y1;
@@ -92,7 +94,6 @@ class Painter {
     ctx.moveTo(x2 + 7.5 * uy, y2 - 7.5 * ux);
     ctx.lineTo(x2 + 15 * ux, y2 + 15 * uy);
     ctx.lineTo(x2 - 7.5 * uy, y2 + 7.5 * ux);
-    ctx.closePath();
   }
 
   // The heads' triangles, one fill for all; below two device pixels they
