@@ -32,6 +32,7 @@
 #include "page/ecrire_page.h"
 #include "parser/parcours_dossier.h"
 #include "parser/parse_source.h"
+#include "support/cpu_budget.h"
 #include "support/file_system.h"
 #include "support/ordered_work.h"
 #include "support/path_name.h"
@@ -266,8 +267,9 @@ bool register_tree(const std::string& dir, std::vector<std::unique_ptr<Prepared>
   benchmark::RegisterBenchmark(("parse/" + label).c_str(), bm_parse, &p->tree, 1u)
       ->Unit(benchmark::kMillisecond);
   // The tool's threads: wall time, as the calling thread waits for the others.
-  benchmark::RegisterBenchmark(("parse-threads/" + label).c_str(), bm_parse, &p->tree,
-                               walk_threads())
+  benchmark::RegisterBenchmark(
+      ("parse-threads/" + label).c_str(), bm_parse, &p->tree,
+      walk_threads(usable_cpus(affinity_cpus(), cgroup_cpu_limit(real_file_system()))))
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   benchmark::RegisterBenchmark(("consolide/" + label).c_str(), bm_consolide, &p->parsed)

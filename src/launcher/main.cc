@@ -9,6 +9,7 @@
 
 #include "launcher/run.h"
 #include "launcher/terminal_progress.h"
+#include "support/cpu_budget.h"
 #include "support/file_system.h"
 #include "support/text_sink.h"
 
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
     settings.err = &err;
     settings.keep_records = true;
     settings.progress = terminal ? &*terminal : nullptr;
-    settings.threads = protodiag::walk_threads();
+    settings.threads = protodiag::walk_threads(protodiag::usable_cpus(
+        protodiag::affinity_cpus(), protodiag::cgroup_cpu_limit(protodiag::real_file_system())));
     status = protodiag::run(args, protodiag::real_file_system(), out, settings);
   } catch (const std::bad_alloc&) {
     out.print(protodiag::user_message(

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "layout/dispose.h"
@@ -65,9 +64,9 @@ constexpr MessageForm kMessageForms[] = {
 
 }  // namespace
 
-unsigned walk_threads() {
+unsigned walk_threads(unsigned cpus) {
   constexpr unsigned kMaxWalkThreads = 8;
-  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWalkThreads);
+  return std::clamp(cpus, 1u, kMaxWalkThreads);
 }
 
 std::string user_message(const Status& status) {
