@@ -1,5 +1,9 @@
 // protodiag: draws the class diagram of a tree of prototype sources as SVG.
+#include <sys/resource.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdlib>
 #include <new>
@@ -13,7 +17,28 @@
 #include "support/file_system.h"
 #include "support/text_sink.h"
 
+namespace {
+
+// Under an address-space limit (ulimit -v), the threads allocate from one
+// arena. The C library would give each thread that allocates an arena of
+// its own, which reserves 64 MiB of address space and keeps it to the end:
+// under the limit the walk's threads would then fail, or leave the later
+// stages short, where one thread succeeds. Without a limit the reservation
+// costs nothing and the arenas spare the threads waiting for each other's
+// allocations (one shared arena makes the walk a third slower).
+void share_one_arena_under_an_address_limit() {
+#if defined(__GLIBC__) && defined(M_ARENA_MAX)
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    ::mallopt(M_ARENA_MAX, 1);
+  }
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  share_one_arena_under_an_address_limit();
   protodiag::FdSink out(1);
   protodiag::FdSink err(2);
   // A progress line only on a terminal; elsewhere nothing goes to standard error.

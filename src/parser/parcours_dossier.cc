@@ -13,16 +13,18 @@ namespace protodiag {
 namespace {
 
 // Reads and parses one source file into *fichier, which takes its path;
-// false, with nothing taken, when the file cannot be opened.
+// false, with nothing taken, when the file cannot be opened. Nothing is
+// taken either when it throws.
 bool read_fichier(WalkStep& step, PARSING& parsing, const WalkContext& context, FICHIER* fichier) {
   std::string text;
   if (!context.fs.read_file(step.path, &text).is_ok()) return false;
-  *fichier = parse_source_text(parsing, std::move(text));
-  fichier->source_path = std::move(step.path);
+  FICHIER parsed = parse_source_text(parsing, std::move(text));
   if (context.box_texts_only) {
-    build_box_text(*fichier);
-    release_slot_items(*fichier);
+    build_box_text(parsed);
+    release_slot_items(parsed);
   }
+  parsed.source_path = std::move(step.path);
+  *fichier = std::move(parsed);
   return true;
 }
 
@@ -66,7 +68,22 @@ Status parcours_dossier(const ENTRY& root, const SlotOptions& slots, WalkContext
     ++taken;
     return true;
   };
-  work_in_order(steps.size(), threads, work, take);
+  // A file whose work failed on the threads (for want of memory, most
+  // likely) is read again, with the rest, on this thread alone: the records
+  // parsed ahead of it and the other threads' texts are freed first.
+  auto fall_back = [&](size_t from) {
+    for (size_t i = from; i < steps.size(); ++i) {
+      if (!opened[i]) continue;
+      FICHIER& fichier = (*fichiers)[record[i]];
+      steps[i].path = std::move(fichier.source_path);
+      fichier = FICHIER();
+      opened[i] = 0;
+    }
+    for (size_t worker = 1; worker < parsings.size(); ++worker) {
+      parsings[worker] = PARSING{{}, slots.option, slots.ou};
+    }
+  };
+  work_in_order(steps.size(), threads, work, take, fall_back);
   fichiers->resize(taken);  // a file that cannot be opened ends the walk there
   return status;
 }

@@ -15,14 +15,14 @@ TEST(CpuQuota, TextsGiveWholeCpusRoundedUp) {
     unsigned cpus;
   };
   const Case cases[] = {
-      {"max 100000\n", 0},        // no limit
-      {"max\n", 0},               // no period given
-      {"100000 100000\n", 1},     // one CPU
-      {"200000 100000\n", 2},     // two
-      {"150000 100000\n", 2},     // one and a half: rounded up
-      {"50000 100000\n", 1},      // half a CPU is one thread
-      {"1000 100000\n", 1},       // the smallest quota
-      {"800000 100000", 8},       // no line feed
+      {"max 100000\n", 0},          // no limit
+      {"max\n", 0},                 // no period given
+      {"100000 100000\n", 1},       // one CPU
+      {"200000 100000\n", 2},       // two
+      {"150000 100000\n", 2},       // one and a half: rounded up
+      {"50000 100000\n", 1},        // half a CPU is one thread
+      {"1000 100000\n", 1},         // the smallest quota
+      {"800000 100000", 8},         // no line feed
       {"  300000   100000 \n", 3},  // extra blanks
       {"", 0},
       {"\n", 0},
@@ -47,11 +47,9 @@ TEST(CpuQuota, VersionOnePairsGiveWholeCpusRoundedUp) {
   };
   const Case cases[] = {
       {"-1\n", "100000\n", 0},  // no limit
-      {"100000\n", "100000\n", 1},
-      {"250000\n", "100000\n", 3},
-      {"400000\n", "200000\n", 2},
-      {"", "100000\n", 0},    // unreadable quota
-      {"100000\n", "", 0},    // unreadable period
+      {"100000\n", "100000\n", 1}, {"250000\n", "100000\n", 3},
+      {"400000\n", "200000\n", 2}, {"", "100000\n", 0},  // unreadable quota
+      {"100000\n", "", 0},                               // unreadable period
       {"abc\n", "100000\n", 0},
   };
   for (const Case& c : cases) {
