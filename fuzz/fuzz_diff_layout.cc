@@ -21,8 +21,8 @@
 #include "model/consolide.h"
 #include "model/consolide_reference.h"
 #include "model_decoder.h"
-#include "svg/collision_reference.h"
 #include "svg/ecrire_svg.h"
+#include "svg/ecrire_svg_reference.h"
 #include "testing/fichier_dump.h"
 #include "testing/memory_file_system.h"
 

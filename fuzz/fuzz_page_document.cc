@@ -20,9 +20,9 @@
 #include "layout/placement.h"
 #include "model/consolide.h"
 #include "model_decoder.h"
+#include "output/xml_text.h"
 #include "page/ecrire_page.h"
 #include "svg/ecrire_svg.h"
-#include "svg/xml_text.h"
 #include "testing/memory_file_system.h"
 #include "testing/page_check.h"
 

@@ -1,8 +1,8 @@
 #include "page/ecrire_page.h"
 
+#include "output/svg_file.h"
 #include "page/page_assets.h"
 #include "page/page_data.h"
-#include "svg/svg_file.h"
 
 namespace protodiag {
 namespace {

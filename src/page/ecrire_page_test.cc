@@ -6,7 +6,6 @@
 
 #include "page/page_assets.h"
 #include "page/page_data.h"
-#include "svg/ecrire_svg.h"
 #include "testing/box_diagram.h"
 #include "testing/memory_file_system.h"
 #include "testing/sha256.h"
@@ -108,29 +107,6 @@ TEST(EcrirePage, WritesTheMarkupAroundTheDataBlock) {
   write_page_data(again.creator, "src", [&block](std::string_view piece) { block.append(piece); });
   EXPECT_EQ(fs.written("dir/out.html"),
             std::string(kPageBeforeData) + block + std::string(kPageAfterData));
-}
-
-TEST(EcrirePage, FailsAsTheSvgWriterDoes) {
-  const char* const paths[] = {"dir/out.html", "out.HTM", "dir/"};
-  for (const char* path : paths) {
-    for (bool at_open : {true, false}) {
-      MemoryFileSystem fs;
-      if (at_open) {
-        fs.fail_open_for_writing(path);
-      } else {
-        fs.fail_writes(path);
-      }
-      BoxDiagram page(path);
-      page.add(10, 10, 4, 6);
-      BoxDiagram svg(path);
-      svg.add(10, 10, 4, 6);
-      const Status page_status = ecrire_page(page.creator, "src", fs);
-      const Status svg_status = ecrire_svg(svg.creator, fs);
-      EXPECT_FALSE(page_status.is_ok()) << path;
-      EXPECT_EQ(page_status.code(), svg_status.code()) << path;
-      EXPECT_EQ(page_status.subject(), svg_status.subject()) << path;
-    }
-  }
 }
 
 }  // namespace

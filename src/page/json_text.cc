@@ -1,6 +1,6 @@
 #include "page/json_text.h"
 
-#include "svg/xml_text.h"
+#include "output/xml_text.h"
 
 namespace protodiag {
 

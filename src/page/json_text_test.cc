@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "svg/xml_text.h"
+#include "output/xml_text.h"
 
 namespace protodiag {
 namespace {

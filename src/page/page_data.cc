@@ -5,12 +5,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "output/diagram_size.h"
+#include "output/number_text.h"
+#include "output/text_lines.h"
 #include "page/json_text.h"
-#include "svg/arrow.h"
-#include "svg/arrow_routes.h"
-#include "svg/box_svg.h"
-#include "svg/ecrire_svg.h"
-#include "svg/number_text.h"
+#include "routing/arrow.h"
+#include "routing/arrow_routes.h"
 
 namespace protodiag {
 namespace {

@@ -9,28 +9,10 @@
 #include <string_view>
 
 #include "layout/box.h"
+#include "output/text_lines.h"
 #include "support/byte_string.h"
 
 namespace protodiag {
-
-// Removes the spaces (only ' ') at both ends of text, in place.
-void trim_spaces(STRING& text);
-
-// The lines of a compartment's text as the box draws them, one a call to
-// next: each ended by "\n" (not part of the line), the search for the first
-// end starting at the second byte, so a leading "\n" belongs to the first
-// line; bytes after the last "\n" make no line. The text must outlive it.
-class TextLines {
- public:
-  explicit TextLines(std::string_view text) : text_(text) {}
-  // The next line into *line; false when there is none.
-  bool next(std::string_view* line);
-
- private:
-  std::string_view text_;
-  size_t start_ = 0;
-  size_t search_ = 1;  // a "\n" in the first byte does not end the first line
-};
 
 // Removes the spaces at both ends of text (in place), then appends one text
 // element per line ended by "\n": baselines y, y + 12, ... The search for the

@@ -2,24 +2,14 @@
 
 #include <algorithm>
 
-#include "svg/arrow.h"
-#include "svg/arrow_routes.h"
+#include "output/diagram_size.h"
+#include "output/number_text.h"
+#include "output/svg_file.h"
+#include "routing/arrow_routes.h"
+#include "svg/arrow_svg.h"
 #include "svg/box_svg.h"
-#include "svg/number_text.h"
-#include "svg/svg_file.h"
 
 namespace protodiag {
-
-void diagram_size(const ENS_RECTANGLES& rectangles, int64_t* width, int64_t* height) {
-  int64_t right = 0;
-  int64_t bottom = 0;
-  for (const FORME_RECTANGLE* box : rectangles) {
-    right = std::max(right, right_edge(*box));
-    bottom = std::max(bottom, bottom_edge(*box));
-  }
-  *width = right + 20;
-  *height = bottom + 20;
-}
 
 STRING svg_header(const ENS_RECTANGLES& rectangles) {
   int64_t width = 0;

@@ -23,10 +23,6 @@ namespace protodiag {
 Status ecrire_svg(SVG_CREATOR& creator, FileSystem& fs, Progress* progress = nullptr,
                   bool route_ahead = false);
 
-// The document's size: the greatest right and bottom edges of the boxes,
-// each plus a 20 pixel margin.
-void diagram_size(const ENS_RECTANGLES& rectangles, int64_t* width, int64_t* height);
-
 // The document's first bytes, for a diagram of the given boxes: the XML
 // declaration and the svg element, sized to the boxes plus a 20 pixel margin,
 // with the group that holds every box and arrow opened.

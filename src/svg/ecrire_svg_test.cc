@@ -6,9 +6,10 @@
 
 #include <string>
 
-#include "svg/collision_reference.h"
+#include "svg/ecrire_svg_reference.h"
 #include "testing/box_diagram.h"
 #include "testing/memory_file_system.h"
+#include "testing/routing_corpus.h"
 #include "testing/temp_dir.h"
 #include "testing/xml_check.h"
 
@@ -120,6 +121,42 @@ TEST(EcrireSvg, XmllintAcceptsTheDocuments) {
   for (const char* name : {"empty.svg", "awkward.svg"}) {
     const std::string command = "/usr/bin/xmllint --noout '" + temp.path() + "/" + name + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << name;
+  }
+}
+
+// The SVG writer writes the same bytes with the routing ahead.
+TEST(EcrireSvg, SameBytesWithTheRoutingAhead) {
+  for (int count : {40, 3000}) {
+    BoxDiagram asked("d.svg"), ahead("d.svg");
+    generate_layered(count, asked);
+    generate_layered(count, ahead);
+    MemoryFileSystem asked_fs, ahead_fs;
+    ASSERT_TRUE(ecrire_svg(asked.creator, asked_fs).is_ok());
+    ASSERT_TRUE(ecrire_svg(ahead.creator, ahead_fs, nullptr, true).is_ok());
+    EXPECT_EQ(ahead_fs.written("d.svg"), asked_fs.written("d.svg")) << count;
+  }
+}
+
+// The writer against the straightforward document, over diagrams of every
+// shape of the routing corpus: the same bytes and the same final counters.
+TEST(EcrireSvg, WritesTheReferenceDocument) {
+  const Shape shapes[] = {Shape::kScattered, Shape::kOverlapping, Shape::kPageEdge,
+                          Shape::kRows,      Shape::kRepeated,    Shape::kStrip};
+  for (const Shape shape : shapes) {
+    for (uint64_t seed = 1; seed <= 3; ++seed) {
+      const int count = 8 + static_cast<int>(seed * 37 % 50);
+      BoxDiagram fast("d.svg"), slow;
+      generate(shape, seed, count, fast);
+      generate(shape, seed, count, slow);
+      MemoryFileSystem fs;
+      ASSERT_TRUE(ecrire_svg(fast.creator, fs).is_ok());
+      ASSERT_EQ(fs.written("d.svg"), document_reference(slow.creator, nullptr))
+          << "shape " << static_cast<int>(shape) << " seed " << seed;
+      for (size_t i = 0; i < fast.creator.boxes.size(); ++i) {
+        ASSERT_EQ(fast.creator.boxes[i].marge_x, slow.creator.boxes[i].marge_x) << i;
+        ASSERT_EQ(fast.creator.boxes[i].marge_y, slow.creator.boxes[i].marge_y) << i;
+      }
+    }
   }
 }
 

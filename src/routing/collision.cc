@@ -1,0 +1,285 @@
+#include "routing/collision.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace protodiag {
+namespace {
+
+SegmentLine segment_line(Point from, Point to) {
+  if (from.x == to.x) return {0.0, static_cast<double>(from.x)};
+  const double slope = static_cast<double>(from.y - to.y) / static_cast<double>(from.x - to.x);
+  return {slope, static_cast<double>(from.y) - slope * static_cast<double>(from.x)};
+}
+
+// Truncation toward zero; values beyond int64_t saturate, which keeps every
+// comparison with a box edge as it would be with unbounded integers.
+int64_t truncate_toward_zero(double value) {
+  constexpr double kLimit = 9.2e18;
+  if (value >= kLimit) return INT64_MAX;
+  if (value <= -kLimit) return INT64_MIN;
+  return static_cast<int64_t>(value);
+}
+
+// Distance from the segment's start to the box's centre as the routing
+// measures it. Coordinate differences are capped at 2^31 pixels, far beyond
+// any drawable diagram, so that the square sum fits in 64 bits.
+uint64_t distance_to(Point start, const ScanHit& box) {
+  constexpr uint64_t kCap = uint64_t{1} << 31;
+  auto magnitude = [&](int64_t from, int64_t to) {
+    const uint64_t d = from >= to ? static_cast<uint64_t>(from) - static_cast<uint64_t>(to)
+                                  : static_cast<uint64_t>(to) - static_cast<uint64_t>(from);
+    return d < kCap ? d : kCap;
+  };
+  const uint64_t dx = magnitude(start.x, box.center_x);
+  const uint64_t dy = magnitude(start.y, box.center_y);
+  return rough_sqrt(dx * dx + dy * dy);
+}
+
+// A lower bound on distance_to(start, box) for a box whose centre is at least
+// `offset` pixels from the start horizontally or vertically (offset >= 0):
+// rough_sqrt is monotone, and rough_sqrt(d * d) = d, as
+// d (d + 1) / 2 >= d^2 / 2 > (d - 1) d / 2.
+uint64_t unseen_distance(int64_t offset) {
+  constexpr uint64_t kCap = uint64_t{1} << 31;
+  return std::min(static_cast<uint64_t>(offset), kCap);
+}
+
+// Where the segment's line meets a box: the column at the height of the
+// box's bottom edge, and whether the line crosses the bottom edge or, failing
+// that, the right edge (positive slope) or the left edge (negative slope).
+struct Meeting {
+  bool crosses_bottom;
+  bool crosses_side;
+  int64_t bottom_column;
+};
+
+// Edges: ObstacleBounds or ScanHit.
+template <typename Edges>
+Meeting meeting_of(const Edges& edges, const SegmentLine& line) {
+  Meeting m{false, false, 0};
+  const double at_bottom = line.slope != 0
+                               ? (static_cast<double>(edges.bottom) - line.intercept) / line.slope
+                               : line.intercept;
+  m.bottom_column = truncate_toward_zero(at_bottom);
+  m.crosses_bottom = edges.left <= m.bottom_column && m.bottom_column <= edges.right;
+  if (m.crosses_bottom || line.slope == 0) return m;
+  const int64_t side = line.slope > 0 ? edges.right : edges.left;
+  const int64_t row = truncate_toward_zero(line.slope * static_cast<double>(side) + line.intercept);
+  m.crosses_side = edges.top <= row && row <= edges.bottom;
+  return m;
+}
+
+template <typename Edges>
+bool over_page_edge(const Edges& edges) {
+  return edges.left <= 0 && edges.right >= 0;
+}
+
+// Whether any rule below gives the box a detour point. A box for which none
+// does changes neither the route nor a counter.
+template <typename Edges>
+bool turns_aside(const Edges& edges, const Meeting& meeting) {
+  return over_page_edge(edges) || meeting.crosses_bottom || meeting.crosses_side;
+}
+
+// The point by which a segment from a start at height from_y goes around
+// `box`, or x = 0 when the box does not turn it aside. Steps the counter of
+// the side it takes, also when a later rule replaces the point.
+Point detour_point(FORME_RECTANGLE& box, const ObstacleBounds& edges, const SegmentLine& line,
+                   const Meeting& meeting, int64_t from_y) {
+  Point v;
+  // A box over the page's left edge: provisional point beside it.
+  if (over_page_edge(edges)) {
+    if (edges.middle <= 0) {
+      v = {edges.right + step_margin(box.marge_y), edges.bottom};
+    } else {
+      v = {edges.left - step_margin(box.marge_x), edges.bottom};
+    }
+  }
+  if (meeting.crosses_bottom) {
+    // Pass on the side of the middle where the line crosses.
+    if (meeting.bottom_column < edges.middle) {
+      v = {edges.left - step_margin(box.marge_x), edges.bottom};
+    } else {
+      v = {edges.right + step_margin(box.marge_y), edges.bottom};
+    }
+  } else if (meeting.crosses_side && line.slope > 0) {
+    if (line.slope > 1 || from_y < edges.bottom) {
+      const int64_t m = step_margin(box.marge_y);
+      v = {edges.right + m, edges.top - m};
+    } else {
+      v = {edges.left - step_margin(box.marge_x), edges.bottom};
+    }
+  } else if (meeting.crosses_side) {
+    if (line.slope >= -1 && from_y >= edges.bottom) {
+      v = {edges.right + step_margin(box.marge_y), edges.bottom};
+    } else {
+      const int64_t m = step_margin(box.marge_x);
+      v = {edges.left - m, edges.top - m};
+    }
+  }
+  return v;
+}
+
+uint64_t triangle(uint64_t i) { return i * (i + 1) / 2; }
+
+}  // namespace
+
+uint64_t rough_sqrt(uint64_t n) {
+  const uint64_t half = n / 2 + (n & 1);  // (n + 1) div 2 without overflow
+  uint64_t i = static_cast<uint64_t>(std::sqrt(2.0 * static_cast<double>(half)));
+  while (i > 0 && triangle(i - 1) >= half) --i;
+  while (triangle(i) < half) ++i;
+  return i;
+}
+
+void Router::collision(size_t excluded, Point start, Point end, Route* route) {
+  // Pending calls on an explicit stack, second half of a detour pushed first:
+  // calls begin, and counters step, in the order of the recursive form, and
+  // each call's start point is appended when it begins.
+  pending_.clear();
+  pending_.push_back({start, end, 1});
+  int calls = 0;
+  while (!pending_.empty()) {
+    const PendingCall call = pending_.back();
+    pending_.pop_back();
+    ++calls;
+    route->push_back(call.start);
+    if (call.depth > kMaxCollisionDepth || calls > kMaxCollisionCalls) continue;
+    Point v;
+    if (!first_detour(excluded, call.start, call.end, &v)) continue;
+    pending_.push_back({v, call.end, call.depth + 1});
+    pending_.push_back({call.start, v, call.depth + 1});
+  }
+}
+
+// The candidates are taken from the index nearest cells first, and only as
+// far out as the nearest box that turns the segment aside: once the index's
+// reach guarantees that every box not found yet is farther than that box,
+// the order of the boxes at its distance is known (the sort's order of one
+// distance depends only on the boxes at that distance or nearer, in list
+// order). The scan first skips the cells where the segment's line meets no
+// box; that finds every box that turns it, and when only one does at the
+// nearest distance, the order of that distance's boxes does not matter.
+// Only when several do is every candidate as near looked at.
+bool Router::first_detour(size_t excluded, Point start, Point end, Point* detour) {
+  line_ = segment_line(start, end);
+  known_.clear();
+  known_hits_.clear();
+  turning_.clear();
+  index_.start_scan(start.x, start.y, end.x, end.y, excluded, line_, &found_);
+  take_found(start);
+  bool every_candidate = false;  // whether the scan appends the others too
+  uint64_t untried = 0;          // the boxes nearer than this have been tried
+  for (;;) {
+    size_t ties = 0;
+    size_t one = 0;
+    const uint64_t nearest = nearest_turning(untried, &ties, &one);
+    const int64_t reach = index_.scan_reach();
+    if (reach == ObstacleIndex::kScanComplete && nearest == kFar) return false;
+    if (reach != ObstacleIndex::kScanComplete && unseen_distance(reach) <= nearest) {
+      // A box not found yet may be as near: scan as far as that box, or,
+      // while none is known, to the next cells that may hold one.
+      if (nearest != kFar) {
+        index_.scan_to(std::max(reach + 1, static_cast<int64_t>(nearest) + 1), &found_);
+      } else {
+        index_.scan_past_empty_cells(&found_);
+      }
+      take_found(start);
+      continue;
+    }
+    if (ties > 1 && !every_candidate) {
+      every_candidate = true;
+      index_.scan_all(&found_);
+      take_found(start);
+      continue;
+    }
+    // With one box turning it at this distance, the order is that box.
+    if (ties == 1 ? tries_box(known_hits_[one], start, detour)
+                  : detour_at(nearest, start, detour)) {
+      return true;
+    }
+    untried = nearest + 1;
+  }
+}
+
+namespace {
+
+// The heap order of the turning boxes: the nearest on top.
+struct Farther {
+  template <typename T>
+  bool operator()(const T& x, const T& y) const {
+    return x.distance > y.distance;
+  }
+};
+
+}  // namespace
+
+void Router::take_found(Point start) {
+  for (const ScanHit& hit : found_) {
+    const uint64_t distance = distance_to(start, hit);
+    const bool turns = turns_aside(hit, meeting_of(hit, line_));
+    if (turns) {
+      turning_.push_back({distance, static_cast<uint32_t>(known_.size())});
+      std::push_heap(turning_.begin(), turning_.end(), Farther());
+    }
+    known_.push_back({distance, hit.position});
+    known_hits_.push_back(hit);
+  }
+  found_.clear();
+}
+
+uint64_t Router::nearest_turning(uint64_t from, size_t* count, size_t* one) {
+  auto pop = [&] {
+    std::pop_heap(turning_.begin(), turning_.end(), Farther());
+    turning_.pop_back();
+  };
+  while (!turning_.empty() && turning_.front().distance < from) pop();
+  *count = 0;
+  if (turning_.empty()) return kFar;
+  const uint64_t nearest = turning_.front().distance;
+  tied_.clear();
+  while (!turning_.empty() && turning_.front().distance == nearest) {
+    tied_.push_back(turning_.front());
+    pop();
+  }
+  *count = tied_.size();
+  *one = tied_.back().known;
+  for (const Turning& t : tied_) {
+    turning_.push_back(t);
+    std::push_heap(turning_.begin(), turning_.end(), Farther());
+  }
+  return nearest;
+}
+
+bool Router::tries_box(const ScanHit& hit, Point start, Point* detour) {
+  const Meeting meeting = meeting_of(hit, line_);
+  if (!turns_aside(hit, meeting)) return false;
+  // The middle from the edges: right - left is the box's width in pixels.
+  const ObstacleBounds edges{
+      hit.left,     hit.top,     hit.right, hit.bottom, hit.left + (hit.right - hit.left) / 2,
+      hit.center_x, hit.center_y};
+  const Point v = detour_point(index_.box(hit.position), edges, line_, meeting, start.y);
+  if (v.x == 0) return false;
+  *detour = v;
+  return true;
+}
+
+bool Router::detour_at(uint64_t distance, Point start, Point* detour) {
+  near_known_.clear();
+  for (size_t k = 0; k < known_.size(); ++k) {
+    if (known_[k].distance <= distance) near_known_.push_back(static_cast<uint32_t>(k));
+  }
+  std::sort(near_known_.begin(), near_known_.end(),
+            [&](uint32_t x, uint32_t y) { return known_[x].position < known_[y].position; });
+  near_.clear();
+  for (uint32_t k : near_known_) near_.push_back(known_[k]);
+  selection_order_of(near_, distance, &order_);
+  for (uint32_t index : order_) {
+    if (tries_box(known_hits_[near_known_[index]], start, detour)) return true;
+  }
+  return false;
+}
+
+}  // namespace protodiag
