@@ -26,19 +26,22 @@ namespace {
 // stages short, where one thread succeeds. Without a limit the reservation
 // costs nothing and the arenas spare the threads waiting for each other's
 // allocations (one shared arena makes the walk a third slower).
-void share_one_arena_under_an_address_limit() {
+void share_one_arena() {
 #if defined(__GLIBC__) && defined(M_ARENA_MAX)
-  struct rlimit limit;
-  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-    ::mallopt(M_ARENA_MAX, 1);
-  }
+  ::mallopt(M_ARENA_MAX, 1);
 #endif
+}
+
+bool address_space_limited() {
+  struct rlimit limit;
+  return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  share_one_arena_under_an_address_limit();
+  const bool limited = address_space_limited();
+  if (limited) share_one_arena();
   protodiag::FdSink out(1);
   protodiag::FdSink err(2);
   // A progress line only on a terminal; elsewhere nothing goes to standard error.
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
     settings.err = &err;
     settings.keep_records = true;
     settings.progress = terminal ? &*terminal : nullptr;
+    settings.address_space_limited = limited;
     settings.threads = protodiag::walk_threads(protodiag::usable_cpus(
         protodiag::affinity_cpus(), protodiag::cgroup_cpu_limit(protodiag::real_file_system())));
     status = protodiag::run(args, protodiag::real_file_system(), out, settings);
