@@ -8,7 +8,6 @@
 #include "model/consolide.h"
 #include "page/ecrire_page.h"
 #include "parser/parcours_dossier.h"
-#include "routing/arrow_routes.h"
 #include "support/entry.h"
 #include "support/normalize_path.h"
 #include "svg/ecrire_svg.h"
@@ -125,13 +124,13 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
   dispose_rectangles(creator, layout, nullptr, settings.progress);
 
   // The arrows are routed on a thread of their own when the walk may have
-  // more than one. The page writes all its text before its arrows: its
-  // thread routes far ahead, unless the address space is short.
-  const bool route_ahead = settings.threads > 1;
-  const size_t page_lead = settings.address_space_limited ? kShortLead : kLongLead;
-  status = is_page_path(creator.chemin) ? ecrire_page(creator, directory_argument, fs,
-                                                      settings.progress, route_ahead, page_lead)
-                                        : ecrire_svg(creator, fs, settings.progress, route_ahead);
+  // more than one, and the address space is not limited: there the
+  // thread's stack and the arrows it holds ahead could take the room the
+  // writer needs, which a failure of the writer's could not give back.
+  const bool route_ahead = settings.threads > 1 && !settings.address_space_limited;
+  status = is_page_path(creator.chemin)
+               ? ecrire_page(creator, directory_argument, fs, settings.progress, route_ahead)
+               : ecrire_svg(creator, fs, settings.progress, route_ahead);
   if (!status.is_ok()) return fail(out, status);
   return exit_success_code;
 }

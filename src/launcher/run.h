@@ -39,9 +39,9 @@ struct RunSettings {
   // Threads that read and parse the source files; fs must allow several
   // reads at once when there are more than one.
   unsigned threads = 1;
-  // The process runs under an address-space limit (ulimit -v). A routing
-  // thread then holds no more than a few batches of arrows ahead of the
-  // writer, so that threads take no room a one-thread run would need.
+  // The process runs under an address-space limit (ulimit -v): the arrows
+  // are then routed on the writer's thread, so that no thread takes room a
+  // one-thread run would need.
   bool address_space_limited = false;
 };
 

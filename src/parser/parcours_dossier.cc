@@ -59,10 +59,17 @@ Status parcours_dossier(const ENTRY& root, const SlotOptions& slots, WalkContext
       return true;
     }
     const std::string& path = opened[i] ? (*fichiers)[record[i]].source_path : steps[i].path;
-    context.out.print(path);
-    context.out.print("\n");
+    // All that can fail for want of memory comes before the one print, so
+    // that a failure prints nothing and the file can be taken again.
+    Status failure = opened[i]
+                         ? Status::ok()
+                         : Status::failure(StatusCode::kSourceNotOpen, name_after_last_slash(path));
+    std::string line;
+    line.reserve(path.size() + 1);
+    line.append(path).push_back('\n');
+    context.out.print(line);
     if (!opened[i]) {
-      status = Status::failure(StatusCode::kSourceNotOpen, name_after_last_slash(path));
+      status = std::move(failure);
       return false;
     }
     ++taken;

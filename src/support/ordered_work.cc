@@ -121,12 +121,21 @@ class Helpers {
   unsigned count_ = 0;
 };
 
+// Where the calling thread goes on alone after the threads: from the
+// item `first`, whose work is done again, or, when `retake`, whose taking
+// failed and whose work is kept.
+struct Resume {
+  size_t first;
+  bool retake = false;
+};
+
 // Takes the items as the threads work on them, until one is not to be
-// taken (false) or all are, or until the work of one failed: *first is
-// then that item, and n otherwise. Every helper has ended on return.
+// taken (false) or all are (resume->first is then n), or until the work or
+// the taking of one failed (resume says which). Every helper has ended on
+// return.
 bool take_from_threads(Runs& runs, size_t n, unsigned threads,
-                       const std::function<bool(size_t item)>& take, size_t* first) {
-  *first = n;
+                       const std::function<bool(size_t item)>& take, Resume* resume) {
+  *resume = {n};
   Helpers helpers(runs);
   helpers.start(static_cast<unsigned>(std::min<size_t>(threads - 1, runs.count() - 1)));
   for (size_t run = 0; run < runs.count(); ++run) {
@@ -135,10 +144,18 @@ bool take_from_threads(Runs& runs, size_t n, unsigned threads,
     const bool failed = runs.failed(run, &failed_item);
     const size_t end = failed ? failed_item : std::min(n, (run + 1) * kItemsPerRun);
     for (size_t i = run * kItemsPerRun; i < end; ++i) {
-      if (!take(i)) return false;
+      bool more = false;
+      try {
+        more = take(i);
+      } catch (...) {
+        // Tried again alone: the memory the threads hold may be what it lacked.
+        *resume = {i, true};
+        return true;
+      }
+      if (!more) return false;
     }
     if (failed) {
-      *first = failed_item;
+      *resume = {failed_item};
       return true;
     }
   }
@@ -151,7 +168,7 @@ void work_in_order(size_t n, unsigned threads,
                    const std::function<void(size_t item, unsigned worker)>& work,
                    const std::function<bool(size_t item)>& take,
                    const std::function<void(size_t first)>& fall_back) {
-  size_t first = 0;  // the calling thread works and takes alone from here
+  Resume resume{0};  // the calling thread works and takes alone from there
   if (threads > 1 && n > kItemsPerRun) {
     std::optional<Runs> runs;
     try {
@@ -160,12 +177,17 @@ void work_in_order(size_t n, unsigned threads,
       // No room to share the items out: one thread does them all.
     }
     if (runs) {
-      if (!take_from_threads(*runs, n, threads, take, &first)) return;
+      if (!take_from_threads(*runs, n, threads, take, &resume)) return;
       runs.reset();
-      if (first < n && fall_back) fall_back(first);
+      const size_t undone = resume.retake ? resume.first + 1 : resume.first;
+      if (resume.first < n && fall_back) fall_back(undone);
+      if (resume.retake) {
+        if (!take(resume.first)) return;
+        ++resume.first;
+      }
     }
   }
-  for (size_t i = first; i < n; ++i) {
+  for (size_t i = resume.first; i < n; ++i) {
     work(i, 0);
     if (!take(i)) return;
   }

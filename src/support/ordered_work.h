@@ -19,16 +19,20 @@ namespace protodiag {
 // has ended. With threads <= 1, or when no thread can be started, the
 // calling thread does all the work, in order.
 //
-// Threads never make the call fail where one thread would not. When work(i)
-// throws (most often for want of memory, which the other threads' work in
-// progress takes), the items before i are taken, the other threads are
-// stopped and ended, fall_back(i), when given, undoes the work done for i
-// and the items after it and frees what the workers other than 0 hold, and
-// the calling thread goes on alone from item i, as with one thread: what
-// work(i) throws then is thrown in place of take(i).
+// Threads never make the call fail where one thread would not. When
+// work(i) throws (most often for want of memory, which the other threads'
+// work in progress takes), the items before i are taken, the other threads
+// are stopped and ended, fall_back(i), when given, undoes the work done for
+// i and the items after it and frees what the workers other than 0 hold,
+// and the calling thread goes on alone from item i, as with one thread:
+// what work(i) throws then is thrown in place of take(i). When take(i)
+// throws while other threads may be working, the same is done with
+// fall_back(i + 1), and take(i) is called again, alone: what it throws then
+// is thrown.
 //
-// Precondition: work(i) and work(j) may run at once for i != j, and
-// work(i) may be done again once fall_back has undone it.
+// Preconditions: work(i) and work(j) may run at once for i != j; work(i)
+// may be done again once fall_back has undone it; take(i) has no effect
+// when it throws.
 void work_in_order(size_t n, unsigned threads,
                    const std::function<void(size_t item, unsigned worker)>& work,
                    const std::function<bool(size_t item)>& take,
