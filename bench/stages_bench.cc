@@ -241,8 +241,9 @@ void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writ
     }
     CountingFileSystem fs;
     state.ResumeTiming();
-    Status status = writer == Writer::kSvg ? ecrire_svg(laid_out, fs, nullptr, ahead)
-                                           : ecrire_page(laid_out, p->tree.label, fs);
+    Status status = writer == Writer::kSvg
+                        ? ecrire_svg(laid_out, fs, nullptr, ahead)
+                        : ecrire_page(laid_out, p->tree.label, fs, nullptr, ahead);
     if (!status.is_ok()) state.SkipWithError("the writer failed");
     state.PauseTiming();
     written = fs.written();
@@ -288,6 +289,10 @@ bool register_tree(const std::string& dir, std::vector<std::unique_ptr<Prepared>
     benchmark::RegisterBenchmark(("page" + suffix).c_str(), bm_write, p.get(), mode, Writer::kPage,
                                  false)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("page-ahead" + suffix).c_str(), bm_write, p.get(), mode,
+                                 Writer::kPage, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   keep->push_back(std::move(p));
   return true;
