@@ -44,9 +44,26 @@ bool AllocationFailure::fired() const { return has_fired; }
 
 }  // namespace protodiag
 
-// The replacements: every form of new ends in allocate, every delete in free.
+// The replacements: every unaligned form of new ends in allocate, every
+// unaligned delete in free (the aligned forms stay the library's, as a pair).
 void* operator new(std::size_t size) { return protodiag::allocate(size); }
 void* operator new[](std::size_t size) { return protodiag::allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return protodiag::allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return protodiag::allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
