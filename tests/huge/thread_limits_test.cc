@@ -69,11 +69,11 @@ void expect_out_of_memory(const Outcome& o) {
 }
 
 // The end of a run's standard output, for a failure's message.
-std::string tail(const std::string& out) { return out.substr(out.size() > 160 ? out.size() - 160 : 0); }
-
-std::string limit_text(uint64_t limit) {
-  return std::to_string(limit / kKiB) + " KiB";
+std::string tail(const std::string& out) {
+  return out.substr(out.size() > 160 ? out.size() - 160 : 0);
 }
+
+std::string limit_text(uint64_t limit) { return std::to_string(limit / kKiB) + " KiB"; }
 
 TEST(ThreadLimits, UnderAnAddressLimitThreadsEndAsOneThreadDoes) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
