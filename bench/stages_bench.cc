@@ -32,6 +32,7 @@
 #include "page/ecrire_page.h"
 #include "parser/parcours_dossier.h"
 #include "parser/parse_source.h"
+#include "support/cpu_budget.h"
 #include "support/file_system.h"
 #include "support/ordered_work.h"
 #include "support/path_name.h"
@@ -240,8 +241,9 @@ void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writ
     }
     CountingFileSystem fs;
     state.ResumeTiming();
-    Status status = writer == Writer::kSvg ? ecrire_svg(laid_out, fs, nullptr, ahead)
-                                           : ecrire_page(laid_out, p->tree.label, fs);
+    Status status = writer == Writer::kSvg
+                        ? ecrire_svg(laid_out, fs, nullptr, ahead)
+                        : ecrire_page(laid_out, p->tree.label, fs, nullptr, ahead);
     if (!status.is_ok()) state.SkipWithError("the writer failed");
     state.PauseTiming();
     written = fs.written();
@@ -266,8 +268,9 @@ bool register_tree(const std::string& dir, std::vector<std::unique_ptr<Prepared>
   benchmark::RegisterBenchmark(("parse/" + label).c_str(), bm_parse, &p->tree, 1u)
       ->Unit(benchmark::kMillisecond);
   // The tool's threads: wall time, as the calling thread waits for the others.
-  benchmark::RegisterBenchmark(("parse-threads/" + label).c_str(), bm_parse, &p->tree,
-                               walk_threads())
+  benchmark::RegisterBenchmark(
+      ("parse-threads/" + label).c_str(), bm_parse, &p->tree,
+      walk_threads(usable_cpus(affinity_cpus(), cgroup_cpu_limit(real_file_system()))))
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   benchmark::RegisterBenchmark(("consolide/" + label).c_str(), bm_consolide, &p->parsed)
@@ -286,6 +289,10 @@ bool register_tree(const std::string& dir, std::vector<std::unique_ptr<Prepared>
     benchmark::RegisterBenchmark(("page" + suffix).c_str(), bm_write, p.get(), mode, Writer::kPage,
                                  false)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("page-ahead" + suffix).c_str(), bm_write, p.get(), mode,
+                                 Writer::kPage, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   keep->push_back(std::move(p));
   return true;

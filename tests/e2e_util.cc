@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -166,6 +169,76 @@ RunResult run_child(const std::vector<std::string>& args, const std::string& cwd
 }
 
 }  // namespace
+
+namespace {
+
+// The Threads: line of /proc/PID/status; 0 when it cannot be read.
+int thread_count(pid_t pid) {
+  const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("\nThreads:");
+  if (at == std::string::npos) return 0;
+  return std::atoi(status.c_str() + at + 9);
+}
+
+}  // namespace
+
+std::vector<int> own_cpus() {
+  std::vector<int> cpus;
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (::sched_getaffinity(0, sizeof mask, &mask) != 0) return cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &mask)) cpus.push_back(cpu);
+  }
+  return cpus;
+}
+
+RunResult run_protodiag_within(const std::vector<std::string>& args, const RunLimits& limits,
+                               const std::string& cwd, int* max_threads) {
+  std::vector<std::string> argv = {protodiag_binary()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const CapturedOutput captured;
+  std::vector<char*> raw;
+  raw.reserve(argv.size() + 1);
+  for (std::string& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  for (int cpu : limits.cpus) CPU_SET(cpu, &mask);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(captured.out_fd, 1);
+    ::dup2(captured.err_fd, 2);
+    int null_fd = ::open("/dev/null", O_RDONLY);
+    ::dup2(null_fd, 0);
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    if (!limits.cpus.empty() && ::sched_setaffinity(0, sizeof mask, &mask) != 0) ::_exit(125);
+    if (limits.address_space_bytes != 0) {
+      struct rlimit limit;
+      limit.rlim_cur = limits.address_space_bytes;
+      limit.rlim_max = limits.address_space_bytes;
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(124);
+    }
+    ::execvp(raw[0], raw.data());
+    ::_exit(127);
+  }
+  int wstatus = 0;
+  if (max_threads == nullptr) {
+    wstatus = wait_for(pid, 0);
+  } else {
+    *max_threads = 0;
+    for (;;) {
+      *max_threads = std::max(*max_threads, thread_count(pid));
+      const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+      if (done == pid || (done < 0 && errno != EINTR)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  RunResult result;
+  captured.collect(&result.out, &result.err);
+  result.status = exit_status_of(wstatus);
+  return result;
+}
 
 RunResult run_protodiag(const std::vector<std::string>& args, const std::string& cwd,
                         bool unprivileged) {

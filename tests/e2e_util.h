@@ -4,6 +4,7 @@
 #ifndef PROTODIAG_TESTS_E2E_UTIL_H_
 #define PROTODIAG_TESTS_E2E_UTIL_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,23 @@ RunResult run_protodiag(const std::vector<std::string>& args, const std::string&
 // fault to catch is a hang.
 RunResult run_protodiag_with_timeout(const std::vector<std::string>& args, int timeout_seconds,
                                      const std::string& cwd = "", bool unprivileged = false);
+
+// What a run may use, when less than the test itself: an address-space
+// limit (setrlimit RLIMIT_AS, as `ulimit -v` and `prlimit --as` set it) and
+// the CPUs of its affinity mask (as `taskset -c` sets it).
+struct RunLimits {
+  uint64_t address_space_bytes = 0;  // 0: no limit of its own
+  std::vector<int> cpus;             // empty: the test's own mask
+};
+
+// As run_protodiag, within the limits. When max_threads is given, the
+// child's thread count (/proc/PID/status) is read every millisecond while
+// it runs, and the largest seen is stored there.
+RunResult run_protodiag_within(const std::vector<std::string>& args, const RunLimits& limits,
+                               const std::string& cwd = "", int* max_threads = nullptr);
+
+// The CPUs of the test's own affinity mask, in increasing order.
+std::vector<int> own_cpus();
 
 // A run whose standard error may be a terminal.
 struct TerminalOptions {

@@ -1,5 +1,9 @@
 // protodiag: draws the class diagram of a tree of prototype sources as SVG.
+#include <sys/resource.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdlib>
 #include <new>
@@ -9,10 +13,35 @@
 
 #include "launcher/run.h"
 #include "launcher/terminal_progress.h"
+#include "support/cpu_budget.h"
 #include "support/file_system.h"
 #include "support/text_sink.h"
 
+namespace {
+
+// Under an address-space limit (ulimit -v), the threads allocate from one
+// arena. The C library would give each thread that allocates an arena of
+// its own, which reserves 64 MiB of address space and keeps it to the end:
+// under the limit the walk's threads would then fail, or leave the later
+// stages short, where one thread succeeds. Without a limit the reservation
+// costs nothing and the arenas spare the threads waiting for each other's
+// allocations (one shared arena makes the walk a third slower).
+void share_one_arena() {
+#if defined(__GLIBC__) && defined(M_ARENA_MAX)
+  ::mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+bool address_space_limited() {
+  struct rlimit limit;
+  return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const bool limited = address_space_limited();
+  if (limited) share_one_arena();
   protodiag::FdSink out(1);
   protodiag::FdSink err(2);
   // A progress line only on a terminal; elsewhere nothing goes to standard error.
@@ -28,7 +57,9 @@ int main(int argc, char** argv) {
     settings.err = &err;
     settings.keep_records = true;
     settings.progress = terminal ? &*terminal : nullptr;
-    settings.threads = protodiag::walk_threads();
+    settings.address_space_limited = limited;
+    settings.threads = protodiag::walk_threads(protodiag::usable_cpus(
+        protodiag::affinity_cpus(), protodiag::cgroup_cpu_limit(protodiag::real_file_system())));
     status = protodiag::run(args, protodiag::real_file_system(), out, settings);
   } catch (const std::bad_alloc&) {
     out.print(protodiag::user_message(

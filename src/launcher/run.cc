@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "layout/dispose.h"
@@ -65,9 +64,9 @@ constexpr MessageForm kMessageForms[] = {
 
 }  // namespace
 
-unsigned walk_threads() {
+unsigned walk_threads(unsigned cpus) {
   constexpr unsigned kMaxWalkThreads = 8;
-  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWalkThreads);
+  return std::clamp(cpus, 1u, kMaxWalkThreads);
 }
 
 std::string user_message(const Status& status) {
@@ -124,11 +123,14 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
   creator.y_courant = 10;
   dispose_rectangles(creator, layout, nullptr, settings.progress);
 
-  // The SVG's arrows are routed on a thread of their own when the walk may
-  // have more than one.
+  // The arrows are routed on a thread of their own when the walk may have
+  // more than one, and the address space is not limited: there the
+  // thread's stack and the arrows it holds ahead could take the room the
+  // writer needs, which a failure of the writer's could not give back.
+  const bool route_ahead = settings.threads > 1 && !settings.address_space_limited;
   status = is_page_path(creator.chemin)
-               ? ecrire_page(creator, directory_argument, fs, settings.progress)
-               : ecrire_svg(creator, fs, settings.progress, settings.threads > 1);
+               ? ecrire_page(creator, directory_argument, fs, settings.progress, route_ahead)
+               : ecrire_svg(creator, fs, settings.progress, route_ahead);
   if (!status.is_ok()) return fail(out, status);
   return exit_success_code;
 }

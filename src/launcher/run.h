@@ -39,6 +39,10 @@ struct RunSettings {
   // Threads that read and parse the source files; fs must allow several
   // reads at once when there are more than one.
   unsigned threads = 1;
+  // The process runs under an address-space limit (ulimit -v): the arrows
+  // are then routed on the writer's thread, so that no thread takes room a
+  // one-thread run would need.
+  bool address_space_limited = false;
 };
 
 // Runs the tool on args (args[0] is the program name) and returns the exit
@@ -46,10 +50,11 @@ struct RunSettings {
 int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
         const RunSettings& settings = {});
 
-// The threads for reading and parsing the sources on this machine: one a
-// core, up to a few, past which the walk's own listing and the memory's
-// bandwidth leave them waiting.
-unsigned walk_threads();
+// The threads for reading and parsing the sources, given the CPUs the
+// process may use (usable_cpus): one a CPU, up to a few, past which the
+// walk's own listing and the memory's bandwidth leave them waiting. One
+// means the calling thread alone, with the arrows routed on it too.
+unsigned walk_threads(unsigned cpus);
 
 // The user's message for a failure (Latin-1 bytes, ending as printed); empty
 // for a success or a system error, which no caller passes on as they are.

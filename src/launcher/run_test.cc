@@ -26,6 +26,15 @@ Outcome run_with(MemoryFileSystem& fs, std::vector<std::string> args) {
   return {status, out.text()};
 }
 
+TEST(WalkThreads, OneAUsableCpuUpToEight) {
+  struct Case {
+    unsigned cpus;
+    unsigned threads;
+  };
+  const Case cases[] = {{0, 1}, {1, 1}, {2, 2}, {7, 7}, {8, 8}, {9, 8}, {15, 8}, {1024, 8}};
+  for (const Case& c : cases) EXPECT_EQ(walk_threads(c.cpus), c.threads) << c.cpus << " CPUs";
+}
+
 TEST(Messages, FixedTextsHaveTheirLengths) {
   EXPECT_EQ(std::strlen(kUsageText), 199u);
   EXPECT_EQ(std::strlen(kNotice), 74u);

@@ -24,13 +24,15 @@ bool is_page_path(std::string_view chemin) {
   return ends_with_ignoring_case(chemin, ".html") || ends_with_ignoring_case(chemin, ".htm");
 }
 
-Status ecrire_page(SVG_CREATOR& creator, const STRING& title, FileSystem& fs, Progress* progress) {
+Status ecrire_page(SVG_CREATOR& creator, const STRING& title, FileSystem& fs, Progress* progress,
+                   bool route_ahead, size_t lead) {
   SVG_FILE file;
   Status status = open_svg_file(creator.chemin, fs, &file);
   if (!status.is_ok()) return status;
   ecrire(file, kPageBeforeData);
   write_page_data(
-      creator, title, [&file](std::string_view piece) { ecrire(file, piece); }, progress);
+      creator, title, [&file](std::string_view piece) { ecrire(file, piece); }, progress,
+      route_ahead, lead);
   ecrire(file, kPageAfterData);
   return close_svg_file(file);
 }

@@ -4,9 +4,11 @@
 #ifndef PROTODIAG_PAGE_ECRIRE_PAGE_H_
 #define PROTODIAG_PAGE_ECRIRE_PAGE_H_
 
+#include <cstddef>
 #include <string_view>
 
 #include "layout/box.h"
+#include "routing/arrow_routes.h"
 #include "support/byte_string.h"
 #include "support/file_system.h"
 #include "support/progress.h"
@@ -24,9 +26,11 @@ bool is_page_path(std::string_view chemin);
 // (kOutputNotOpen, kOutputNotWritten, with the output's name). title is
 // the directory argument as typed. Steps the boxes' clearance counters as
 // the SVG writer does and reports every routed arrow to progress (when
-// given) as kRouting. Precondition: every box has its fichier set.
+// given) as kRouting; with route_ahead, on a thread of their own, up to
+// `lead` batches ahead (write_page_data). Precondition: every box has its
+// fichier set.
 Status ecrire_page(SVG_CREATOR& creator, const STRING& title, FileSystem& fs,
-                   Progress* progress = nullptr);
+                   Progress* progress = nullptr, bool route_ahead = false, size_t lead = kLongLead);
 
 }  // namespace protodiag
 

@@ -204,10 +204,9 @@ void write_arrow(int64_t parent_index, const FORME_RECTANGLE& parent, const Arro
 }
 
 // The arrows in the SVG's order, routed as there: the counters step alike,
-// so the routes are the same. On this writer's thread: routed on a thread of
-// their own, they took longer here than the text they would overlap.
-void write_arrows(const ENS_RECTANGLES& rectangles, BlockWriter& w, Progress* progress) {
-  ArrowRoutes routes(rectangles, false);
+// so the routes are the same.
+void write_arrows(const ENS_RECTANGLES& rectangles, ArrowRoutes& routes, BlockWriter& w,
+                  Progress* progress) {
   std::unordered_map<const FORME_RECTANGLE*, int64_t> box_index;
   box_index.reserve(rectangles.size());
   for (size_t i = 0; i < rectangles.size(); ++i) {
@@ -254,8 +253,11 @@ void append_millionths(int64_t value, STRING& out) {
 }
 
 void write_page_data(SVG_CREATOR& creator, const STRING& title, const DataSink& sink,
-                     Progress* progress) {
+                     Progress* progress, bool route_ahead, size_t lead) {
   const ENS_RECTANGLES& rectangles = creator.rectangles;
+  // Routed ahead from here, the arrows overlap the writing of all the text
+  // before them.
+  ArrowRoutes routes(rectangles, route_ahead, lead);
   int64_t width = 0;
   int64_t height = 0;
   diagram_size(rectangles, &width, &height);
@@ -278,7 +280,7 @@ void write_page_data(SVG_CREATOR& creator, const STRING& title, const DataSink& 
   w.literal("],");
   write_sources(rectangles, w);
   w.literal(",");
-  write_arrows(rectangles, w, progress);
+  write_arrows(rectangles, routes, w, progress);
   w.literal("}");
 }
 

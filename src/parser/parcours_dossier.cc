@@ -13,16 +13,18 @@ namespace protodiag {
 namespace {
 
 // Reads and parses one source file into *fichier, which takes its path;
-// false, with nothing taken, when the file cannot be opened.
+// false, with nothing taken, when the file cannot be opened. Nothing is
+// taken either when it throws.
 bool read_fichier(WalkStep& step, PARSING& parsing, const WalkContext& context, FICHIER* fichier) {
   std::string text;
   if (!context.fs.read_file(step.path, &text).is_ok()) return false;
-  *fichier = parse_source_text(parsing, std::move(text));
-  fichier->source_path = std::move(step.path);
+  FICHIER parsed = parse_source_text(parsing, std::move(text));
   if (context.box_texts_only) {
-    build_box_text(*fichier);
-    release_slot_items(*fichier);
+    build_box_text(parsed);
+    release_slot_items(parsed);
   }
+  parsed.source_path = std::move(step.path);
+  *fichier = std::move(parsed);
   return true;
 }
 
@@ -57,16 +59,38 @@ Status parcours_dossier(const ENTRY& root, const SlotOptions& slots, WalkContext
       return true;
     }
     const std::string& path = opened[i] ? (*fichiers)[record[i]].source_path : steps[i].path;
-    context.out.print(path);
-    context.out.print("\n");
+    // All that can fail for want of memory comes before the one print, so
+    // that a failure prints nothing and the file can be taken again.
+    Status failure = opened[i]
+                         ? Status::ok()
+                         : Status::failure(StatusCode::kSourceNotOpen, name_after_last_slash(path));
+    std::string line;
+    line.reserve(path.size() + 1);
+    line.append(path).push_back('\n');
+    context.out.print(line);
     if (!opened[i]) {
-      status = Status::failure(StatusCode::kSourceNotOpen, name_after_last_slash(path));
+      status = std::move(failure);
       return false;
     }
     ++taken;
     return true;
   };
-  work_in_order(steps.size(), threads, work, take);
+  // A file whose work failed on the threads (for want of memory, most
+  // likely) is read again, with the rest, on this thread alone: the records
+  // parsed ahead of it and the other threads' texts are freed first.
+  auto fall_back = [&](size_t from) {
+    for (size_t i = from; i < steps.size(); ++i) {
+      if (!opened[i]) continue;
+      FICHIER& fichier = (*fichiers)[record[i]];
+      steps[i].path = std::move(fichier.source_path);
+      fichier = FICHIER();
+      opened[i] = 0;
+    }
+    for (size_t worker = 1; worker < parsings.size(); ++worker) {
+      parsings[worker] = PARSING{{}, slots.option, slots.ou};
+    }
+  };
+  work_in_order(steps.size(), threads, work, take, fall_back);
   fichiers->resize(taken);  // a file that cannot be opened ends the walk there
   return status;
 }

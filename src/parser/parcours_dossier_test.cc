@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <new>
+#include <string>
+
 #include "model/box_text.h"
 #include "testing/memory_file_system.h"
 
@@ -190,6 +194,72 @@ TEST(Walk, SameOnAnyNumberOfThreads) {
         EXPECT_EQ(many.fichiers[i].source_path, one.fichiers[i].source_path);
       }
     }
+  }
+}
+
+// A file system whose read of one path runs out of memory: the first time
+// only, or every time.
+class ShortOfMemory : public MemoryFileSystem {
+ public:
+  ShortOfMemory(std::string path, bool every_time) : path_(std::move(path)), every_(every_time) {}
+  Status read_file(const std::string& path, std::string* contents) override {
+    if (path == path_ && (every_ || !thrown_.exchange(true))) throw std::bad_alloc();
+    return MemoryFileSystem::read_file(path, contents);
+  }
+
+ private:
+  const std::string path_;
+  const bool every_;
+  std::atomic<bool> thrown_{false};
+};
+
+// A file whose reading runs out of memory on the threads is read again on
+// the calling thread alone, with the rest, after the records parsed ahead
+// are dropped: what is printed and kept is what one thread gives. When it
+// runs out there too, the walk ends as on one thread.
+TEST(Walk, OutOfMemoryOnTheThreadsIsTriedAgainAlone) {
+  auto build = [](MemoryFileSystem& fs) {
+    for (int i = 0; i < 3000; ++i) {
+      fs.add_file("root/d" + std::to_string(i % 5) + "/p" + std::to_string(i) + ".li",
+                  "section header\n + name := p" + std::to_string(i) + ";\nsection public\n + a" +
+                      std::to_string(i) + ":integer;\n");
+    }
+  };
+  Walk one;
+  build(one.fs);
+  ASSERT_TRUE(one.run("root", true, 1).is_ok());
+  for (const char* failing : {"root/d0/p0.li", "root/d2/p1237.li", "root/d4/p2999.li"}) {
+    for (unsigned threads : {2, 8}) {
+      SCOPED_TRACE(std::string(failing) + ", threads " + std::to_string(threads));
+      ShortOfMemory fs(failing, false);
+      build(fs);
+      ENTRY root;
+      ASSERT_TRUE(make_entry("root", fs, &root).is_ok());
+      StringSink out;
+      ENS_FICHIERS fichiers;
+      WalkContext context{fs, out, true, threads};
+      ASSERT_TRUE(parcours_dossier(root, SlotOptions{}, context, &fichiers).is_ok());
+      EXPECT_EQ(out.text(), one.out.text());
+      ASSERT_EQ(fichiers.size(), one.fichiers.size());
+      for (size_t i = 0; i < fichiers.size(); ++i) {
+        ASSERT_EQ(fichiers[i].source_path, one.fichiers[i].source_path) << i;
+        EXPECT_EQ(fichiers[i].nom, one.fichiers[i].nom);
+        EXPECT_EQ(fichiers[i].attributs.texte, one.fichiers[i].attributs.texte);
+      }
+    }
+  }
+  for (unsigned threads : {1, 2, 8}) {
+    SCOPED_TRACE("every time, threads " + std::to_string(threads));
+    ShortOfMemory fs("root/d2/p1237.li", true);
+    build(fs);
+    ENTRY root;
+    ASSERT_TRUE(make_entry("root", fs, &root).is_ok());
+    StringSink out;
+    ENS_FICHIERS fichiers;
+    WalkContext context{fs, out, true, threads};
+    EXPECT_THROW((void)parcours_dossier(root, SlotOptions{}, context, &fichiers), std::bad_alloc);
+    const std::string& all = one.out.text();
+    EXPECT_EQ(out.text(), all.substr(0, all.find("root/d2/p1237.li")));
   }
 }
 

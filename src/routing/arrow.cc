@@ -23,7 +23,14 @@ void shape_arrow(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& router
   route.clear();
   router.collision(router.first_position(&parent), start, end, &route);
   // An arrow always reaches its parent from below.
-  if (end.y >= route.back().y) route.push_back({end.x, end.y + 30});
+  if (end.y >= route.back().y) {
+    try {
+      route.push_back({end.x, end.y + 30});
+    } catch (...) {
+      router.undo_last_collision();
+      throw;
+    }
+  }
   head_end(route.back(), parent, &shape->head_x, &shape->head_y);
 }
 

@@ -24,7 +24,8 @@ struct ArrowShape {
 // first, so one shape serves many arrows). The obstacles are every box the
 // router was built on except the first entry that is `parent` (the child
 // stays). Routing steps the clearance counters of the boxes it passes, so
-// arrows must be shaped in document order.
+// arrows must be shaped in document order; when it throws (for want of
+// memory), the counters are as they were, and the arrow can be shaped again.
 void shape_arrow(FORME_RECTANGLE& child, FORME_RECTANGLE& parent, Router& router,
                  ArrowShape* shape);
 

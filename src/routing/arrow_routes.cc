@@ -1,16 +1,15 @@
 #include "routing/arrow_routes.h"
 
-#include <system_error>
+#include <algorithm>
+#include <new>
 #include <utility>
 
 namespace protodiag {
 namespace {
 
-// Arrows a batch holds, and batches in flight besides the writer's: enough
-// that neither thread waits on the other for long, few enough that the
-// routes held stay small.
+// Arrows a batch holds: enough that neither thread waits on the other for
+// long, few enough that the routes held stay small.
 constexpr size_t kArrowsPerBatch = 256;
-constexpr size_t kSpareBatches = 3;
 
 }  // namespace
 
@@ -22,19 +21,22 @@ uint64_t arrow_count(const ENS_RECTANGLES& rectangles) {
 
 // The router is built here in any case: on the writer's thread, its index
 // takes the memory the earlier stages freed.
-ArrowRoutes::ArrowRoutes(const ENS_RECTANGLES& rectangles, bool ahead)
+ArrowRoutes::ArrowRoutes(const ENS_RECTANGLES& rectangles, bool ahead, size_t lead)
     : rectangles_(rectangles), router_(rectangles) {
   if (!ahead) return;
-  empty_.resize(kSpareBatches);
   try {
-    thread_ = std::thread([this] { route_all(); });
-  } catch (const std::system_error&) {
-    // No thread to be had: route on the writer's, as it asks.
+    empty_.reserve(lead + 1);  // the writer's batch comes back too
+    empty_.resize(std::max<size_t>(lead, 1));
+  } catch (const std::bad_alloc&) {
+    empty_ = {};
+    return;  // no room for batches: route on the writer's thread, as it asks
   }
+  // No thread to be had: the same.
+  if (!thread_.start([this] { route_all(); })) empty_ = {};
 }
 
 ArrowRoutes::~ArrowRoutes() {
-  if (!thread_.joinable()) return;
+  if (!thread_.started()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopped_ = true;
@@ -45,25 +47,32 @@ ArrowRoutes::~ArrowRoutes() {
 
 bool ArrowRoutes::route_batch(Router& router, Cursor* cursor, Batch* batch) {
   size_t count = 0;
-  while (count < kArrowsPerBatch && cursor->box < rectangles_.size()) {
-    FORME_RECTANGLE& child = *rectangles_[cursor->box];
-    if (cursor->parent == child.voisins.size()) {
-      ++cursor->box;
-      cursor->parent = 0;
-      continue;
+  try {
+    while (count < kArrowsPerBatch && cursor->box < rectangles_.size()) {
+      FORME_RECTANGLE& child = *rectangles_[cursor->box];
+      if (cursor->parent == child.voisins.size()) {
+        ++cursor->box;
+        cursor->parent = 0;
+        continue;
+      }
+      if (batch->size() == count) batch->emplace_back();
+      shape_arrow(child, *child.voisins[cursor->parent], router, &(*batch)[count]);
+      ++cursor->parent;
+      ++count;
     }
-    if (batch->size() == count) batch->emplace_back();
-    shape_arrow(child, *child.voisins[cursor->parent++], router, &(*batch)[count++]);
+  } catch (...) {
+    batch->resize(count);  // fewer: nothing is allocated
+    throw;
   }
   batch->resize(count);
   return count > 0;
 }
 
 void ArrowRoutes::route_all() {
+  Cursor cursor;
+  Batch batch;
   try {
-    Cursor cursor;
     for (;;) {
-      Batch batch;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [&] { return stopped_ || !empty_.empty(); });
@@ -75,41 +84,54 @@ void ArrowRoutes::route_all() {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!routed) {
+          stopped_at_ = cursor;
           finished_ = true;
         } else {
-          full_.push_back(std::move(batch));
+          full_.push_back(std::move(batch));  // untouched when it throws
         }
       }
       changed_.notify_all();
       if (!routed) return;
     }
   } catch (...) {
+    // Out of memory: the writer takes what is routed and routes the rest.
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      failure_ = std::current_exception();
+      partial_ = std::move(batch);
+      stopped_at_ = cursor;
       finished_ = true;
     }
     changed_.notify_all();
   }
 }
 
-const ArrowShape& ArrowRoutes::next() {
-  if (taken_ < current_.size()) return current_[taken_++];
-  taken_ = 0;
-  if (!thread_.joinable()) {
-    route_batch(router_, &cursor_, &current_);
-    return current_[taken_++];
-  }
+bool ArrowRoutes::take_batch() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     empty_.push_back(std::move(current_));
     changed_.wait(lock, [&] { return finished_ || !full_.empty(); });
-    // Only a failure ends the routing before the writer has every arrow.
-    if (full_.empty()) std::rethrow_exception(failure_);
-    current_ = std::move(full_.front());
-    full_.pop_front();
+    if (!full_.empty()) {
+      current_ = std::move(full_.front());
+      full_.pop_front();
+      lock.unlock();
+      changed_.notify_all();
+      return true;
+    }
   }
-  changed_.notify_all();
+  // Only running out of memory ends the routing before the writer has
+  // every arrow.
+  thread_.join();
+  current_ = std::move(partial_);
+  cursor_ = stopped_at_;
+  empty_ = {};
+  return !current_.empty();
+}
+
+const ArrowShape& ArrowRoutes::next() {
+  if (taken_ < current_.size()) return current_[taken_++];
+  taken_ = 0;
+  if (thread_.started() && take_batch()) return current_[taken_++];
+  route_batch(router_, &cursor_, &current_);
   return current_[taken_++];
 }
 

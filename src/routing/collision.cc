@@ -138,20 +138,35 @@ void Router::collision(size_t excluded, Point start, Point end, Route* route) {
   // Pending calls on an explicit stack, second half of a detour pushed first:
   // calls begin, and counters step, in the order of the recursive form, and
   // each call's start point is appended when it begins.
+  stepped_.clear();
   pending_.clear();
-  pending_.push_back({start, end, 1});
-  int calls = 0;
-  while (!pending_.empty()) {
-    const PendingCall call = pending_.back();
-    pending_.pop_back();
-    ++calls;
-    route->push_back(call.start);
-    if (call.depth > kMaxCollisionDepth || calls > kMaxCollisionCalls) continue;
-    Point v;
-    if (!first_detour(excluded, call.start, call.end, &v)) continue;
-    pending_.push_back({v, call.end, call.depth + 1});
-    pending_.push_back({call.start, v, call.depth + 1});
+  try {
+    pending_.push_back({start, end, 1});
+    int calls = 0;
+    while (!pending_.empty()) {
+      const PendingCall call = pending_.back();
+      pending_.pop_back();
+      ++calls;
+      route->push_back(call.start);
+      if (call.depth > kMaxCollisionDepth || calls > kMaxCollisionCalls) continue;
+      Point v;
+      if (!first_detour(excluded, call.start, call.end, &v)) continue;
+      pending_.push_back({v, call.end, call.depth + 1});
+      pending_.push_back({call.start, v, call.depth + 1});
+    }
+  } catch (...) {
+    undo_last_collision();
+    throw;
   }
+}
+
+void Router::undo_last_collision() {
+  for (size_t i = stepped_.size(); i > 0; --i) {
+    const Stepped& s = stepped_[i - 1];
+    s.box->marge_x = s.marge_x;
+    s.box->marge_y = s.marge_y;
+  }
+  stepped_.clear();
 }
 
 // The candidates are taken from the index nearest cells first, and only as
@@ -260,7 +275,9 @@ bool Router::tries_box(const ScanHit& hit, Point start, Point* detour) {
   const ObstacleBounds edges{
       hit.left,     hit.top,     hit.right, hit.bottom, hit.left + (hit.right - hit.left) / 2,
       hit.center_x, hit.center_y};
-  const Point v = detour_point(index_.box(hit.position), edges, line_, meeting, start.y);
+  FORME_RECTANGLE& box = index_.box(hit.position);
+  stepped_.push_back({&box, box.marge_x, box.marge_y});  // before any counter steps
+  const Point v = detour_point(box, edges, line_, meeting, start.y);
   if (v.x == 0) return false;
   *detour = v;
   return true;

@@ -59,8 +59,14 @@ class Router {
   // listed box but the one at position `excluded`": start, then for the first
   // candidate (nearest first) that gives a detour point v, the route from start
   // to v followed by the route from v to end. The end point itself is never
-  // appended. Steps the counters of the boxes passed.
+  // appended. Steps the counters of the boxes passed. When it throws (for
+  // want of memory), the counters are as they were before the call, so the
+  // route can be asked for again.
   void collision(size_t excluded, Point start, Point end, Route* route);
+
+  // Sets the counters the last call of collision stepped back as they were
+  // before it. Precondition: no box has been routed around since.
+  void undo_last_collision();
 
  private:
   struct PendingCall {
@@ -106,6 +112,14 @@ class Router {
   std::vector<uint32_t> near_known_;  // their indices into known_
   std::vector<uint32_t> order_;
   std::vector<PendingCall> pending_;
+  // The counters of each box the last call stepped, before it did, in the
+  // order stepped.
+  struct Stepped {
+    FORME_RECTANGLE* box;
+    int64_t marge_x;
+    int64_t marge_y;
+  };
+  std::vector<Stepped> stepped_;
 };
 
 }  // namespace protodiag
