@@ -20,7 +20,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import {fileURLToPath, pathToFileURL} from "node:url";
-import {browserEnvironment, launch, newPage} from "../tests/browser/helper.mjs";
+import {browserEnvironment, hierarchy, launch, newPage} from "../tests/browser/helper.mjs";
 
 const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -80,20 +80,9 @@ async function example(browser, o, work) {
 // bounds of that family, from the page's data block.
 function largestFamily(data) {
   const count = data.boxes.length / 6;
-  const parents = Array.from({length: count}, () => []);
-  const children = Array.from({length: count}, () => []);
-  let at = 0;
-  for (let i = 0; i < count; i++) {
-    for (let n = data.boxes[6 * i + 5]; n > 0; n--) {
-      // A record: p, c = 4k + copies, k stored points (two numbers each), the head's end.
-      const p = data.arrows[at];
-      at += 2 + 2 * Math.floor(data.arrows[at + 1] / 4) + 2;
-      if (p !== i) {
-        parents[i].push(p);
-        children[p].push(i);
-      }
-    }
-  }
+  const all = hierarchy(data);
+  const parents = all.parents.map((list, i) => list.filter((p) => p !== i));
+  const children = all.children.map((list, p) => list.filter((c) => c !== p));
   const reach = (start, next) => {
     const seen = new Set([start]);
     const stack = [start];

@@ -17,6 +17,23 @@
 
 namespace protodiag::e2e {
 
+// Whether this build runs under AddressSanitizer, whose shadow memory needs
+// more address space than any limit the memory tests set.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+// What the tool prints when it runs out of memory.
+inline const std::string kOutOfMemory = "M\xe9moire insuffisante!\n";
+
 // Generous: the CTest timeout (600 s) is the real guard; this one only turns
 // a hang into a failed assertion with the output so far.
 inline constexpr int kHugeTimeoutSeconds = 550;

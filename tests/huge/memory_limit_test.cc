@@ -13,20 +13,6 @@
 namespace protodiag::e2e {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-const std::string kOutOfMemory = "M\xe9moire insuffisante!\n";
-
 struct LimitedRun {
   int status;
   std::string out;
