@@ -1,6 +1,7 @@
 #include "layout/placed_index.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace protodiag {
 namespace {
@@ -28,27 +29,11 @@ void sort_ranks(uint32_t* begin, uint32_t* end) {
 
 }  // namespace
 
-PlacedIndex::PlacedIndex(int64_t cell_width, int64_t band_height, size_t expected_boxes)
-    : cell_shift_(ceil_log2(std::max<int64_t>(1, cell_width))),
-      band_shift_(ceil_log2(std::clamp<int64_t>(band_height, 1, kMaxBandHeight))),
-      dense_allowance_(16 * expected_boxes + 4096) {}
-
-const GroupedCell* PlacedIndex::find_far(uint32_t band, int64_t cell) const {
-  auto it = far_.find({band, cell});
-  return it == far_.end() ? nullptr : &it->second;
-}
-
-GroupedCell& PlacedIndex::cell_for_insert(uint32_t band, int64_t cell) {
-  Band& b = bands_[band];
-  if (static_cast<uint64_t>(cell) < b.cells.size()) return b.cells[cell];
-  const size_t grow = static_cast<size_t>(cell) + 1 - b.cells.size();
-  if (!b.has_far && dense_cells_ + grow <= dense_allowance_) {
-    dense_cells_ += grow;
-    b.cells.resize(static_cast<size_t>(cell) + 1);
-    return b.cells[cell];
-  }
-  b.has_far = true;
-  return far_[{band, cell}];
+PlacedIndex::PlacedIndex(int64_t typical_width, int64_t band_height, size_t expected_boxes)
+    : band_shift_(ceil_log2(std::clamp<int64_t>(band_height, 1, kMaxBandHeight))),
+      wide_width_(kWideFactor * std::max<int64_t>(1, typical_width)) {
+  boxes_.reserve(expected_boxes);
+  band_offsets_.reserve(expected_boxes + 1);
 }
 
 uint32_t PlacedIndex::extent_in(const BoxGeometry& box, uint32_t band) const {
@@ -56,121 +41,126 @@ uint32_t PlacedIndex::extent_in(const BoxGeometry& box, uint32_t band) const {
   const int64_t band_bottom = band_top + (int64_t{1} << band_shift_) - 1;
   const auto top = static_cast<uint32_t>(std::max(box.y, band_top) - band_top);
   const auto bottom = static_cast<uint32_t>(std::min(box.bottom, band_bottom) - band_top);
-  return top | (bottom << 16);
+  const bool starts = (box.y >> band_shift_) == bands_[band].number;
+  return top | (bottom << 16) | (starts ? kStartsInBand : 0);
 }
 
-void PlacedIndex::file(uint32_t rank, int64_t first_cell, int64_t last_cell) {
+void PlacedIndex::add_to_band(uint32_t rank, uint32_t slot) {
   const BoxGeometry& box = boxes_[rank];
-  const int64_t own_first = box.x >> cell_shift_;
-  for (uint32_t k = band_offsets_[rank]; k < band_offsets_[rank + 1]; ++k) {
-    const uint32_t band = band_list_[k];
-    const CellEntry entry{rank, extent_in(box, band)};
-    const bool starts = starts_in(box, band);
-    for (int64_t c = first_cell; c <= last_cell; ++c) {
-      pool_.insert(cell_for_insert(band, c), group_of(starts, c == own_first), entry);
-    }
+  Band& band = bands_[band_list_[slot]];
+  const Entry entry{box.x, box.right(), rank, extent_in(box, band_list_[slot]), slot};
+  if (box.width > wide_width_) {
+    place_[slot] = kInWideList | static_cast<uint32_t>(band.wide.size());
+    band.wide.push_back(entry);
+    return;
   }
-}
-
-void PlacedIndex::unfile(uint32_t rank, int64_t first_cell, int64_t last_cell) {
-  for (uint32_t k = band_offsets_[rank]; k < band_offsets_[rank + 1]; ++k) {
-    for (int64_t c = first_cell; c <= last_cell; ++c) pool_.remove(find(band_list_[k], c), rank);
-  }
-}
-
-void PlacedIndex::set_first_cell(uint32_t rank, int64_t cell, bool first) {
-  for (uint32_t k = band_offsets_[rank]; k < band_offsets_[rank + 1]; ++k) {
-    const uint32_t band = band_list_[k];
-    pool_.regroup(find(band, cell), rank, group_of(starts_in(boxes_[rank], band), first));
+  band.widest = std::max(band.widest, box.width);
+  auto at = std::upper_bound(band.row.begin(), band.row.end(), box.x,
+                             [](int64_t x, const Entry& e) { return x < e.x; });
+  at = band.row.insert(at, entry);
+  for (auto e = at; e != band.row.end(); ++e) {
+    place_[e->slot] = static_cast<uint32_t>(e - band.row.begin());
   }
 }
 
 uint32_t PlacedIndex::add(const BoxGeometry& box) {
   const uint32_t rank = static_cast<uint32_t>(boxes_.size());
   boxes_.push_back(box);
-  spans_.push_back(span_of(box));
+  const auto first_slot = static_cast<uint32_t>(band_list_.size());
   for (int64_t b = (box.y >> band_shift_); b <= (box.bottom >> band_shift_); ++b) {
     auto [it, added] = band_slot_.try_emplace(b, static_cast<uint32_t>(bands_.size()));
     if (added) bands_.emplace_back().number = b;
     band_list_.push_back(it->second);
+    place_.push_back(0);
   }
   band_offsets_.push_back(static_cast<uint32_t>(band_list_.size()));
-  first_cell_.push_back(box.x >> cell_shift_);
-  last_cell_.push_back(box.right() >> cell_shift_);
-  file(rank, first_cell_[rank], last_cell_[rank]);
+  for (uint32_t k = first_slot; k < band_list_.size(); ++k) add_to_band(rank, k);
   return rank;
 }
 
 void PlacedIndex::move(uint32_t rank, int64_t x) {
   BoxGeometry& box = boxes_[rank];
   box.x = x;
-  spans_[rank] = span_of(box);
-  const int64_t first = box.x >> cell_shift_;
-  const int64_t last = box.right() >> cell_shift_;
-  const int64_t old_first = first_cell_[rank];
-  const int64_t old_last = last_cell_[rank];
-  if (first == old_first && last == old_last) return;
-  if (first > old_last || last < old_first) {
-    unfile(rank, old_first, old_last);
-    file(rank, first, last);
-  } else {
-    // The spans overlap: only the cells at their ends change, and which of
-    // the cells is the box's first.
-    if (old_first < first) {
-      unfile(rank, old_first, first - 1);
-      set_first_cell(rank, first, true);
+  const int64_t right = box.right();
+  for (uint32_t k = band_offsets_[rank]; k < band_offsets_[rank + 1]; ++k) {
+    Band& band = bands_[band_list_[k]];
+    uint32_t p = place_[k];
+    if ((p & kInWideList) != 0) {
+      Entry& e = band.wide[p & ~kInWideList];
+      e.x = x;
+      e.right = right;
+      continue;
     }
-    if (last < old_last) unfile(rank, last + 1, old_last);
-    if (first < old_first) {
-      set_first_cell(rank, old_first, false);
-      file(rank, first, old_first - 1);
+    // The entry steps past its neighbours until the row is in order again;
+    // a push mostly passes none or one.
+    Entry* row = band.row.data();
+    const auto n = static_cast<uint32_t>(band.row.size());
+    row[p].x = x;
+    row[p].right = right;
+    while (p + 1 < n && row[p + 1].x < x) {
+      std::swap(row[p], row[p + 1]);
+      place_[row[p].slot] = p;
+      ++p;
     }
-    if (old_last < last) file(rank, old_last + 1, last);
+    while (p > 0 && row[p - 1].x > x) {
+      std::swap(row[p], row[p - 1]);
+      place_[row[p].slot] = p;
+      --p;
+    }
+    place_[k] = p;
   }
-  first_cell_[rank] = first;
-  last_cell_[rank] = last;
 }
 
 void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, std::vector<uint32_t>* out) const {
   const BoxGeometry& box_a = boxes_[a];
   const int64_t la = box_a.x - kZoneMargin;
   const int64_t ra = box_a.right() + kZoneMargin;
-  const int64_t first = std::max<int64_t>(0, la >> cell_shift_);
-  const int64_t last = ra >> cell_shift_;
   const uint32_t low = after == kNoBox ? 0 : after + 1;
+  // Every rank read is written at the end of out and kept only when it
+  // passes, so that the loops have no branch whose outcome is hard to
+  // predict; out always has room for one more.
   const size_t start = out->size();
   size_t n = start;
-  const Span* spans = spans_.data();
-  for (uint32_t k = band_offsets_[a]; k < band_offsets_[a + 1]; ++k) {
-    const uint32_t band = band_list_[k];
-    const uint32_t own = extent_in(box_a, band);
+  size_t room = start + kAnswerRoom;
+  out->resize(room);
+  uint32_t* found = out->data();
+  const uint32_t bands_begin = band_offsets_[a];
+  const uint32_t bands_end = band_offsets_[a + 1];
+  for (uint32_t k = bands_begin; k < bands_end; ++k) {
+    const Band& band = bands_[band_list_[k]];
+    const uint32_t own = extent_in(box_a, band_list_[k]);
     const uint32_t a_top = own & kExtentBits;
-    const uint32_t a_bottom = own >> 16;
-    const bool a_starts = k == band_offsets_[a];
-    for (int64_t c = first; c <= last; ++c) {
-      const GroupedCell* cell = find(band, c);
-      if (cell == nullptr) continue;
-      // Past the zone's first cell, only the boxes that start in the cell;
-      // past a's first band, only those that start in the band.
-      const uint32_t from = c == first ? 0 : cell->end[kBandOnly];
-      const uint32_t to =
-          a_starts ? cell->end[c == first ? kNeither : kCellOnly] : cell->end[kBandAndCell];
-      if (from >= to) continue;
-      const CellEntry* e = pool_.entries(*cell) + from;
-      const CellEntry* end = pool_.entries(*cell) + to;
-      // Every rank is written and kept only when it passes, so that the
-      // loop has no branch whose outcome is hard to predict.
-      out->resize(n + (to - from));
-      uint32_t* found = out->data();
-      for (; e != end; ++e) {
-        const uint32_t rank = e->rank;
-        const Span& span = spans[rank];
-        const bool meets = ((e->extent & kExtentBits) <= a_bottom) & ((e->extent >> 16) >= a_top);
-        const bool conflict = (span.low <= ra) & (span.high >= la);
-        found[n] = rank;
-        n += meets & conflict & (rank >= low) & (rank != a);
+    const uint32_t a_bottom = (own >> 16) & kExtentBits;
+    // Past a's first band, only the boxes that start in the band.
+    const uint32_t need = k == bands_begin ? 0 : kStartsInBand;
+    auto test = [&](const Entry& e) {
+      // A box b is in conflict with the zone [la, ra] exactly when its x and
+      // right edge, each moved a pixel inwards unless b is 0 wide, reach it.
+      const int64_t inward = e.right > e.x ? 1 : 0;
+      const bool meets = ((e.extent & kExtentBits) <= a_bottom) &
+                         (((e.extent >> 16) & kExtentBits) >= a_top) & ((e.extent & need) == need);
+      const bool conflict = (e.x + inward <= ra) & (e.right - inward >= la);
+      found[n] = e.rank;
+      n += meets & conflict & (e.rank >= low) & (e.rank != a);
+      if (n == room) {
+        room *= 2;
+        out->resize(room);
+        found = out->data();
       }
+    };
+    for (const Entry& e : band.wide) test(e);
+    const Entry* row = band.row.data();
+    const auto size = static_cast<int64_t>(band.row.size());
+    int64_t right_from = static_cast<int64_t>(place_[k]) + 1;
+    if ((place_[k] & kInWideList) != 0) {
+      right_from = std::lower_bound(band.row.begin(), band.row.end(), box_a.x,
+                                    [](const Entry& e, int64_t x) { return e.x < x; }) -
+                   band.row.begin();
     }
+    for (int64_t i = right_from; i < size && row[i].x <= ra; ++i) test(row[i]);
+    const int64_t reach = la - band.widest;
+    const int64_t left_from = (place_[k] & kInWideList) != 0 ? right_from - 1 : right_from - 2;
+    for (int64_t i = left_from; i >= 0 && row[i].x >= reach; --i) test(row[i]);
   }
   out->resize(n);
   if (n - start > 1) sort_ranks(out->data() + start, out->data() + n);

@@ -9,11 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <vector>
-
-#include "layout/cell_pool.h"
 
 namespace protodiag {
 
@@ -55,27 +52,28 @@ inline Conflict conflict_between(const BoxGeometry& a, const BoxGeometry& b) {
   return Conflict::kNone;
 }
 
-// Boxes are filed in a grid: horizontal bands of a fixed height (a box is in
-// every band its vertical extent touches) cut into cells of a fixed width (a
-// box is in every cell its x interval touches, borders included). A query
-// looks only at the cells that a box's zone touches, in the box's own bands.
+// Boxes are filed by horizontal bands of a fixed height (a box is in every
+// band its vertical extent touches). Each band keeps its boxes in a row sorted
+// by x, so that a query reads a's neighbours on either side in one array,
+// from a's own place, and stops where the row's x passes the zone (on the
+// left, the zone less the widest box of the row). Boxes much wider than the
+// typical one sit in a short list of their own per band, read whole, so that
+// one wide box does not lengthen every query.
 //
-// Two boxes that meet share the bands from the lower of their tops down, and
-// a box in conflict with a zone shares the cells from the later of their
-// starts on. Each pair is counted in the first band and the first cell it
-// shares only, so the answers need no deduplication; and a cell keeps its
-// entries grouped by whether the box starts in the band and in the cell, so
-// a query reads only those it may count: in most cells, the boxes that start
-// in both.
+// Two boxes that meet share the bands from the lower of their tops down; a
+// pair is counted in the first of these only, so the answers need no
+// deduplication, only an order.
 class PlacedIndex {
  public:
-  // cell_width and band_height (pixels, rounded up to powers of two, the
-  // bands to at most kMaxBandHeight) set the grid; any values give the same
-  // answers, sizes near the typical box make them fast.
-  // expected_boxes sizes the memory allowed for cells (see Band).
-  PlacedIndex(int64_t cell_width, int64_t band_height, size_t expected_boxes);
+  // typical_width and band_height (pixels; the bands rounded up to a power
+  // of two, at most kMaxBandHeight) tune the index; any values give the
+  // same answers, the typical box's width and height make it fast. Boxes
+  // wider than kWideFactor times typical_width go to the wide lists.
+  // expected_boxes reserves room.
+  PlacedIndex(int64_t typical_width, int64_t band_height, size_t expected_boxes);
 
   static constexpr int64_t kMaxBandHeight = int64_t{1} << 15;
+  static constexpr int64_t kWideFactor = 4;
 
   // Adds a box at the end of the placement order and returns its rank.
   // Precondition: x >= 0 and y >= 0.
@@ -98,88 +96,45 @@ class PlacedIndex {
   }
 
  private:
-  // The groups of a cell's entries, so that each query's share is one run:
-  // the boxes that start in the band come first, those that start in the
-  // cell in the middle.
-  enum Group { kBandOnly, kBandAndCell, kCellOnly, kNeither };
-  static int group_of(bool starts_in_band, bool starts_in_cell) {
-    if (starts_in_band) return starts_in_cell ? kBandAndCell : kBandOnly;
-    return starts_in_cell ? kCellOnly : kNeither;
-  }
-
-  // An entry's extent: the box's vertical extent cut to the band, from the
-  // band's top, top | bottom << 16 (the band is at most 2^15 pixels high).
-  static constexpr uint32_t kExtentBits = 0xffff;
-
-  // What a query tests of a box's x interval: a box b is in conflict with a
-  // zone [l, r] exactly when low <= r and high >= l, where low is b's x and
-  // high its right edge, each moved one pixel inwards unless b is 0 wide.
-  // Kept by rank rather than in the cells, so that a push that keeps a box
-  // in its cells changes one record.
-  struct Span {
-    int64_t low;
-    int64_t high;
+  // One box in one band. extent is the box's vertical extent cut to the
+  // band, from the band's top, top | bottom << 16 (the band is at most 2^15
+  // pixels high, so the top bit of each half is free); kStartsInBand is set
+  // when the box's own y lies in the band. slot is the box's entry in
+  // band_list_, through which place_ finds the entry again.
+  struct Entry {
+    int64_t x;
+    int64_t right;
+    uint32_t rank;
+    uint32_t extent;
+    uint32_t slot;
   };
-  static Span span_of(const BoxGeometry& box) {
-    const int64_t inward = box.width > 0 ? 1 : 0;
-    return {box.x + inward, box.right() - inward};
-  }
+  static constexpr uint32_t kStartsInBand = 0x8000;
+  static constexpr uint32_t kExtentBits = 0x7fff;
+  // In place_: the entry is in the band's wide list, at the position in the
+  // other bits.
+  static constexpr uint32_t kInWideList = 0x80000000;
 
-  // The cells of one band: a dense array from x = 0, and the shared map
-  // far_ for cells far to the right once the dense arrays have used their
-  // allowance (so that a box pushed very far away costs no memory in
-  // between). A band that has used the map never grows its array again, so
-  // each cell has one home.
   struct Band {
-    int64_t number = 0;  // y >> band_shift_ for the band's pixels
-    std::vector<GroupedCell> cells;
-    bool has_far = false;
+    int64_t number = 0;       // y >> band_shift_ for the band's pixels
+    std::vector<Entry> row;   // by x; equal x in no order
+    int64_t widest = 0;       // the widest box of the row
+    std::vector<Entry> wide;  // in the order they came
   };
 
-  struct FarKey {
-    uint32_t band;
-    int64_t cell;
-    bool operator==(const FarKey& other) const = default;
-  };
-  struct FarKeyHash {
-    size_t operator()(const FarKey& key) const {
-      return std::hash<uint64_t>()(static_cast<uint64_t>(key.cell) * 0x9E3779B97F4A7C15ULL ^
-                                   key.band);
-    }
-  };
+  // Room a query makes at the end of its answer before it reads any entry.
+  static constexpr size_t kAnswerRoom = 16;
 
-  const GroupedCell* find(uint32_t band, int64_t cell) const {
-    const Band& b = bands_[band];
-    if (cell >= 0 && static_cast<uint64_t>(cell) < b.cells.size()) return &b.cells[cell];
-    return b.has_far && cell >= 0 ? find_far(band, cell) : nullptr;
-  }
-  GroupedCell& find(uint32_t band, int64_t cell) {
-    return const_cast<GroupedCell&>(*static_cast<const PlacedIndex*>(this)->find(band, cell));
-  }
-  const GroupedCell* find_far(uint32_t band, int64_t cell) const;
-  GroupedCell& cell_for_insert(uint32_t band, int64_t cell);
-  bool starts_in(const BoxGeometry& box, uint32_t band) const {
-    return (box.y >> band_shift_) == bands_[band].number;
-  }
   uint32_t extent_in(const BoxGeometry& box, uint32_t band) const;
-  void file(uint32_t rank, int64_t first_cell, int64_t last_cell);
-  void unfile(uint32_t rank, int64_t first_cell, int64_t last_cell);
-  void set_first_cell(uint32_t rank, int64_t cell, bool first);
+  void add_to_band(uint32_t rank, uint32_t slot);
 
-  int cell_shift_;          // cells are 2^cell_shift_ pixels wide
-  int band_shift_;          // bands are 2^band_shift_ pixels high
-  size_t dense_allowance_;  // cells all dense arrays may hold together
-  size_t dense_cells_ = 0;
+  int band_shift_;      // bands are 2^band_shift_ pixels high
+  int64_t wide_width_;  // wider boxes go to the wide lists
   std::vector<BoxGeometry> boxes_;
-  std::vector<Span> spans_;          // per rank
-  std::vector<int64_t> first_cell_;  // per rank, the cells it is filed in
-  std::vector<int64_t> last_cell_;
   std::vector<uint32_t> band_offsets_{0};            // per rank, into band_list_
   std::vector<uint32_t> band_list_;                  // band slots, per rank in y order
+  std::vector<uint32_t> place_;                      // beside band_list_, the entry's place
   std::unordered_map<int64_t, uint32_t> band_slot_;  // band number -> slot
   std::vector<Band> bands_;
-  std::unordered_map<FarKey, GroupedCell, FarKeyHash> far_;
-  CellPool pool_;
 };
 
 }  // namespace protodiag
