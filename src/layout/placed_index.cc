@@ -48,15 +48,16 @@ uint32_t PlacedIndex::extent_in(const BoxGeometry& box, uint32_t band) const {
 void PlacedIndex::add_to_band(uint32_t rank, uint32_t slot) {
   const BoxGeometry& box = boxes_[rank];
   Band& band = bands_[band_list_[slot]];
-  const Entry entry{box.x, box.right(), rank, extent_in(box, band_list_[slot]), slot};
+  Entry entry{0, 0, rank, extent_in(box, band_list_[slot]), slot};
+  set_span(entry, box);
   if (box.width > wide_width_) {
     place_[slot] = kInWideList | static_cast<uint32_t>(band.wide.size());
     band.wide.push_back(entry);
     return;
   }
   band.widest = std::max(band.widest, box.width);
-  auto at = std::upper_bound(band.row.begin(), band.row.end(), box.x,
-                             [](int64_t x, const Entry& e) { return x < e.x; });
+  auto at = std::upper_bound(band.row.begin(), band.row.end(), entry.low,
+                             [](int64_t low, const Entry& e) { return low < e.low; });
   at = band.row.insert(at, entry);
   for (auto e = at; e != band.row.end(); ++e) {
     place_[e->slot] = static_cast<uint32_t>(e - band.row.begin());
@@ -81,33 +82,34 @@ uint32_t PlacedIndex::add(const BoxGeometry& box) {
 void PlacedIndex::move(uint32_t rank, int64_t x) {
   BoxGeometry& box = boxes_[rank];
   box.x = x;
-  const int64_t right = box.right();
   for (uint32_t k = band_offsets_[rank]; k < band_offsets_[rank + 1]; ++k) {
     Band& band = bands_[band_list_[k]];
     uint32_t p = place_[k];
     if ((p & kInWideList) != 0) {
-      Entry& e = band.wide[p & ~kInWideList];
-      e.x = x;
-      e.right = right;
+      set_span(band.wide[p & ~kInWideList], box);
       continue;
     }
     // The entry steps past its neighbours until the row is in order again;
-    // a push mostly passes none or one.
+    // a push mostly passes none.
     Entry* row = band.row.data();
     const auto n = static_cast<uint32_t>(band.row.size());
-    row[p].x = x;
-    row[p].right = right;
-    while (p + 1 < n && row[p + 1].x < x) {
-      std::swap(row[p], row[p + 1]);
-      place_[row[p].slot] = p;
-      ++p;
+    set_span(row[p], box);
+    const int64_t low = row[p].low;
+    if (p + 1 < n && row[p + 1].low < low) {
+      do {
+        std::swap(row[p], row[p + 1]);
+        place_[row[p].slot] = p;
+        ++p;
+      } while (p + 1 < n && row[p + 1].low < low);
+      place_[k] = p;
+    } else if (p > 0 && row[p - 1].low > low) {
+      do {
+        std::swap(row[p], row[p - 1]);
+        place_[row[p].slot] = p;
+        --p;
+      } while (p > 0 && row[p - 1].low > low);
+      place_[k] = p;
     }
-    while (p > 0 && row[p - 1].x > x) {
-      std::swap(row[p], row[p - 1]);
-      place_[row[p].slot] = p;
-      --p;
-    }
-    place_[k] = p;
   }
 }
 
@@ -116,54 +118,61 @@ void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, std::vector<uint32
   const int64_t la = box_a.x - kZoneMargin;
   const int64_t ra = box_a.right() + kZoneMargin;
   const uint32_t low = after == kNoBox ? 0 : after + 1;
-  // Every rank read is written at the end of out and kept only when it
-  // passes, so that the loops have no branch whose outcome is hard to
-  // predict; out always has room for one more.
+  // Every rank read is written to `found` and kept only when it passes, so
+  // that the loops have no branch whose outcome is hard to predict; found
+  // always has room for one more, and goes to out when it is full.
+  uint32_t found[kAnswerRoom];
+  size_t n = 0;
   const size_t start = out->size();
-  size_t n = start;
-  size_t room = start + kAnswerRoom;
-  out->resize(room);
-  uint32_t* found = out->data();
+  auto keep = [&](uint32_t rank, bool passes) {
+    found[n] = rank;
+    n += passes & (rank >= low);
+    if (n == kAnswerRoom) {
+      out->insert(out->end(), found, found + n);
+      n = 0;
+    }
+  };
   const uint32_t bands_begin = band_offsets_[a];
   const uint32_t bands_end = band_offsets_[a + 1];
   for (uint32_t k = bands_begin; k < bands_end; ++k) {
     const Band& band = bands_[band_list_[k]];
-    const uint32_t own = extent_in(box_a, band_list_[k]);
-    const uint32_t a_top = own & kExtentBits;
-    const uint32_t a_bottom = (own >> 16) & kExtentBits;
+    const uint32_t p = place_[k];
+    const bool a_wide = (p & kInWideList) != 0;
+    const Entry* row = band.row.data();
+    const Entry& own = a_wide ? band.wide[p & ~kInWideList] : row[p];
+    const uint32_t a_top = own.extent & kExtentBits;
+    const uint32_t a_bottom = (own.extent >> 16) & kExtentBits;
     // Past a's first band, only the boxes that start in the band.
     const uint32_t need = k == bands_begin ? 0 : kStartsInBand;
-    auto test = [&](const Entry& e) {
-      // A box b is in conflict with the zone [la, ra] exactly when its x and
-      // right edge, each moved a pixel inwards unless b is 0 wide, reach it.
-      const int64_t inward = e.right > e.x ? 1 : 0;
-      const bool meets = ((e.extent & kExtentBits) <= a_bottom) &
-                         (((e.extent >> 16) & kExtentBits) >= a_top) & ((e.extent & need) == need);
-      const bool conflict = (e.x + inward <= ra) & (e.right - inward >= la);
-      found[n] = e.rank;
-      n += meets & conflict & (e.rank >= low) & (e.rank != a);
-      if (n == room) {
-        room *= 2;
-        out->resize(room);
-        found = out->data();
-      }
+    auto meets = [&](const Entry& e) {
+      return ((e.extent & kExtentBits) <= a_bottom) & (((e.extent >> 16) & kExtentBits) >= a_top) &
+             ((e.extent & need) == need);
     };
-    for (const Entry& e : band.wide) test(e);
-    const Entry* row = band.row.data();
-    const auto size = static_cast<int64_t>(band.row.size());
-    int64_t right_from = static_cast<int64_t>(place_[k]) + 1;
-    if ((place_[k] & kInWideList) != 0) {
-      right_from = std::lower_bound(band.row.begin(), band.row.end(), box_a.x,
-                                    [](const Entry& e, int64_t x) { return e.x < x; }) -
-                   band.row.begin();
+    for (const Entry& e : band.wide) {
+      keep(e.rank, meets(e) & (e.low <= ra) & (e.high >= la) & (e.rank != a));
     }
-    for (int64_t i = right_from; i < size && row[i].x <= ra; ++i) test(row[i]);
+    // To the right of a's place, every box up to the zone's end is in
+    // conflict side by side (its x is at least a's); to the left, those that
+    // reach the zone's start.
+    const auto size = static_cast<int64_t>(band.row.size());
+    int64_t right_from = static_cast<int64_t>(p) + 1;
+    int64_t left_from = static_cast<int64_t>(p) - 1;
+    if (a_wide) {
+      right_from = std::lower_bound(band.row.begin(), band.row.end(), own.low,
+                                    [](const Entry& e, int64_t v) { return e.low < v; }) -
+                   band.row.begin();
+      left_from = right_from - 1;
+    }
+    for (int64_t i = right_from; i < size && row[i].low <= ra; ++i) {
+      keep(row[i].rank, meets(row[i]));
+    }
     const int64_t reach = la - band.widest;
-    const int64_t left_from = (place_[k] & kInWideList) != 0 ? right_from - 1 : right_from - 2;
-    for (int64_t i = left_from; i >= 0 && row[i].x >= reach; --i) test(row[i]);
+    for (int64_t i = left_from; i >= 0 && row[i].low >= reach; --i) {
+      keep(row[i].rank, meets(row[i]) & (row[i].high >= la));
+    }
   }
-  out->resize(n);
-  if (n - start > 1) sort_ranks(out->data() + start, out->data() + n);
+  out->insert(out->end(), found, found + n);
+  if (out->size() - start > 1) sort_ranks(out->data() + start, out->data() + out->size());
 }
 
 }  // namespace protodiag

@@ -56,7 +56,9 @@ inline Conflict conflict_between(const BoxGeometry& a, const BoxGeometry& b) {
 // band its vertical extent touches). Each band keeps its boxes in a row sorted
 // by x, so that a query reads a's neighbours on either side in one array,
 // from a's own place, and stops where the row's x passes the zone (on the
-// left, the zone less the widest box of the row). Boxes much wider than the
+// left, the zone less the widest box of the row): the boxes it reads to the
+// right are all in conflict side by side, those to the left when they reach
+// the zone. Boxes much wider than the
 // typical one sit in a short list of their own per band, read whole, so that
 // one wide box does not lengthen every query.
 //
@@ -96,14 +98,17 @@ class PlacedIndex {
   }
 
  private:
-  // One box in one band. extent is the box's vertical extent cut to the
-  // band, from the band's top, top | bottom << 16 (the band is at most 2^15
-  // pixels high, so the top bit of each half is free); kStartsInBand is set
-  // when the box's own y lies in the band. slot is the box's entry in
-  // band_list_, through which place_ finds the entry again.
+  // One box in one band. low and high are the box's x and right edge, each
+  // moved a pixel inwards unless the box is 0 wide: a box is in conflict
+  // with a zone [l, r] exactly when low <= r and high >= l. extent is the
+  // box's vertical extent cut to the band, from the band's top, top | bottom
+  // << 16 (the band is at most 2^15 pixels high, so the top bit of each half
+  // is free); kStartsInBand is set when the box's own y lies in the band.
+  // slot is the box's entry in band_list_, through which place_ finds the
+  // entry again.
   struct Entry {
-    int64_t x;
-    int64_t right;
+    int64_t low;
+    int64_t high;
     uint32_t rank;
     uint32_t extent;
     uint32_t slot;
@@ -114,9 +119,15 @@ class PlacedIndex {
   // other bits.
   static constexpr uint32_t kInWideList = 0x80000000;
 
+  static void set_span(Entry& e, const BoxGeometry& box) {
+    const int64_t inward = box.width > 0 ? 1 : 0;
+    e.low = box.x + inward;
+    e.high = box.right() - inward;
+  }
+
   struct Band {
     int64_t number = 0;       // y >> band_shift_ for the band's pixels
-    std::vector<Entry> row;   // by x; equal x in no order
+    std::vector<Entry> row;   // by low; equal lows in no order
     int64_t widest = 0;       // the widest box of the row
     std::vector<Entry> wide;  // in the order they came
   };
