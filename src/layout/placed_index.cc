@@ -32,8 +32,7 @@ void sort_ranks(uint32_t* begin, uint32_t* end) {
 PlacedIndex::PlacedIndex(int64_t typical_width, int64_t band_height, size_t expected_boxes)
     : band_shift_(ceil_log2(std::clamp<int64_t>(band_height, 1, kMaxBandHeight))),
       wide_width_(kWideFactor * std::max<int64_t>(1, typical_width)) {
-  boxes_.reserve(expected_boxes);
-  band_offsets_.reserve(expected_boxes + 1);
+  placed_.reserve(expected_boxes);
 }
 
 uint32_t PlacedIndex::extent_in(const BoxGeometry& box, uint32_t band) const {
@@ -46,12 +45,12 @@ uint32_t PlacedIndex::extent_in(const BoxGeometry& box, uint32_t band) const {
 }
 
 void PlacedIndex::add_to_band(uint32_t rank, uint32_t slot) {
-  const BoxGeometry& box = boxes_[rank];
-  Band& band = bands_[band_list_[slot]];
-  Entry entry{0, 0, rank, extent_in(box, band_list_[slot]), slot};
+  const BoxGeometry& box = placed_[rank].box;
+  Band& band = bands_[slots_[slot].band];
+  Entry entry{0, 0, rank, extent_in(box, slots_[slot].band), slot};
   set_span(entry, box);
   if (box.width > wide_width_) {
-    place_[slot] = kInWideList | static_cast<uint32_t>(band.wide.size());
+    slots_[slot].place = kInWideList | static_cast<uint32_t>(band.wide.size());
     band.wide.push_back(entry);
     return;
   }
@@ -60,31 +59,30 @@ void PlacedIndex::add_to_band(uint32_t rank, uint32_t slot) {
                              [](int64_t low, const Entry& e) { return low < e.low; });
   at = band.row.insert(at, entry);
   for (auto e = at; e != band.row.end(); ++e) {
-    place_[e->slot] = static_cast<uint32_t>(e - band.row.begin());
+    slots_[e->slot].place = static_cast<uint32_t>(e - band.row.begin());
   }
 }
 
 uint32_t PlacedIndex::add(const BoxGeometry& box) {
-  const uint32_t rank = static_cast<uint32_t>(boxes_.size());
-  boxes_.push_back(box);
-  const auto first_slot = static_cast<uint32_t>(band_list_.size());
+  const uint32_t rank = static_cast<uint32_t>(placed_.size());
+  const auto first_slot = static_cast<uint32_t>(slots_.size());
   for (int64_t b = (box.y >> band_shift_); b <= (box.bottom >> band_shift_); ++b) {
     auto [it, added] = band_slot_.try_emplace(b, static_cast<uint32_t>(bands_.size()));
     if (added) bands_.emplace_back().number = b;
-    band_list_.push_back(it->second);
-    place_.push_back(0);
+    slots_.push_back({it->second, 0});
   }
-  band_offsets_.push_back(static_cast<uint32_t>(band_list_.size()));
-  for (uint32_t k = first_slot; k < band_list_.size(); ++k) add_to_band(rank, k);
+  placed_.push_back({box, first_slot, static_cast<uint32_t>(slots_.size())});
+  for (uint32_t k = first_slot; k < slots_.size(); ++k) add_to_band(rank, k);
   return rank;
 }
 
 void PlacedIndex::move(uint32_t rank, int64_t x) {
-  BoxGeometry& box = boxes_[rank];
+  Placed& placed = placed_[rank];
+  BoxGeometry& box = placed.box;
   box.x = x;
-  for (uint32_t k = band_offsets_[rank]; k < band_offsets_[rank + 1]; ++k) {
-    Band& band = bands_[band_list_[k]];
-    uint32_t p = place_[k];
+  for (uint32_t k = placed.slots_begin; k < placed.slots_end; ++k) {
+    Band& band = bands_[slots_[k].band];
+    uint32_t p = slots_[k].place;
     if ((p & kInWideList) != 0) {
       set_span(band.wide[p & ~kInWideList], box);
       continue;
@@ -98,23 +96,24 @@ void PlacedIndex::move(uint32_t rank, int64_t x) {
     if (p + 1 < n && row[p + 1].low < low) {
       do {
         std::swap(row[p], row[p + 1]);
-        place_[row[p].slot] = p;
+        slots_[row[p].slot].place = p;
         ++p;
       } while (p + 1 < n && row[p + 1].low < low);
-      place_[k] = p;
+      slots_[k].place = p;
     } else if (p > 0 && row[p - 1].low > low) {
       do {
         std::swap(row[p], row[p - 1]);
-        place_[row[p].slot] = p;
+        slots_[row[p].slot].place = p;
         --p;
       } while (p > 0 && row[p - 1].low > low);
-      place_[k] = p;
+      slots_[k].place = p;
     }
   }
 }
 
 void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, std::vector<uint32_t>* out) const {
-  const BoxGeometry& box_a = boxes_[a];
+  const Placed& placed_a = placed_[a];
+  const BoxGeometry& box_a = placed_a.box;
   const int64_t la = box_a.x - kZoneMargin;
   const int64_t ra = box_a.right() + kZoneMargin;
   const uint32_t low = after == kNoBox ? 0 : after + 1;
@@ -132,18 +131,16 @@ void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, std::vector<uint32
       n = 0;
     }
   };
-  const uint32_t bands_begin = band_offsets_[a];
-  const uint32_t bands_end = band_offsets_[a + 1];
-  for (uint32_t k = bands_begin; k < bands_end; ++k) {
-    const Band& band = bands_[band_list_[k]];
-    const uint32_t p = place_[k];
+  for (uint32_t k = placed_a.slots_begin; k < placed_a.slots_end; ++k) {
+    const Band& band = bands_[slots_[k].band];
+    const uint32_t p = slots_[k].place;
     const bool a_wide = (p & kInWideList) != 0;
     const Entry* row = band.row.data();
     const Entry& own = a_wide ? band.wide[p & ~kInWideList] : row[p];
     const uint32_t a_top = own.extent & kExtentBits;
     const uint32_t a_bottom = (own.extent >> 16) & kExtentBits;
     // Past a's first band, only the boxes that start in the band.
-    const uint32_t need = k == bands_begin ? 0 : kStartsInBand;
+    const uint32_t need = k == placed_a.slots_begin ? 0 : kStartsInBand;
     auto meets = [&](const Entry& e) {
       return ((e.extent & kExtentBits) <= a_bottom) & (((e.extent >> 16) & kExtentBits) >= a_top) &
              ((e.extent & need) == need);

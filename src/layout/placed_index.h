@@ -83,8 +83,8 @@ class PlacedIndex {
   // Precondition: x >= 0.
   void move(uint32_t rank, int64_t x);
 
-  const BoxGeometry& box(uint32_t rank) const { return boxes_[rank]; }
-  size_t size() const { return boxes_.size(); }
+  const BoxGeometry& box(uint32_t rank) const { return placed_[rank].box; }
+  size_t size() const { return placed_.size(); }
 
   // Appends to out, in increasing order, the rank above `after` (kNoBox for
   // "from the start") of every box other than `a` whose vertical extent
@@ -93,8 +93,7 @@ class PlacedIndex {
 
   // Whether box b meets box a's extent and is in conflict with a's zone.
   bool in_conflict(uint32_t a, uint32_t b) const {
-    return extents_meet(boxes_[a], boxes_[b]) &&
-           conflict_between(boxes_[a], boxes_[b]) != Conflict::kNone;
+    return extents_meet(box(a), box(b)) && conflict_between(box(a), box(b)) != Conflict::kNone;
   }
 
  private:
@@ -104,8 +103,7 @@ class PlacedIndex {
   // box's vertical extent cut to the band, from the band's top, top | bottom
   // << 16 (the band is at most 2^15 pixels high, so the top bit of each half
   // is free); kStartsInBand is set when the box's own y lies in the band.
-  // slot is the box's entry in band_list_, through which place_ finds the
-  // entry again.
+  // slot is the box's entry in slots_, which finds the entry again.
   struct Entry {
     int64_t low;
     int64_t high;
@@ -115,8 +113,8 @@ class PlacedIndex {
   };
   static constexpr uint32_t kStartsInBand = 0x8000;
   static constexpr uint32_t kExtentBits = 0x7fff;
-  // In place_: the entry is in the band's wide list, at the position in the
-  // other bits.
+  // In Slot::place: the entry is in the band's wide list, at the position in
+  // the other bits.
   static constexpr uint32_t kInWideList = 0x80000000;
 
   static void set_span(Entry& e, const BoxGeometry& box) {
@@ -140,10 +138,21 @@ class PlacedIndex {
 
   int band_shift_;      // bands are 2^band_shift_ pixels high
   int64_t wide_width_;  // wider boxes go to the wide lists
-  std::vector<BoxGeometry> boxes_;
-  std::vector<uint32_t> band_offsets_{0};            // per rank, into band_list_
-  std::vector<uint32_t> band_list_;                  // band slots, per rank in y order
-  std::vector<uint32_t> place_;                      // beside band_list_, the entry's place
+  // A placed box and its slots: slots_[slots_begin, slots_end), one per
+  // band it is in, in y order.
+  struct Placed {
+    BoxGeometry box;
+    uint32_t slots_begin;
+    uint32_t slots_end;
+  };
+  // A box in one band: the band's position in bands_, and the entry's place
+  // in the band's row (or wide list).
+  struct Slot {
+    uint32_t band;
+    uint32_t place;
+  };
+  std::vector<Placed> placed_;  // by rank
+  std::vector<Slot> slots_;
   std::unordered_map<int64_t, uint32_t> band_slot_;  // band number -> slot
   std::vector<Band> bands_;
 };
