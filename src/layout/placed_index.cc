@@ -44,6 +44,14 @@ uint32_t PlacedIndex::extent_in(const BoxGeometry& box, uint32_t band) const {
   return top | (bottom << 16) | (starts ? kStartsInBand : 0);
 }
 
+PlacedIndex::Band PlacedIndex::new_band(int64_t number) {
+  Band band;
+  band.number = number;
+  band.row.push_back({INT64_MIN, INT64_MIN, kNoBox, 0, 0});
+  band.row.push_back({INT64_MAX, INT64_MIN, kNoBox, 0, 0});
+  return band;
+}
+
 void PlacedIndex::add_to_band(uint32_t rank, uint32_t slot) {
   const BoxGeometry& box = placed_[rank].box;
   Band& band = bands_[slots_[slot].band];
@@ -55,10 +63,10 @@ void PlacedIndex::add_to_band(uint32_t rank, uint32_t slot) {
     return;
   }
   band.widest = std::max(band.widest, box.width);
-  auto at = std::upper_bound(band.row.begin(), band.row.end(), entry.low,
+  auto at = std::upper_bound(band.row.begin() + 1, band.row.end() - 1, entry.low,
                              [](int64_t low, const Entry& e) { return low < e.low; });
   at = band.row.insert(at, entry);
-  for (auto e = at; e != band.row.end(); ++e) {
+  for (auto e = at; e != band.row.end() - 1; ++e) {
     slots_[e->slot].place = static_cast<uint32_t>(e - band.row.begin());
   }
 }
@@ -68,7 +76,7 @@ uint32_t PlacedIndex::add(const BoxGeometry& box) {
   const auto first_slot = static_cast<uint32_t>(slots_.size());
   for (int64_t b = (box.y >> band_shift_); b <= (box.bottom >> band_shift_); ++b) {
     auto [it, added] = band_slot_.try_emplace(b, static_cast<uint32_t>(bands_.size()));
-    if (added) bands_.emplace_back().number = b;
+    if (added) bands_.push_back(new_band(b));
     slots_.push_back({it->second, 0});
   }
   placed_.push_back({box, first_slot, static_cast<uint32_t>(slots_.size())});
@@ -78,34 +86,36 @@ uint32_t PlacedIndex::add(const BoxGeometry& box) {
 
 void PlacedIndex::move(uint32_t rank, int64_t x) {
   Placed& placed = placed_[rank];
-  BoxGeometry& box = placed.box;
-  box.x = x;
+  placed.box.x = x;
+  Entry moved{};
+  set_span(moved, placed.box);
   for (uint32_t k = placed.slots_begin; k < placed.slots_end; ++k) {
     Band& band = bands_[slots_[k].band];
     uint32_t p = slots_[k].place;
     if ((p & kInWideList) != 0) {
-      set_span(band.wide[p & ~kInWideList], box);
+      Entry& e = band.wide[p & ~kInWideList];
+      e.low = moved.low;
+      e.high = moved.high;
       continue;
     }
     // The entry steps past its neighbours until the row is in order again;
     // a push mostly passes none.
     Entry* row = band.row.data();
-    const auto n = static_cast<uint32_t>(band.row.size());
-    set_span(row[p], box);
-    const int64_t low = row[p].low;
-    if (p + 1 < n && row[p + 1].low < low) {
+    row[p].low = moved.low;
+    row[p].high = moved.high;
+    if (row[p + 1].low < moved.low) {
       do {
         std::swap(row[p], row[p + 1]);
         slots_[row[p].slot].place = p;
         ++p;
-      } while (p + 1 < n && row[p + 1].low < low);
+      } while (row[p + 1].low < moved.low);
       slots_[k].place = p;
-    } else if (p > 0 && row[p - 1].low > low) {
+    } else if (row[p - 1].low > moved.low) {
       do {
         std::swap(row[p], row[p - 1]);
         slots_[row[p].slot].place = p;
         --p;
-      } while (p > 0 && row[p - 1].low > low);
+      } while (row[p - 1].low > moved.low);
       slots_[k].place = p;
     }
   }
@@ -113,24 +123,10 @@ void PlacedIndex::move(uint32_t rank, int64_t x) {
 
 void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, std::vector<uint32_t>* out) const {
   const Placed& placed_a = placed_[a];
-  const BoxGeometry& box_a = placed_a.box;
-  const int64_t la = box_a.x - kZoneMargin;
-  const int64_t ra = box_a.right() + kZoneMargin;
+  const int64_t la = placed_a.box.x - kZoneMargin;
+  const int64_t ra = placed_a.box.right() + kZoneMargin;
   const uint32_t low = after == kNoBox ? 0 : after + 1;
-  // Every rank read is written to `found` and kept only when it passes, so
-  // that the loops have no branch whose outcome is hard to predict; found
-  // always has room for one more, and goes to out when it is full.
-  uint32_t found[kAnswerRoom];
-  size_t n = 0;
   const size_t start = out->size();
-  auto keep = [&](uint32_t rank, bool passes) {
-    found[n] = rank;
-    n += passes & (rank >= low);
-    if (n == kAnswerRoom) {
-      out->insert(out->end(), found, found + n);
-      n = 0;
-    }
-  };
   for (uint32_t k = placed_a.slots_begin; k < placed_a.slots_end; ++k) {
     const Band& band = bands_[slots_[k].band];
     const uint32_t p = slots_[k].place;
@@ -141,34 +137,30 @@ void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, std::vector<uint32
     const uint32_t a_bottom = (own.extent >> 16) & kExtentBits;
     // Past a's first band, only the boxes that start in the band.
     const uint32_t need = k == placed_a.slots_begin ? 0 : kStartsInBand;
-    auto meets = [&](const Entry& e) {
+    auto counts = [&](const Entry& e) {
       return ((e.extent & kExtentBits) <= a_bottom) & (((e.extent >> 16) & kExtentBits) >= a_top) &
-             ((e.extent & need) == need);
+             ((e.extent & need) == need) & (e.rank >= low);
     };
     for (const Entry& e : band.wide) {
-      keep(e.rank, meets(e) & (e.low <= ra) & (e.high >= la) & (e.rank != a));
+      if ((e.low <= ra) & (e.high >= la) & (e.rank != a) && counts(e)) out->push_back(e.rank);
     }
     // To the right of a's place, every box up to the zone's end is in
     // conflict side by side (its x is at least a's); to the left, those that
     // reach the zone's start.
-    const auto size = static_cast<int64_t>(band.row.size());
-    int64_t right_from = static_cast<int64_t>(p) + 1;
-    int64_t left_from = static_cast<int64_t>(p) - 1;
+    const Entry* right = row + p + 1;
     if (a_wide) {
-      right_from = std::lower_bound(band.row.begin(), band.row.end(), own.low,
-                                    [](const Entry& e, int64_t v) { return e.low < v; }) -
-                   band.row.begin();
-      left_from = right_from - 1;
+      right = row + (std::lower_bound(band.row.begin() + 1, band.row.end() - 1, own.low,
+                                      [](const Entry& e, int64_t v) { return e.low < v; }) -
+                     band.row.begin());
     }
-    for (int64_t i = right_from; i < size && row[i].low <= ra; ++i) {
-      keep(row[i].rank, meets(row[i]));
+    for (const Entry* e = right; e->low <= ra; ++e) {
+      if (counts(*e)) out->push_back(e->rank);
     }
     const int64_t reach = la - band.widest;
-    for (int64_t i = left_from; i >= 0 && row[i].low >= reach; --i) {
-      keep(row[i].rank, meets(row[i]) & (row[i].high >= la));
+    for (const Entry* e = right - (a_wide ? 1 : 2); e->low >= reach; --e) {
+      if (e->high >= la && counts(*e)) out->push_back(e->rank);
     }
   }
-  out->insert(out->end(), found, found + n);
   if (out->size() - start > 1) sort_ranks(out->data() + start, out->data() + out->size());
 }
 

@@ -123,15 +123,16 @@ class PlacedIndex {
     e.high = box.right() - inward;
   }
 
+  // A band's row begins and ends with an entry that stops every walk and
+  // every step of an entry (lows below and above any box's), so that neither
+  // checks a bound.
   struct Band {
     int64_t number = 0;       // y >> band_shift_ for the band's pixels
     std::vector<Entry> row;   // by low; equal lows in no order
     int64_t widest = 0;       // the widest box of the row
     std::vector<Entry> wide;  // in the order they came
   };
-
-  // Room a query makes at the end of its answer before it reads any entry.
-  static constexpr size_t kAnswerRoom = 16;
+  static Band new_band(int64_t number);
 
   uint32_t extent_in(const BoxGeometry& box, uint32_t band) const;
   void add_to_band(uint32_t rank, uint32_t slot);
