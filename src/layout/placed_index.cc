@@ -84,8 +84,7 @@ uint32_t PlacedIndex::add(const BoxGeometry& box) {
   return rank;
 }
 
-void PlacedIndex::move(uint32_t rank, int64_t x) {
-  Placed& placed = placed_[rank];
+inline void PlacedIndex::place(Placed& placed, int64_t x) {
   placed.box.x = x;
   Entry moved{};
   set_span(moved, placed.box);
@@ -121,11 +120,12 @@ void PlacedIndex::move(uint32_t rank, int64_t x) {
   }
 }
 
-void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, std::vector<uint32_t>* out) const {
-  const Placed& placed_a = placed_[a];
+// The ranks of at least `low`, of the boxes other than a in conflict with
+// a's zone (placed_a is a's record).
+inline void PlacedIndex::list(const Placed& placed_a, uint32_t a, uint32_t low,
+                              std::vector<uint32_t>* out) const {
   const int64_t la = placed_a.box.x - kZoneMargin;
   const int64_t ra = placed_a.box.right() + kZoneMargin;
-  const uint32_t low = after == kNoBox ? 0 : after + 1;
   const size_t start = out->size();
   for (uint32_t k = placed_a.slots_begin; k < placed_a.slots_end; ++k) {
     const Band& band = bands_[slots_[k].band];
@@ -162,6 +162,18 @@ void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, std::vector<uint32
     }
   }
   if (out->size() - start > 1) sort_ranks(out->data() + start, out->data() + out->size());
+}
+
+void PlacedIndex::move(uint32_t rank, int64_t x) { place(placed_[rank], x); }
+
+void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, std::vector<uint32_t>* out) const {
+  list(placed_[a], a, after == kNoBox ? 0 : after + 1, out);
+}
+
+void PlacedIndex::move_and_list(uint32_t rank, int64_t x, std::vector<uint32_t>* out) {
+  Placed& placed = placed_[rank];
+  place(placed, x);
+  list(placed, rank, 0, out);
 }
 
 }  // namespace protodiag

@@ -91,6 +91,10 @@ class PlacedIndex {
   // meets a's and which is in conflict with a's zone.
   void conflicts_after(uint32_t a, uint32_t after, std::vector<uint32_t>* out) const;
 
+  // move(rank, x), then conflicts_after(rank, kNoBox, out): the list a push
+  // makes for the box it moved, without looking the box up again.
+  void move_and_list(uint32_t rank, int64_t x, std::vector<uint32_t>* out);
+
   // Whether box b meets box a's extent and is in conflict with a's zone.
   bool in_conflict(uint32_t a, uint32_t b) const {
     return extents_meet(box(a), box(b)) && conflict_between(box(a), box(b)) != Conflict::kNone;
@@ -152,6 +156,9 @@ class PlacedIndex {
     uint32_t band;
     uint32_t place;
   };
+  void place(Placed& placed, int64_t x);
+  void list(const Placed& placed, uint32_t rank, uint32_t low, std::vector<uint32_t>* out) const;
+
   std::vector<Placed> placed_;  // by rank
   std::vector<Slot> slots_;
   std::unordered_map<int64_t, uint32_t> band_slot_;  // band number -> slot

@@ -101,10 +101,11 @@ Adjusted ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJo
     }
     ++result.moves;
     if (journal != nullptr) journal->note(mover, index.box(mover).x);
-    index.move(mover, x);
-    // May reallocate: frame is not used below.
+    // The mover's frame starts with its list, made as it moves.
     const uint32_t end = static_cast<uint32_t>(kept.size());
-    frames.push_back({mover, kNoBox, end, end});
+    index.move_and_list(mover, x, &kept);
+    // May reallocate: frame is not used below.
+    frames.push_back({mover, kNoBox, end, end, true, irregular, x});
   }
   return result;
 }
