@@ -48,7 +48,7 @@ PlacedIndex::Band PlacedIndex::new_band(int64_t number) {
   Band band;
   band.number = number;
   band.row.push_back({INT64_MIN, INT64_MIN, kNoBox, 0, 0});
-  band.row.push_back({INT64_MAX, INT64_MIN, kNoBox, 0, 0});
+  band.row.push_back({INT64_MAX, INT64_MAX, kNoBox, 0, 0});
   return band;
 }
 
@@ -63,8 +63,8 @@ void PlacedIndex::add_to_band(uint32_t rank, uint32_t slot) {
     return;
   }
   band.widest = std::max(band.widest, box.width);
-  auto at = std::upper_bound(band.row.begin() + 1, band.row.end() - 1, entry.low,
-                             [](int64_t low, const Entry& e) { return low < e.low; });
+  auto at = std::upper_bound(band.row.begin() + 1, band.row.end() - 1, entry.high,
+                             [](int64_t high, const Entry& e) { return high < e.high; });
   at = band.row.insert(at, entry);
   for (auto e = at; e != band.row.end() - 1; ++e) {
     slots_[e->slot].place = static_cast<uint32_t>(e - band.row.begin());
@@ -102,19 +102,19 @@ inline void PlacedIndex::place(Placed& placed, int64_t x) {
     Entry* row = band.row.data();
     row[p].low = moved.low;
     row[p].high = moved.high;
-    if (row[p + 1].low < moved.low) {
+    if (row[p + 1].high < moved.high) {
       do {
         std::swap(row[p], row[p + 1]);
         slots_[row[p].slot].place = p;
         ++p;
-      } while (row[p + 1].low < moved.low);
+      } while (row[p + 1].high < moved.high);
       slots_[k].place = p;
-    } else if (row[p - 1].low > moved.low) {
+    } else if (row[p - 1].high > moved.high) {
       do {
         std::swap(row[p], row[p - 1]);
         slots_[row[p].slot].place = p;
         --p;
-      } while (row[p - 1].low > moved.low);
+      } while (row[p - 1].high > moved.high);
       slots_[k].place = p;
     }
   }
@@ -144,21 +144,22 @@ inline void PlacedIndex::list(const Placed& placed_a, uint32_t a, uint32_t low,
     for (const Entry& e : band.wide) {
       if ((e.low <= ra) & (e.high >= la) & (e.rank != a) && counts(e)) out->push_back(e.rank);
     }
-    // To the right of a's place, every box up to the zone's end is in
-    // conflict side by side (its x is at least a's); to the left, those that
-    // reach the zone's start.
+    // To the left of a's place, every box whose right edge reaches the
+    // zone's start is in conflict side by side (its right edge is at most
+    // a's); to the right, those whose x is within the zone, up to where the
+    // right edges pass the zone's end by more than the widest box.
     const Entry* right = row + p + 1;
     if (a_wide) {
-      right = row + (std::lower_bound(band.row.begin() + 1, band.row.end() - 1, own.low,
-                                      [](const Entry& e, int64_t v) { return e.low < v; }) -
+      right = row + (std::lower_bound(band.row.begin() + 1, band.row.end() - 1, own.high,
+                                      [](const Entry& e, int64_t v) { return e.high < v; }) -
                      band.row.begin());
     }
-    for (const Entry* e = right; e->low <= ra; ++e) {
+    for (const Entry* e = right - (a_wide ? 1 : 2); e->high >= la; --e) {
       if (counts(*e)) out->push_back(e->rank);
     }
-    const int64_t reach = la - band.widest;
-    for (const Entry* e = right - (a_wide ? 1 : 2); e->low >= reach; --e) {
-      if (e->high >= la && counts(*e)) out->push_back(e->rank);
+    const int64_t reach = ra + band.widest;
+    for (const Entry* e = right; e->high <= reach; ++e) {
+      if (e->low <= ra && counts(*e)) out->push_back(e->rank);
     }
   }
   if (out->size() - start > 1) sort_ranks(out->data() + start, out->data() + out->size());
