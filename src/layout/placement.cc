@@ -15,11 +15,6 @@ namespace {
 // that is still complete, else from the index; kNoBox when there is none.
 uint32_t next_conflict(const PlacedIndex& index, uint64_t irregular, PushStack::Frame& frame,
                        std::vector<uint32_t>& kept) {
-  if (frame.fresh) {
-    frame.fresh = false;
-    if (frame.next_kept < kept.size()) return kept[frame.next_kept++];
-    return kNoBox;
-  }
   if (frame.listed && frame.irregular_seen == irregular &&
       index.box(frame.box).x == frame.listed_x) {
     while (frame.next_kept < kept.size()) {
@@ -63,40 +58,48 @@ Adjusted ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJo
   frames.push_back({a, kNoBox, 0, 0});
   uint64_t irregular = 0;
   Adjusted result;
-  while (!frames.empty()) {
-    PushStack::Frame& frame = frames.back();
-    const uint32_t b = next_conflict(index, irregular, frame, kept);
+  while (!frames.empty() && !result.cut_off) {
+    uint32_t b = next_conflict(index, irregular, frames.back(), kept);
     if (b == kNoBox) {
-      kept.resize(frame.own_kept);
+      kept.resize(frames.back().own_kept);
       frames.pop_back();
       continue;
     }
-    frame.after = b;
-    const BoxGeometry& box_a = index.box(frame.box);
-    const BoxGeometry& box_b = index.box(b);
-    uint32_t mover = b;
-    int64_t x = box_a.right() + kZoneMargin;
-    if (conflict_between(box_a, box_b) == Conflict::kEndsInside) {
-      ++irregular;
-      const int64_t d = box_b.right() - (box_a.x - kZoneMargin);
-      if (box_b.x - d >= 0) {
-        x = box_b.x - d;
-      } else {
-        mover = frame.box;
-        x = box_a.x + d;
+    // Push b, then the first box in conflict with each box moved, down to a
+    // box with none: the frame of such a box would end at once, so it is
+    // never stacked.
+    while (true) {
+      PushStack::Frame& frame = frames.back();
+      frame.after = b;
+      const BoxGeometry& box_a = index.box(frame.box);
+      const BoxGeometry& box_b = index.box(b);
+      uint32_t mover = b;
+      int64_t x = box_a.right() + kZoneMargin;
+      if (conflict_between(box_a, box_b) == Conflict::kEndsInside) {
+        ++irregular;
+        const int64_t d = box_b.right() - (box_a.x - kZoneMargin);
+        if (box_b.x - d >= 0) {
+          x = box_b.x - d;
+        } else {
+          mover = frame.box;
+          x = box_a.x + d;
+        }
       }
+      if (result.moves == move_limit) {
+        result.cut_off = true;
+        break;
+      }
+      ++result.moves;
+      if (journal != nullptr) journal->note(mover, index.box(mover).x);
+      // The mover's frame starts with its list, made as it moves, and takes
+      // the first box of it at once: nothing moves in between.
+      const auto end = static_cast<uint32_t>(kept.size());
+      index.move_and_list(mover, x, &kept);
+      if (kept.size() == end) break;
+      b = kept[end];
+      // May reallocate: frame is not used below.
+      frames.push_back({mover, kNoBox, end, end + 1, true, irregular, x});
     }
-    if (result.moves == move_limit) {
-      result.cut_off = true;
-      break;
-    }
-    ++result.moves;
-    if (journal != nullptr) journal->note(mover, index.box(mover).x);
-    // The mover's frame starts with its list, made as it moves.
-    const uint32_t end = static_cast<uint32_t>(kept.size());
-    index.move_and_list(mover, x, &kept);
-    // May reallocate: frame is not used below.
-    frames.push_back({mover, kNoBox, end, end, true, true, irregular, x});
   }
   stack->frames = std::move(frames);
   stack->kept = std::move(kept);

@@ -89,7 +89,6 @@ struct PushStack {
     uint32_t own_kept;    // into kept: the frame's list runs from here to kept.size()
     uint32_t next_kept;   // the next entry of the list to try
     bool listed = false;  // kept holds the frame's list
-    bool fresh = false;   // and nothing has moved since it was made
     uint64_t irregular_seen = 0;
     int64_t listed_x = 0;  // the box's x when the list was made
   };
