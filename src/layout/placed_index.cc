@@ -41,7 +41,7 @@ uint32_t PlacedIndex::extent_in(const BoxGeometry& box, uint32_t band) const {
   const auto top = static_cast<uint32_t>(std::max(box.y, band_top) - band_top);
   const auto bottom = static_cast<uint32_t>(std::min(box.bottom, band_bottom) - band_top);
   const bool starts = (box.y >> band_shift_) == bands_[band].number;
-  return top | (bottom << 16) | (starts ? kStartsInBand : 0);
+  return top | (bottom << 16) | (starts ? 0 : kStartsElsewhere);
 }
 
 PlacedIndex::Band PlacedIndex::new_band(int64_t number) {
@@ -136,10 +136,11 @@ inline void PlacedIndex::list(const Placed& placed_a, uint32_t a, uint32_t low,
     const uint32_t a_top = own.extent & kExtentBits;
     const uint32_t a_bottom = (own.extent >> 16) & kExtentBits;
     // Past a's first band, only the boxes that start in the band.
-    const uint32_t need = k == placed_a.slots_begin ? 0 : kStartsInBand;
+    const uint32_t top_bits =
+        k == placed_a.slots_begin ? kExtentBits : kExtentBits | kStartsElsewhere;
     auto counts = [&](const Entry& e) {
-      return ((e.extent & kExtentBits) <= a_bottom) & (((e.extent >> 16) & kExtentBits) >= a_top) &
-             ((e.extent & need) == need) & (e.rank >= low);
+      return ((e.extent & top_bits) <= a_bottom) & (((e.extent >> 16) & kExtentBits) >= a_top) &
+             (e.rank >= low);
     };
     for (const Entry& e : band.wide) {
       if ((e.low <= ra) & (e.high >= la) & (e.rank != a) && counts(e)) out->push_back(e.rank);

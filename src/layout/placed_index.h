@@ -106,7 +106,9 @@ class PlacedIndex {
   // with a zone [l, r] exactly when low <= r and high >= l. extent is the
   // box's vertical extent cut to the band, from the band's top, top | bottom
   // << 16 (the band is at most 2^15 pixels high, so the top bit of each half
-  // is free); kStartsInBand is set when the box's own y lies in the band.
+  // is free); kStartsElsewhere is set when the box's own y lies in an earlier
+  // band, so that a test of the top against a bound below 2^15 with the bit
+  // kept fails for such a box.
   // slot is the box's entry in slots_, which finds the entry again.
   struct Entry {
     int64_t low;
@@ -115,7 +117,7 @@ class PlacedIndex {
     uint32_t extent;
     uint32_t slot;
   };
-  static constexpr uint32_t kStartsInBand = 0x8000;
+  static constexpr uint32_t kStartsElsewhere = 0x8000;
   static constexpr uint32_t kExtentBits = 0x7fff;
   // In Slot::place: the entry is in the band's wide list, at the position in
   // the other bits.
