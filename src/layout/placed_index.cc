@@ -84,84 +84,97 @@ uint32_t PlacedIndex::add(const BoxGeometry& box) {
   return rank;
 }
 
+inline void PlacedIndex::place_in_band(Slot& slot, const Entry& moved) {
+  Band& band = bands_[slot.band];
+  uint32_t p = slot.place;
+  if ((p & kInWideList) != 0) {
+    Entry& e = band.wide[p & ~kInWideList];
+    e.low = moved.low;
+    e.high = moved.high;
+    return;
+  }
+  // The entry steps past its neighbours until the row is in order again; a
+  // push mostly passes none.
+  Entry* row = band.row.data();
+  row[p].low = moved.low;
+  row[p].high = moved.high;
+  if (row[p + 1].high < moved.high) {
+    do {
+      std::swap(row[p], row[p + 1]);
+      slots_[row[p].slot].place = p;
+      ++p;
+    } while (row[p + 1].high < moved.high);
+    slot.place = p;
+  } else if (row[p - 1].high > moved.high) {
+    do {
+      std::swap(row[p], row[p - 1]);
+      slots_[row[p].slot].place = p;
+      --p;
+    } while (row[p - 1].high > moved.high);
+    slot.place = p;
+  }
+}
+
 inline void PlacedIndex::place(Placed& placed, int64_t x) {
   placed.box.x = x;
   Entry moved{};
   set_span(moved, placed.box);
-  for (uint32_t k = placed.slots_begin; k < placed.slots_end; ++k) {
-    Band& band = bands_[slots_[k].band];
-    uint32_t p = slots_[k].place;
-    if ((p & kInWideList) != 0) {
-      Entry& e = band.wide[p & ~kInWideList];
-      e.low = moved.low;
-      e.high = moved.high;
-      continue;
-    }
-    // The entry steps past its neighbours until the row is in order again;
-    // a push mostly passes none.
-    Entry* row = band.row.data();
-    row[p].low = moved.low;
-    row[p].high = moved.high;
-    if (row[p + 1].high < moved.high) {
-      do {
-        std::swap(row[p], row[p + 1]);
-        slots_[row[p].slot].place = p;
-        ++p;
-      } while (row[p + 1].high < moved.high);
-      slots_[k].place = p;
-    } else if (row[p - 1].high > moved.high) {
-      do {
-        std::swap(row[p], row[p - 1]);
-        slots_[row[p].slot].place = p;
-        --p;
-      } while (row[p - 1].high > moved.high);
-      slots_[k].place = p;
-    }
+  place_in_band(slots_[placed.slots_begin], moved);
+  for (uint32_t k = placed.slots_begin + 1; k < placed.slots_end; ++k) {
+    place_in_band(slots_[k], moved);
   }
 }
 
-// The ranks of at least `low`, of the boxes other than a in conflict with
-// a's zone (placed_a is a's record).
+// Appends the ranks of at least `low` (any, when kFromStart) of the boxes
+// other than a, in the band of a's slot, that are in conflict with a's zone
+// [la, ra]. kFirstBand: the slot is a's first band; past it, only the boxes
+// that start in the band count, so that each pair is counted once.
+template <bool kFirstBand, bool kFromStart>
+inline void PlacedIndex::list_band(const Slot& slot, uint32_t a, int64_t la, int64_t ra,
+                                   uint32_t low, std::vector<uint32_t>* out) const {
+  const Band& band = bands_[slot.band];
+  const uint32_t p = slot.place;
+  const bool a_wide = (p & kInWideList) != 0;
+  const Entry* row = band.row.data();
+  const Entry& own = a_wide ? band.wide[p & ~kInWideList] : row[p];
+  const uint32_t a_top = own.extent & kExtentBits;
+  const uint32_t a_bottom = (own.extent >> 16) & kExtentBits;
+  constexpr uint32_t kTopBits = kFirstBand ? kExtentBits : kExtentBits | kStartsElsewhere;
+  auto counts = [&](const Entry& e) {
+    return ((e.extent & kTopBits) <= a_bottom) & (((e.extent >> 16) & kExtentBits) >= a_top) &
+           (kFromStart || e.rank >= low);
+  };
+  for (const Entry& e : band.wide) {
+    if ((e.low <= ra) & (e.high >= la) & (e.rank != a) && counts(e)) out->push_back(e.rank);
+  }
+  // To the left of a's place, every box whose right edge reaches the zone's
+  // start is in conflict side by side (its right edge is at most a's); to
+  // the right, those whose x is within the zone, up to where the right
+  // edges pass the zone's end by more than the widest box.
+  const Entry* right = row + p + 1;
+  if (a_wide) {
+    right = row + (std::lower_bound(band.row.begin() + 1, band.row.end() - 1, own.high,
+                                    [](const Entry& e, int64_t v) { return e.high < v; }) -
+                   band.row.begin());
+  }
+  for (const Entry* e = right - (a_wide ? 1 : 2); e->high >= la; --e) {
+    if (counts(*e)) out->push_back(e->rank);
+  }
+  const int64_t reach = ra + band.widest;
+  for (const Entry* e = right; e->high <= reach; ++e) {
+    if (e->low <= ra && counts(*e)) out->push_back(e->rank);
+  }
+}
+
+template <bool kFromStart>
 inline void PlacedIndex::list(const Placed& placed_a, uint32_t a, uint32_t low,
                               std::vector<uint32_t>* out) const {
   const int64_t la = placed_a.box.x - kZoneMargin;
   const int64_t ra = placed_a.box.right() + kZoneMargin;
   const size_t start = out->size();
-  for (uint32_t k = placed_a.slots_begin; k < placed_a.slots_end; ++k) {
-    const Band& band = bands_[slots_[k].band];
-    const uint32_t p = slots_[k].place;
-    const bool a_wide = (p & kInWideList) != 0;
-    const Entry* row = band.row.data();
-    const Entry& own = a_wide ? band.wide[p & ~kInWideList] : row[p];
-    const uint32_t a_top = own.extent & kExtentBits;
-    const uint32_t a_bottom = (own.extent >> 16) & kExtentBits;
-    // Past a's first band, only the boxes that start in the band.
-    const uint32_t top_bits =
-        k == placed_a.slots_begin ? kExtentBits : kExtentBits | kStartsElsewhere;
-    auto counts = [&](const Entry& e) {
-      return ((e.extent & top_bits) <= a_bottom) & (((e.extent >> 16) & kExtentBits) >= a_top) &
-             (e.rank >= low);
-    };
-    for (const Entry& e : band.wide) {
-      if ((e.low <= ra) & (e.high >= la) & (e.rank != a) && counts(e)) out->push_back(e.rank);
-    }
-    // To the left of a's place, every box whose right edge reaches the
-    // zone's start is in conflict side by side (its right edge is at most
-    // a's); to the right, those whose x is within the zone, up to where the
-    // right edges pass the zone's end by more than the widest box.
-    const Entry* right = row + p + 1;
-    if (a_wide) {
-      right = row + (std::lower_bound(band.row.begin() + 1, band.row.end() - 1, own.high,
-                                      [](const Entry& e, int64_t v) { return e.high < v; }) -
-                     band.row.begin());
-    }
-    for (const Entry* e = right - (a_wide ? 1 : 2); e->high >= la; --e) {
-      if (counts(*e)) out->push_back(e->rank);
-    }
-    const int64_t reach = ra + band.widest;
-    for (const Entry* e = right; e->high <= reach; ++e) {
-      if (e->low <= ra && counts(*e)) out->push_back(e->rank);
-    }
+  list_band<true, kFromStart>(slots_[placed_a.slots_begin], a, la, ra, low, out);
+  for (uint32_t k = placed_a.slots_begin + 1; k < placed_a.slots_end; ++k) {
+    list_band<false, kFromStart>(slots_[k], a, la, ra, low, out);
   }
   if (out->size() - start > 1) sort_ranks(out->data() + start, out->data() + out->size());
 }
@@ -169,13 +182,13 @@ inline void PlacedIndex::list(const Placed& placed_a, uint32_t a, uint32_t low,
 void PlacedIndex::move(uint32_t rank, int64_t x) { place(placed_[rank], x); }
 
 void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, std::vector<uint32_t>* out) const {
-  list(placed_[a], a, after == kNoBox ? 0 : after + 1, out);
+  list<false>(placed_[a], a, after == kNoBox ? 0 : after + 1, out);
 }
 
 void PlacedIndex::move_and_list(uint32_t rank, int64_t x, std::vector<uint32_t>* out) {
   Placed& placed = placed_[rank];
   place(placed, x);
-  list(placed, rank, 0, out);
+  list<true>(placed, rank, 0, out);
 }
 
 }  // namespace protodiag

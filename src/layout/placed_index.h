@@ -158,7 +158,12 @@ class PlacedIndex {
     uint32_t band;
     uint32_t place;
   };
+  void place_in_band(Slot& slot, const Entry& moved);
   void place(Placed& placed, int64_t x);
+  template <bool kFirstBand, bool kFromStart>
+  void list_band(const Slot& slot, uint32_t a, int64_t la, int64_t ra, uint32_t low,
+                 std::vector<uint32_t>* out) const;
+  template <bool kFromStart>
   void list(const Placed& placed, uint32_t rank, uint32_t low, std::vector<uint32_t>* out) const;
 
   std::vector<Placed> placed_;  // by rank
