@@ -167,8 +167,8 @@ inline void PlacedIndex::list_band(const Slot& slot, uint32_t a, int64_t la, int
 }
 
 template <bool kFromStart>
-inline void PlacedIndex::list(const Placed& placed_a, uint32_t a, uint32_t low,
-                              std::vector<uint32_t>* out) const {
+inline size_t PlacedIndex::list(const Placed& placed_a, uint32_t a, uint32_t low,
+                                std::vector<uint32_t>* out) const {
   const int64_t la = placed_a.box.x - kZoneMargin;
   const int64_t ra = placed_a.box.right() + kZoneMargin;
   const size_t start = out->size();
@@ -176,7 +176,9 @@ inline void PlacedIndex::list(const Placed& placed_a, uint32_t a, uint32_t low,
   for (uint32_t k = placed_a.slots_begin + 1; k < placed_a.slots_end; ++k) {
     list_band<false, kFromStart>(slots_[k], a, la, ra, low, out);
   }
-  if (out->size() - start > 1) sort_ranks(out->data() + start, out->data() + out->size());
+  const size_t found = out->size() - start;
+  if (found > 1) sort_ranks(out->data() + start, out->data() + out->size());
+  return found;
 }
 
 void PlacedIndex::move(uint32_t rank, int64_t x) { place(placed_[rank], x); }
@@ -185,10 +187,10 @@ void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, std::vector<uint32
   list<false>(placed_[a], a, after == kNoBox ? 0 : after + 1, out);
 }
 
-void PlacedIndex::move_and_list(uint32_t rank, int64_t x, std::vector<uint32_t>* out) {
+size_t PlacedIndex::move_and_list(uint32_t rank, int64_t x, std::vector<uint32_t>* out) {
   Placed& placed = placed_[rank];
   place(placed, x);
-  list<true>(placed, rank, 0, out);
+  return list<true>(placed, rank, 0, out);
 }
 
 }  // namespace protodiag

@@ -92,8 +92,9 @@ class PlacedIndex {
   void conflicts_after(uint32_t a, uint32_t after, std::vector<uint32_t>* out) const;
 
   // move(rank, x), then conflicts_after(rank, kNoBox, out): the list a push
-  // makes for the box it moved, without looking the box up again.
-  void move_and_list(uint32_t rank, int64_t x, std::vector<uint32_t>* out);
+  // makes for the box it moved, without looking the box up again. Returns
+  // the number of ranks appended.
+  size_t move_and_list(uint32_t rank, int64_t x, std::vector<uint32_t>* out);
 
   // Whether box b meets box a's extent and is in conflict with a's zone.
   bool in_conflict(uint32_t a, uint32_t b) const {
@@ -164,7 +165,7 @@ class PlacedIndex {
   void list_band(const Slot& slot, uint32_t a, int64_t la, int64_t ra, uint32_t low,
                  std::vector<uint32_t>* out) const;
   template <bool kFromStart>
-  void list(const Placed& placed, uint32_t rank, uint32_t low, std::vector<uint32_t>* out) const;
+  size_t list(const Placed& placed, uint32_t rank, uint32_t low, std::vector<uint32_t>* out) const;
 
   std::vector<Placed> placed_;  // by rank
   std::vector<Slot> slots_;

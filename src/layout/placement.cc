@@ -94,8 +94,7 @@ Adjusted ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJo
       // The mover's frame starts with its list, made as it moves, and takes
       // the first box of it at once: nothing moves in between.
       const auto end = static_cast<uint32_t>(kept.size());
-      index.move_and_list(mover, x, &kept);
-      if (kept.size() == end) break;
+      if (index.move_and_list(mover, x, &kept) == 0) break;
       b = kept[end];
       // May reallocate: frame is not used below.
       frames.push_back({mover, kNoBox, end, end + 1, true, irregular, x});
