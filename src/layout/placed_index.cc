@@ -126,12 +126,40 @@ inline void PlacedIndex::place(Placed& placed, int64_t x) {
 }
 
 // Appends the ranks of at least `low` (any, when kFromStart) of the boxes
-// other than a, in the band of a's slot, that are in conflict with a's zone
-// [la, ra]. kFirstBand: the slot is a's first band; past it, only the boxes
-// that start in the band count, so that each pair is counted once.
+// of a band's row that are in conflict with the zone [la, ra] of a box a
+// whose place in the row, or the place it would have there, lies between
+// `left` and `right`, and which meet a (whose entry is `own`) in the
+// band (kTopBits: past a's first band, only the boxes that start in the
+// band count, so that each pair is counted once).
+template <uint32_t kTopBits, bool kFromStart>
+inline void PlacedIndex::walk_row(const Entry* left, const Entry* right, const Entry& own,
+                                  int64_t widest, int64_t la, int64_t ra, uint32_t low,
+                                  std::vector<uint32_t>* out) {
+  const uint32_t a_top = own.extent & kExtentBits;
+  const uint32_t a_bottom = (own.extent >> 16) & kExtentBits;
+  auto counts = [&](const Entry& e) {
+    return ((e.extent & kTopBits) <= a_bottom) & (((e.extent >> 16) & kExtentBits) >= a_top) &
+           (kFromStart || e.rank >= low);
+  };
+  // To the left of a's place, every box whose right edge reaches the zone's
+  // start is in conflict side by side (its right edge is at most a's); to
+  // the right, those whose x is within the zone, up to where the right
+  // edges pass the zone's end by more than the widest box.
+  for (const Entry* e = left; e->high >= la; --e) {
+    if (counts(*e)) out->push_back(e->rank);
+  }
+  const int64_t reach = ra + widest;
+  for (const Entry* e = right; e->high <= reach; ++e) {
+    if (e->low <= ra && counts(*e)) out->push_back(e->rank);
+  }
+}
+
+// The same for one of a's bands, with its wide list, whether a is in the
+// row or in the wide list.
 template <bool kFirstBand, bool kFromStart>
-inline void PlacedIndex::list_band(const Slot& slot, uint32_t a, int64_t la, int64_t ra,
-                                   uint32_t low, std::vector<uint32_t>* out) const {
+void PlacedIndex::list_band_with_wide(const Slot& slot, uint32_t a, int64_t la, int64_t ra,
+                                      uint32_t low, std::vector<uint32_t>* out) const {
+  constexpr uint32_t kTopBits = kFirstBand ? kExtentBits : kExtentBits | kStartsElsewhere;
   const Band& band = bands_[slot.band];
   const uint32_t p = slot.place;
   const bool a_wide = (p & kInWideList) != 0;
@@ -139,31 +167,34 @@ inline void PlacedIndex::list_band(const Slot& slot, uint32_t a, int64_t la, int
   const Entry& own = a_wide ? band.wide[p & ~kInWideList] : row[p];
   const uint32_t a_top = own.extent & kExtentBits;
   const uint32_t a_bottom = (own.extent >> 16) & kExtentBits;
-  constexpr uint32_t kTopBits = kFirstBand ? kExtentBits : kExtentBits | kStartsElsewhere;
-  auto counts = [&](const Entry& e) {
-    return ((e.extent & kTopBits) <= a_bottom) & (((e.extent >> 16) & kExtentBits) >= a_top) &
-           (kFromStart || e.rank >= low);
-  };
   for (const Entry& e : band.wide) {
-    if ((e.low <= ra) & (e.high >= la) & (e.rank != a) && counts(e)) out->push_back(e.rank);
+    if ((e.low <= ra) & (e.high >= la) & (e.rank != a) & ((e.extent & kTopBits) <= a_bottom) &
+        (((e.extent >> 16) & kExtentBits) >= a_top) & (kFromStart || e.rank >= low)) {
+      out->push_back(e.rank);
+    }
   }
-  // To the left of a's place, every box whose right edge reaches the zone's
-  // start is in conflict side by side (its right edge is at most a's); to
-  // the right, those whose x is within the zone, up to where the right
-  // edges pass the zone's end by more than the widest box.
-  const Entry* right = row + p + 1;
-  if (a_wide) {
-    right = row + (std::lower_bound(band.row.begin() + 1, band.row.end() - 1, own.high,
-                                    [](const Entry& e, int64_t v) { return e.high < v; }) -
-                   band.row.begin());
+  if (!a_wide) {
+    walk_row<kTopBits, kFromStart>(row + p - 1, row + p + 1, own, band.widest, la, ra, low, out);
+    return;
   }
-  for (const Entry* e = right - (a_wide ? 1 : 2); e->high >= la; --e) {
-    if (counts(*e)) out->push_back(e->rank);
+  // a is not in the row: its walks start where it would be.
+  const auto at = std::lower_bound(band.row.begin() + 1, band.row.end() - 1, own.high,
+                                   [](const Entry& e, int64_t v) { return e.high < v; });
+  const Entry* place = row + (at - band.row.begin());
+  walk_row<kTopBits, kFromStart>(place - 1, place, own, band.widest, la, ra, low, out);
+}
+
+template <bool kFirstBand, bool kFromStart>
+inline void PlacedIndex::list_band(const Slot& slot, uint32_t a, int64_t la, int64_t ra,
+                                   uint32_t low, std::vector<uint32_t>* out) const {
+  const Band& band = bands_[slot.band];
+  if ((slot.place & kInWideList) != 0 || !band.wide.empty()) {
+    list_band_with_wide<kFirstBand, kFromStart>(slot, a, la, ra, low, out);
+    return;
   }
-  const int64_t reach = ra + band.widest;
-  for (const Entry* e = right; e->high <= reach; ++e) {
-    if (e->low <= ra && counts(*e)) out->push_back(e->rank);
-  }
+  constexpr uint32_t kTopBits = kFirstBand ? kExtentBits : kExtentBits | kStartsElsewhere;
+  const Entry* own = band.row.data() + slot.place;
+  walk_row<kTopBits, kFromStart>(own - 1, own + 1, *own, band.widest, la, ra, low, out);
 }
 
 template <bool kFromStart>

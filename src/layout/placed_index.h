@@ -161,6 +161,12 @@ class PlacedIndex {
   };
   void place_in_band(Slot& slot, const Entry& moved);
   void place(Placed& placed, int64_t x);
+  template <uint32_t kTopBits, bool kFromStart>
+  static void walk_row(const Entry* left, const Entry* right, const Entry& own, int64_t widest,
+                       int64_t la, int64_t ra, uint32_t low, std::vector<uint32_t>* out);
+  template <bool kFirstBand, bool kFromStart>
+  void list_band_with_wide(const Slot& slot, uint32_t a, int64_t la, int64_t ra, uint32_t low,
+                           std::vector<uint32_t>* out) const;
   template <bool kFirstBand, bool kFromStart>
   void list_band(const Slot& slot, uint32_t a, int64_t la, int64_t ra, uint32_t low,
                  std::vector<uint32_t>* out) const;
