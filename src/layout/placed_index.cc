@@ -29,11 +29,9 @@ void sort_ranks(uint32_t* begin, uint32_t* end) {
 
 }  // namespace
 
-PlacedIndex::PlacedIndex(int64_t typical_width, int64_t band_height, size_t expected_boxes)
+PlacedIndex::PlacedIndex(int64_t typical_width, int64_t band_height)
     : band_shift_(ceil_log2(std::clamp<int64_t>(band_height, 1, kMaxBandHeight))),
-      wide_width_(kWideFactor * std::max<int64_t>(1, typical_width)) {
-  placed_.reserve(expected_boxes);
-}
+      wide_width_(kWideFactor * std::max<int64_t>(1, typical_width)) {}
 
 uint32_t PlacedIndex::extent_in(const BoxGeometry& box, uint32_t band) const {
   const int64_t band_top = bands_[band].number << band_shift_;

@@ -71,8 +71,7 @@ class PlacedIndex {
   // of two, at most kMaxBandHeight) tune the index; any values give the
   // same answers, the typical box's width and height make it fast. Boxes
   // wider than kWideFactor times typical_width go to the wide lists.
-  // expected_boxes reserves room.
-  PlacedIndex(int64_t typical_width, int64_t band_height, size_t expected_boxes);
+  PlacedIndex(int64_t typical_width, int64_t band_height);
 
   static constexpr int64_t kMaxBandHeight = int64_t{1} << 15;
   static constexpr int64_t kWideFactor = 4;

@@ -45,7 +45,7 @@ TEST(PlacedIndex, AnswersAsTheScanOfEveryBoxAfterAnyPushes) {
   for (const Grid& grid : kGrids) {
     for (int round = 0; round < 60; ++round) {
       const auto count = static_cast<uint32_t>(draw(1, 40));
-      PlacedIndex index(grid.typical_width, grid.band_height, count);
+      PlacedIndex index(grid.typical_width, grid.band_height);
       for (uint32_t i = 0; i < count; ++i) {
         const int64_t kind = draw(0, 9);
         const int64_t width = kind == 0 ? 0 : kind == 1 ? draw(500, 3000) : draw(1, 120);
@@ -94,7 +94,7 @@ TEST(PlacedIndex, FindsTheConflictsAtTheBordersOfTheZone) {
   };
   for (const Grid& grid : kGrids) {
     for (const auto& c : cases) {
-      PlacedIndex index(grid.typical_width, grid.band_height, 2);
+      PlacedIndex index(grid.typical_width, grid.band_height);
       index.add({100, 50, 0, 10});
       index.add(c.other);
       const std::vector<uint32_t> expected =

@@ -116,11 +116,11 @@ Adjusted adjust_placed(PlacedIndex& index, uint32_t a, MoveBound bound, MoveJour
   return result;
 }
 
-Placement::Placement(SVG_CREATOR& creator, const ParentGraph& graph, int64_t cell_width,
+Placement::Placement(SVG_CREATOR& creator, const ParentGraph& graph, int64_t typical_width,
                      int64_t band_height, LayoutMode mode, MoveBound bound)
     : creator_(creator),
       graph_(graph),
-      index_(cell_width, band_height, graph.size()),
+      index_(typical_width, band_height),
       mode_(mode),
       bound_(bound),
       rank_of_(graph.size(), kNoBox) {

@@ -124,9 +124,9 @@ Adjusted adjust_placed(PlacedIndex& index, uint32_t a, MoveBound bound, MoveJour
 class Placement {
  public:
   // Precondition: creator.rectangles is empty; graph indexes
-  // creator.fichiers. cell_width and band_height tune the index only.
-  Placement(SVG_CREATOR& creator, const ParentGraph& graph, int64_t cell_width, int64_t band_height,
-            LayoutMode mode, MoveBound bound);
+  // creator.fichiers. typical_width and band_height tune the index only.
+  Placement(SVG_CREATOR& creator, const ParentGraph& graph, int64_t typical_width,
+            int64_t band_height, LayoutMode mode, MoveBound bound);
 
   // Places the box of the prototype at `position` in fichiers (the box built
   // by cree_rectangle for it), links it to the boxes of its parents that are

@@ -25,7 +25,7 @@ BoxGeometry geometry(const Placed& p) {
 // Adjusts box `a` of the list with the indexed form; returns the final xs.
 std::vector<int64_t> adjust_fast(const std::vector<Placed>& list, uint32_t a,
                                  int64_t move_limit = kMoveBound.floor, int64_t* moves = nullptr) {
-  PlacedIndex index(64, 64, list.size());
+  PlacedIndex index(64, 64);
   for (const Placed& p : list) index.add(geometry(p));
   const Adjusted made = ajuste_coord(index, a, move_limit);
   if (moves != nullptr) *moves = made.moves;
@@ -164,7 +164,7 @@ TEST(AjusteCoord, AgreesWithTheRecursiveFormOnRandomPiles) {
 // the indexed form; returns the final xs.
 std::vector<int64_t> adjust_placed_fast(const std::vector<Placed>& list, MoveBound bound,
                                         Adjusted* adjusted = nullptr) {
-  PlacedIndex index(64, 64, list.size());
+  PlacedIndex index(64, 64);
   for (const Placed& p : list) index.add(geometry(p));
   MoveJournal journal;
   const Adjusted made =
