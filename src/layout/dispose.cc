@@ -19,10 +19,10 @@ struct BoxSize {
 };
 
 // The typical box for the spatial index: the mean width with its clearance,
-// and four times the mean height with the row gap, so that a band holds a few
-// rows of boxes and most boxes are in one band (a push then updates one
-// entry; the walks pass the boxes of the other rows in a test each). Only
-// speed depends on them.
+// and twice the mean height with the row gap, so that most boxes are in one
+// band (a push then updates one entry) while a band holds few rows (the
+// walks pass the boxes of the other rows, and on wide diagrams those are
+// many). Only speed depends on them.
 void typical_box(const std::vector<BoxSize>& boxes, int64_t* typical_width, int64_t* band_height) {
   int64_t width = 0;
   int64_t height = 0;
@@ -32,7 +32,7 @@ void typical_box(const std::vector<BoxSize>& boxes, int64_t* typical_width, int6
   }
   const int64_t n = static_cast<int64_t>(boxes.size());
   *typical_width = width / n + 2 * kZoneMargin;
-  *band_height = 4 * (height / n + kRowGap);
+  *band_height = 2 * (height / n + kRowGap);
 }
 
 // The prototypes (positions in fichiers) of each pass, in fichiers order.
