@@ -73,7 +73,7 @@ TEST(FirstFreeX, SkipsEverySpanThatHoldsTheCandidate) {
 }
 
 TEST(FirstApartX, LooksOnlyAtBoxesWhoseExtentMeets) {
-  PlacedIndex index(64, 64, 4);
+  PlacedIndex index(64, 64);
   index.add({10, 70, 10, 82});    // beside
   index.add({100, 70, 83, 150});  // below the new box's extent
   index.add({100, 0, 10, 82});    // 0 wide, beside

@@ -18,9 +18,12 @@ struct BoxSize {
   int64_t hauteur;
 };
 
-// Grid steps for the spatial index: about one box a cell. Only speed depends
-// on them.
-void grid_steps(const std::vector<BoxSize>& boxes, int64_t* cell_width, int64_t* band_height) {
+// The typical box for the spatial index: the mean width with its clearance,
+// and twice the mean height with the row gap, so that most boxes are in one
+// band (a push then updates one entry) while a band holds few rows (the
+// walks pass the boxes of the other rows, and on wide diagrams those are
+// many). Only speed depends on them.
+void typical_box(const std::vector<BoxSize>& boxes, int64_t* typical_width, int64_t* band_height) {
   int64_t width = 0;
   int64_t height = 0;
   for (const BoxSize& b : boxes) {
@@ -28,8 +31,8 @@ void grid_steps(const std::vector<BoxSize>& boxes, int64_t* cell_width, int64_t*
     height += kPixelsPerLine * b.hauteur;
   }
   const int64_t n = static_cast<int64_t>(boxes.size());
-  *cell_width = width / n + 2 * kZoneMargin;
-  *band_height = height / n + kRowGap;
+  *typical_width = width / n + 2 * kZoneMargin;
+  *band_height = 2 * (height / n + kRowGap);
 }
 
 // The prototypes (positions in fichiers) of each pass, in fichiers order.
@@ -103,10 +106,10 @@ void dispose_rectangles(SVG_CREATOR& creator, const LayoutOptions& options, Layo
 
   const PassLists lists = group_by_pass(plan);
 
-  int64_t cell_width = 0;
+  int64_t typical_width = 0;
   int64_t band_height = 0;
-  grid_steps(boxes, &cell_width, &band_height);
-  Placement placement(creator, graph, cell_width, band_height, options.mode, options.bound);
+  typical_box(boxes, &typical_width, &band_height);
+  Placement placement(creator, graph, typical_width, band_height, options.mode, options.bound);
   std::vector<uint32_t> cycle_list;
   uint32_t begin = 0;
   for (uint32_t k = 1; k <= plan.passes; ++k) {

@@ -106,35 +106,48 @@ void get_morts_vivants(const ENS_FICHIERS& fichiers, const FICHIER& current, con
 }
 
 bool ajuste_coord_reference(FORME_RECTANGLE& a, const ENS_RECTANGLES& list, MoveBudget& budget) {
-  const size_t m = list.size();
-  for (size_t i = 0; i < m; ++i) {
-    FORME_RECTANGLE& b = *list[i];
-    if (b.y > bottom_edge(a) || a.y > bottom_edge(b)) continue;
-    if (b.fichier->nom == a.fichier->nom) continue;
-    const int64_t la = a.x - 20;
-    const int64_t ra = right_edge(a) + 20;
+  // The recursive rule, each pending call a frame: the box it adjusts and
+  // the next position of the list it tries. A frame whose box pushes another
+  // goes on with the position after it once the pushed box's call is done.
+  struct Call {
+    FORME_RECTANGLE* box;
+    size_t next;
+  };
+  std::vector<Call> calls{{&a, 0}};
+  while (!calls.empty()) {
+    if (calls.back().next == list.size()) {
+      calls.pop_back();
+      continue;
+    }
+    FORME_RECTANGLE& c = *calls.back().box;
+    FORME_RECTANGLE& b = *list[calls.back().next++];
+    if (b.y > bottom_edge(c) || c.y > bottom_edge(b)) continue;
+    if (b.fichier->nom == c.fichier->nom) continue;
+    const int64_t la = c.x - 20;
+    const int64_t ra = right_edge(c) + 20;
     const int64_t rb = right_edge(b);
+    FORME_RECTANGLE* moved = &b;
     // The first and the last case make the same move; they stay apart, in the
     // order the cases are tried.
     if (la <= b.x && b.x < ra) {  // NOLINT(bugprone-branch-clone)
       if (!take(budget)) return false;
       b.x = ra;
-      if (!ajuste_coord_reference(b, list, budget)) return false;
     } else if (la < rb && rb <= ra) {
       const int64_t d = rb - la;
       if (!take(budget)) return false;
       if (b.x - d >= 0) {
         b.x -= d;
-        if (!ajuste_coord_reference(b, list, budget)) return false;
       } else {
-        a.x += d;
-        if (!ajuste_coord_reference(a, list, budget)) return false;
+        c.x += d;
+        moved = &c;
       }
     } else if (b.x <= la && rb >= ra) {
       if (!take(budget)) return false;
       b.x = ra;
-      if (!ajuste_coord_reference(b, list, budget)) return false;
+    } else {
+      continue;
     }
+    calls.push_back({moved, 0});
   }
   return true;
 }

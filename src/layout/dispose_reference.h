@@ -1,7 +1,9 @@
 // The layout step by step, as a measure for the fast form in the tests: every
 // pass rebuilds every box, walks the ancestors of every waiting prototype
 // with get_morts_vivants, looks boxes up by name in the list, and adjusts by
-// scanning the whole list recursively. Small inputs only.
+// the recursive rule, each call scanning the whole list (on an explicit
+// stack, so that a cascade of any length fits). Small inputs only: the
+// adjusting costs the length of the list for every push.
 #ifndef PROTODIAG_LAYOUT_DISPOSE_REFERENCE_H_
 #define PROTODIAG_LAYOUT_DISPOSE_REFERENCE_H_
 

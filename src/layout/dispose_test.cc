@@ -201,7 +201,7 @@ TEST(DisposeRectangles, AgreesWithTheStepByStepFormOnRandomModels) {
   for (int round = 0; round < 3000; ++round) {
     const ENS_FICHIERS model = random_model(rng, 6 + round % 40);
     // Small bounds as well, so that undone placements are compared too.
-    // (The recursive form needs a stack frame per move.)
+    // (The straightforward form scans the whole list for every push.)
     const MoveBound bound =
         round % 3 == 0 ? MoveBound{1 + round % 50, round % 2} : MoveBound{5000, 0};
     expect_same_layout(model, bound, "round " + std::to_string(round));

@@ -1,6 +1,7 @@
 #include "layout/placement.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "layout/apart.h"
 
@@ -10,32 +11,9 @@ void ajout_coord(FORME_RECTANGLE& box, FORME_RECTANGLE& other) { box.voisins.pus
 
 namespace {
 
-// One frame per pending call of the recursive rule: the box it adjusts and
-// the rank of the last box it looked at. The index skips the boxes of the
-// list that are not in conflict at the moment the loop would reach them;
-// nothing moves in between, so they would have been passed over.
-//
-// A frame also keeps the other boxes that were in conflict with it when it
-// last asked the index, so that it need not ask again after each push.
-// That list stays complete while every push below the frame is a push to
-// the right (a box moved to the right end of its pusher's zone): such a
-// push starts at the frame's zone end and moves boxes further right, so it
-// can only take boxes out of the frame's zone. Any other move (a box moved
-// left, or the adjusted box moved right past the box it meets) counts as
-// irregular and makes every frame ask the index again.
-struct Frame {
-  uint32_t box;
-  uint32_t after;
-  uint32_t own_kept;    // into kept: the frame's list runs from here to kept.size()
-  uint32_t next_kept;   // the next entry of the list to try
-  bool listed = false;  // kept holds the frame's list
-  uint64_t irregular_seen = 0;
-  int64_t listed_x = 0;  // the box's x when the list was made
-};
-
 // The next box in conflict with the frame's box, from its kept list while
 // that is still complete, else from the index; kNoBox when there is none.
-uint32_t next_conflict(const PlacedIndex& index, uint64_t irregular, Frame& frame,
+uint32_t next_conflict(const PlacedIndex& index, uint64_t irregular, PushStack::Frame& frame,
                        std::vector<uint32_t>& kept) {
   if (frame.listed && frame.irregular_seen == irregular &&
       index.box(frame.box).x == frame.listed_x) {
@@ -67,51 +45,70 @@ void MoveJournal::undo(PlacedIndex& index) const {
   for (const auto& [rank, x] : saved_) index.move(rank, x);
 }
 
-Adjusted ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal* journal) {
-  std::vector<Frame> frames{{a, kNoBox, 0, 0}};
-  std::vector<uint32_t> kept;
+Adjusted ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal* journal,
+                      PushStack* stack) {
+  // The stack's vectors are worked on as locals, which the compiler keeps
+  // in registers, and handed back at the end.
+  PushStack own_stack;
+  if (stack == nullptr) stack = &own_stack;
+  std::vector<PushStack::Frame> frames = std::move(stack->frames);
+  std::vector<uint32_t> kept = std::move(stack->kept);
+  frames.clear();
+  kept.clear();
+  frames.push_back({a, kNoBox, 0, 0});
   uint64_t irregular = 0;
   Adjusted result;
-  while (!frames.empty()) {
-    Frame& frame = frames.back();
-    const uint32_t b = next_conflict(index, irregular, frame, kept);
+  while (!frames.empty() && !result.cut_off) {
+    uint32_t b = next_conflict(index, irregular, frames.back(), kept);
     if (b == kNoBox) {
-      kept.resize(frame.own_kept);
+      kept.resize(frames.back().own_kept);
       frames.pop_back();
       continue;
     }
-    frame.after = b;
-    const BoxGeometry& box_a = index.box(frame.box);
-    const BoxGeometry& box_b = index.box(b);
-    uint32_t mover = b;
-    int64_t x = box_a.right() + kZoneMargin;
-    if (conflict_between(box_a, box_b) == Conflict::kEndsInside) {
-      ++irregular;
-      const int64_t d = box_b.right() - (box_a.x - kZoneMargin);
-      if (box_b.x - d >= 0) {
-        x = box_b.x - d;
-      } else {
-        mover = frame.box;
-        x = box_a.x + d;
+    // Push b, then the first box in conflict with each box moved, down to a
+    // box with none: the frame of such a box would end at once, so it is
+    // never stacked.
+    while (true) {
+      PushStack::Frame& frame = frames.back();
+      frame.after = b;
+      const BoxGeometry& box_a = index.box(frame.box);
+      const BoxGeometry& box_b = index.box(b);
+      uint32_t mover = b;
+      int64_t x = box_a.right() + kZoneMargin;
+      if (conflict_between(box_a, box_b) == Conflict::kEndsInside) {
+        ++irregular;
+        const int64_t d = box_b.right() - (box_a.x - kZoneMargin);
+        if (box_b.x - d >= 0) {
+          x = box_b.x - d;
+        } else {
+          mover = frame.box;
+          x = box_a.x + d;
+        }
       }
+      if (result.moves == move_limit) {
+        result.cut_off = true;
+        break;
+      }
+      ++result.moves;
+      if (journal != nullptr) journal->note(mover, index.box(mover).x);
+      // The mover's frame starts with its list, made as it moves, and takes
+      // the first box of it at once: nothing moves in between.
+      const auto end = static_cast<uint32_t>(kept.size());
+      if (index.move_and_list(mover, x, &kept) == 0) break;
+      b = kept[end];
+      // May reallocate: frame is not used below.
+      frames.push_back({mover, kNoBox, end, end + 1, true, irregular, x});
     }
-    if (result.moves == move_limit) {
-      result.cut_off = true;
-      break;
-    }
-    ++result.moves;
-    if (journal != nullptr) journal->note(mover, index.box(mover).x);
-    index.move(mover, x);
-    // May reallocate: frame is not used below.
-    const uint32_t end = static_cast<uint32_t>(kept.size());
-    frames.push_back({mover, kNoBox, end, end});
   }
+  stack->frames = std::move(frames);
+  stack->kept = std::move(kept);
   return result;
 }
 
-Adjusted adjust_placed(PlacedIndex& index, uint32_t a, MoveBound bound, MoveJournal& journal) {
+Adjusted adjust_placed(PlacedIndex& index, uint32_t a, MoveBound bound, MoveJournal& journal,
+                       PushStack* stack) {
   journal.begin(index.size());
-  const Adjusted result = ajuste_coord(index, a, bound.for_boxes(index.size()), &journal);
+  const Adjusted result = ajuste_coord(index, a, bound.for_boxes(index.size()), &journal, stack);
   if (result.cut_off) {
     journal.undo(index);
     index.move(a, first_apart_x(index, a));
@@ -119,11 +116,11 @@ Adjusted adjust_placed(PlacedIndex& index, uint32_t a, MoveBound bound, MoveJour
   return result;
 }
 
-Placement::Placement(SVG_CREATOR& creator, const ParentGraph& graph, int64_t cell_width,
+Placement::Placement(SVG_CREATOR& creator, const ParentGraph& graph, int64_t typical_width,
                      int64_t band_height, LayoutMode mode, MoveBound bound)
     : creator_(creator),
       graph_(graph),
-      index_(cell_width, band_height, graph.size()),
+      index_(typical_width, band_height),
       mode_(mode),
       bound_(bound),
       rank_of_(graph.size(), kNoBox) {
@@ -178,7 +175,7 @@ uint32_t Placement::place_rectangle(uint32_t position, const FORME_RECTANGLE& bo
     return rank;
   }
   index_.add(placed);
-  const Adjusted adjusted = adjust_placed(index_, rank, bound_, journal_);
+  const Adjusted adjusted = adjust_placed(index_, rank, bound_, journal_, &stack_);
   moves_ += adjusted.moves;
   if (adjusted.cut_off) ++undone_;
   return rank;

@@ -67,6 +67,37 @@ class MoveJournal {
   std::vector<std::pair<uint32_t, int64_t>> saved_;
 };
 
+// The explicit stack of ajuste_coord. One kept from a call to the next
+// spares a deep cascade growing its stack again at every placement.
+struct PushStack {
+  // One frame per pending call of the recursive rule: the box it adjusts and
+  // the rank of the last box it looked at. The index skips the boxes of the
+  // list that are not in conflict at the moment the loop would reach them;
+  // nothing moves in between, so they would have been passed over.
+  //
+  // A frame also keeps the other boxes that were in conflict with it when it
+  // last asked the index, so that it need not ask again after each push.
+  // That list stays complete while every push below the frame is a push to
+  // the right (a box moved to the right end of its pusher's zone): such a
+  // push starts at the frame's zone end and moves boxes further right, so it
+  // can only take boxes out of the frame's zone. Any other move (a box moved
+  // left, or the adjusted box moved right past the box it meets) counts as
+  // irregular and makes every frame ask the index again.
+  struct Frame {
+    uint32_t box;
+    uint32_t after;
+    uint32_t own_kept;    // into kept: the frame's list runs from here to kept.size()
+    uint32_t next_kept;   // the next entry of the list to try
+    bool listed = false;  // kept holds the frame's list
+    uint64_t irregular_seen = 0;
+    int64_t listed_x = 0;  // the box's x when the list was made
+  };
+
+  std::vector<Frame> frames;
+  // The frames' lists, each frame's after its caller's.
+  std::vector<uint32_t> kept;
+};
+
 struct Adjusted {
   int64_t moves = 0;     // pushes made
   bool cut_off = false;  // another push was due when the limit was reached
@@ -79,21 +110,23 @@ struct Adjusted {
 // explicit stack. Makes at most move_limit pushes and stops at the one that
 // would pass it, leaving the boxes where they are then. Notes every move in
 // the journal when there is one.
+// Uses `stack` (its contents are dropped) when given, else a stack of its own.
 Adjusted ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit,
-                      MoveJournal* journal = nullptr);
+                      MoveJournal* journal = nullptr, PushStack* stack = nullptr);
 
 // Adjusts after the placement of box `a`, the last one added to the index,
 // within `bound`; when the cascade is cut off, puts every box back where it
 // was and moves a alone to first_apart_x.
-Adjusted adjust_placed(PlacedIndex& index, uint32_t a, MoveBound bound, MoveJournal& journal);
+Adjusted adjust_placed(PlacedIndex& index, uint32_t a, MoveBound bound, MoveJournal& journal,
+                       PushStack* stack = nullptr);
 
 // The placement state of one layout.
 class Placement {
  public:
   // Precondition: creator.rectangles is empty; graph indexes
-  // creator.fichiers. cell_width and band_height tune the index only.
-  Placement(SVG_CREATOR& creator, const ParentGraph& graph, int64_t cell_width, int64_t band_height,
-            LayoutMode mode, MoveBound bound);
+  // creator.fichiers. typical_width and band_height tune the index only.
+  Placement(SVG_CREATOR& creator, const ParentGraph& graph, int64_t typical_width,
+            int64_t band_height, LayoutMode mode, MoveBound bound);
 
   // Places the box of the prototype at `position` in fichiers (the box built
   // by cree_rectangle for it), links it to the boxes of its parents that are
@@ -133,6 +166,7 @@ class Placement {
   LayoutMode mode_;
   MoveBound bound_;
   MoveJournal journal_;
+  PushStack stack_;
   int64_t moves_ = 0;
   int64_t undone_ = 0;
   std::vector<uint32_t> rank_of_;      // by position in fichiers; kNoBox while waiting

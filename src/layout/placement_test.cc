@@ -25,7 +25,7 @@ BoxGeometry geometry(const Placed& p) {
 // Adjusts box `a` of the list with the indexed form; returns the final xs.
 std::vector<int64_t> adjust_fast(const std::vector<Placed>& list, uint32_t a,
                                  int64_t move_limit = kMoveBound.floor, int64_t* moves = nullptr) {
-  PlacedIndex index(64, 64, list.size());
+  PlacedIndex index(64, 64);
   for (const Placed& p : list) index.add(geometry(p));
   const Adjusted made = ajuste_coord(index, a, move_limit);
   if (moves != nullptr) *moves = made.moves;
@@ -152,8 +152,8 @@ TEST(AjusteCoord, AgreesWithTheRecursiveFormOnRandomPiles) {
     for (int i = 0; i < count; ++i) {
       list.push_back({draw(0, 300), draw(0, 200), draw(0, 12), draw(1, 8)});
     }
-    // The recursive form needs a stack frame per move, so the bound stays
-    // small here; piles that never settle are common.
+    // The straightforward form scans the whole list for every push, so the
+    // bound stays small here; piles that never settle are common.
     const int64_t limit = round % 2 == 0 ? 5000 : draw(0, 30);
     const uint32_t a = static_cast<uint32_t>(draw(0, count - 1));
     ASSERT_EQ(adjust_fast(list, a, limit), adjust_reference(list, a, limit)) << "round " << round;
@@ -164,7 +164,7 @@ TEST(AjusteCoord, AgreesWithTheRecursiveFormOnRandomPiles) {
 // the indexed form; returns the final xs.
 std::vector<int64_t> adjust_placed_fast(const std::vector<Placed>& list, MoveBound bound,
                                         Adjusted* adjusted = nullptr) {
-  PlacedIndex index(64, 64, list.size());
+  PlacedIndex index(64, 64);
   for (const Placed& p : list) index.add(geometry(p));
   MoveJournal journal;
   const Adjusted made =
@@ -207,8 +207,9 @@ TEST(AdjustPlaced, RunawayCascadeIsUndoneAndTheNewBoxMovedApart) {
   EXPECT_EQ(adjust_placed_fast(kRunaway, kMoveBound, &adjusted), expected);
   EXPECT_TRUE(adjusted.cut_off);
   EXPECT_EQ(adjusted.moves, 200000);
-  // The recursive form needs a stack frame per move: a lower bound, the
-  // same outcome.
+  // The straightforward form, with the same bound and with a lower one:
+  // the same outcome.
+  EXPECT_EQ(adjust_placed_slow(kRunaway, kMoveBound), expected);
   EXPECT_EQ(adjust_placed_slow(kRunaway, MoveBound{3000, 0}), expected);
   EXPECT_EQ(adjust_placed_fast(kRunaway, MoveBound{3000, 0}), expected);
   // One character of width is enough for it to settle.

@@ -9,6 +9,7 @@
 // since only the routing and the writer are compared there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -24,11 +25,14 @@
 #include "testing/layout_dump.h"
 #include "testing/memory_file_system.h"
 #include "testing/model_generator.h"
+#include "testing/sha256.h"
 
 namespace protodiag {
 namespace {
 
 constexpr size_t kPrototypes = 10000;
+constexpr size_t kFullBoundPrototypes = 1000;
+constexpr size_t kFullBoundFan = 600;
 constexpr int64_t kDocumentMoveLimit = 2000;
 constexpr int kSampleEvery = 200;
 
@@ -81,6 +85,60 @@ TEST_P(ScaleDifferential, ConsolidationAndBoundedLayoutAgree) {
   // The comparison is only worth its time if the bound cut pushes short.
   EXPECT_GT(stats.undone, 0);
   EXPECT_GT(stats.moves, 10000);
+}
+
+// The exact layout with the tool's own bound on pushes, against the one that
+// scans the whole list at every push: generated forests (the pushes run to
+// the millions there), one wide fan, whose placements each push the whole
+// row of its siblings along, and a chain. The straightforward adjusting
+// costs the length of the list for every push, which keeps these trees
+// smaller than the benchmark's.
+TEST_P(ScaleDifferential, ExactLayoutWithTheToolsBoundAgrees) {
+  SVG_CREATOR forest;
+  forest.fichiers = forest_model(kFullBoundPrototypes, 16, GetParam());
+  const ENS_FICHIERS models[] = {forest.fichiers, fan_model(kFullBoundFan, 17),
+                                 chain_model(300, 18, GetParam())};
+  int64_t most_moves = 0;
+  for (const ENS_FICHIERS& model : models) {
+    SVG_CREATOR fast;
+    fast.fichiers = model;
+    consolide_fichiers(fast.fichiers);
+    SVG_CREATOR slow;
+    slow.fichiers = fast.fichiers;
+    LayoutStats stats;
+    dispose_rectangles(fast, {}, &stats);
+    dispose_rectangles_reference(slow, {});
+    ASSERT_EQ(dump_layout(fast), dump_layout(slow));
+    most_moves = std::max(most_moves, stats.moves);
+  }
+  EXPECT_GT(most_moves, 1000000);
+}
+
+// At the benchmark's sizes the straightforward adjusting would take hours,
+// so these layouts (forests, and a fan whose placements push tens of
+// millions of times), with the tool's bound, are pinned by the digest of their
+// dump as the grid index that the sorted rows replaced laid them out; the
+// bounded comparison above checks the same kind of trees against the
+// straightforward form.
+TEST(ScaleDigests, ExactLayoutsOfLargeForestsAreThePinnedOnes) {
+  const struct {
+    size_t prototypes;
+    bool fan;  // else a forest in family order
+    const char* digest;
+  } cases[] = {
+      {3000, false, "b3z4FY4lAuZrICIwOKOadhOa8HEl5O5kxPNUbrJWwDY="},
+      {10000, false, "7pnQhn7q6epdrVRpFojQW1KAJVm1yG6+WFmycYgTVOU="},
+      {5000, true, "NymTAqvtO4P+SNMgOvpINk5yZTjY61smwaKETcJ8MRg="},
+  };
+  for (const auto& c : cases) {
+    SVG_CREATOR creator;
+    creator.fichiers = c.fan ? fan_model(c.prototypes, 20) : forest_model(c.prototypes, 19, true);
+    consolide_fichiers(creator.fichiers);
+    LayoutStats stats;
+    dispose_rectangles(creator, {}, &stats);
+    EXPECT_EQ(base64(sha256(dump_layout(creator))), c.digest) << c.prototypes;
+    EXPECT_GT(stats.moves, static_cast<int64_t>(c.prototypes) * 1000) << c.prototypes;
+  }
 }
 
 // The packed sweep against the one that scans every box taken before, on
