@@ -58,8 +58,14 @@ int main(int argc, char** argv) {
     settings.keep_records = true;
     settings.progress = terminal ? &*terminal : nullptr;
     settings.address_space_limited = limited;
-    settings.threads = protodiag::walk_threads(protodiag::usable_cpus(
-        protodiag::affinity_cpus(), protodiag::cgroup_cpu_limit(protodiag::real_file_system())));
+    // Under an address-space limit the walk keeps to the calling thread:
+    // threads' allocations interleave in the heap, and the heap they leave
+    // can be a few KiB larger than one thread's, enough to fail a later
+    // stage just above the least limit one thread needs.
+    settings.threads = limited ? 1
+                               : protodiag::walk_threads(protodiag::usable_cpus(
+                                     protodiag::affinity_cpus(),
+                                     protodiag::cgroup_cpu_limit(protodiag::real_file_system())));
     status = protodiag::run(args, protodiag::real_file_system(), out, settings);
   } catch (const std::bad_alloc&) {
     out.print(protodiag::user_message(

@@ -84,11 +84,9 @@ TEST(ThreadLimits, UnderAnAddressLimitThreadsEndAsOneThreadDoes) {
         const uint64_t mid = (low + high) / 2 / (4 * kKiB) * (4 * kKiB);
         (run_limited(tmp, output, mid, one).run.status == 0 ? high : low) = mid;
       }
-      // Below it, and above it from 64 KiB on: within a few tens of KiB
-      // above it, how the threads' allocations interleave in the heap can
-      // leave the later stages a few KiB short.
+      // Below it, at it, and above it.
       std::vector<uint64_t> limits;
-      for (const int64_t offset : {-1024, -256, -64, 64, 256, 1024, 4096, 16384}) {
+      for (const int64_t offset : {-1024, -256, -64, 0, 16, 32, 64, 256, 1024, 4096, 16384}) {
         limits.push_back(static_cast<uint64_t>(static_cast<int64_t>(high) + offset * 1024));
       }
       for (const uint64_t mib : {16, 32, 48, 64, 96, 128}) limits.push_back(mib * kMiB);
