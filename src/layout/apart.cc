@@ -24,7 +24,7 @@ int64_t first_free_x(std::vector<BlockedSpan>& spans, int64_t from) {
 }
 
 int64_t first_apart_x(const PlacedIndex& index, uint32_t a) {
-  const BoxGeometry& box = index.box(a);
+  const BoxGeometry box = index.box(a);
   std::vector<BlockedSpan> spans;
   for (uint32_t b = 0; b < index.size(); ++b) {
     if (b != a && extents_meet(box, index.box(b))) {

@@ -10,7 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "layout/rank_list.h"
 
 namespace protodiag {
 
@@ -54,13 +57,13 @@ inline Conflict conflict_between(const BoxGeometry& a, const BoxGeometry& b) {
 
 // Boxes are filed by horizontal bands of a fixed height (a box is in every
 // band its vertical extent touches). Each band keeps its boxes in a row sorted
-// by x, so that a query reads a's neighbours on either side in one array,
-// from a's own place, and stops where the row's x passes the zone (on the
-// left, the zone less the widest box of the row): the boxes it reads to the
-// right are all in conflict side by side, those to the left when they reach
-// the zone. Boxes much wider than the
-// typical one sit in a short list of their own per band, read whole, so that
-// one wide box does not lengthen every query.
+// by right edge, so that a query reads a's neighbours on either side in one
+// array, from a's own place: leftwards to the first box that ends before the
+// zone (all those it passes reach into the zone), rightwards to where the
+// right edges pass the zone's end by more than the widest box of the row
+// (those it passes are in conflict when they start within the zone). Boxes
+// much wider than the typical one sit in a short list of their own per band,
+// read whole, so that one wide box does not lengthen every query.
 //
 // Two boxes that meet share the bands from the lower of their tops down; a
 // pair is counted in the first of these only, so the answers need no
@@ -82,22 +85,28 @@ class PlacedIndex {
   // Precondition: x >= 0.
   void move(uint32_t rank, int64_t x);
 
-  const BoxGeometry& box(uint32_t rank) const { return placed_[rank].box; }
+  BoxGeometry box(uint32_t rank) const {
+    const Placed& p = placed_[rank];
+    return {p.x, p.width, extents_[rank].y, extents_[rank].bottom};
+  }
+  int64_t x(uint32_t rank) const { return placed_[rank].x; }
   size_t size() const { return placed_.size(); }
 
   // Appends to out, in increasing order, the rank above `after` (kNoBox for
   // "from the start") of every box other than `a` whose vertical extent
   // meets a's and which is in conflict with a's zone.
-  void conflicts_after(uint32_t a, uint32_t after, std::vector<uint32_t>* out) const;
+  inline void conflicts_after(uint32_t a, uint32_t after, RankList* out) const;
 
   // move(rank, x), then conflicts_after(rank, kNoBox, out): the list a push
   // makes for the box it moved, without looking the box up again. Returns
   // the number of ranks appended.
-  size_t move_and_list(uint32_t rank, int64_t x, std::vector<uint32_t>* out);
+  inline size_t move_and_list(uint32_t rank, int64_t x, RankList* out);
 
   // Whether box b meets box a's extent and is in conflict with a's zone.
   bool in_conflict(uint32_t a, uint32_t b) const {
-    return extents_meet(box(a), box(b)) && conflict_between(box(a), box(b)) != Conflict::kNone;
+    const BoxGeometry box_a = box(a);
+    const BoxGeometry box_b = box(b);
+    return extents_meet(box_a, box_b) && conflict_between(box_a, box_b) != Conflict::kNone;
   }
 
  private:
@@ -109,13 +118,11 @@ class PlacedIndex {
   // is free); kStartsElsewhere is set when the box's own y lies in an earlier
   // band, so that a test of the top against a bound below 2^15 with the bit
   // kept fails for such a box.
-  // slot is the box's entry in slots_, which finds the entry again.
   struct Entry {
     int64_t low;
     int64_t high;
     uint32_t rank;
     uint32_t extent;
-    uint32_t slot;
   };
   static constexpr uint32_t kStartsElsewhere = 0x8000;
   static constexpr uint32_t kExtentBits = 0x7fff;
@@ -130,53 +137,192 @@ class PlacedIndex {
   }
 
   // A band's row begins and ends with an entry that stops every walk and
-  // every step of an entry (lows below and above any box's), so that neither
-  // checks a bound.
+  // every step of an entry (right edges below and above any box's), so that
+  // neither checks a bound.
   struct Band {
     int64_t number = 0;       // y >> band_shift_ for the band's pixels
-    std::vector<Entry> row;   // by low; equal lows in no order
+    std::vector<Entry> row;   // by high; equal highs in no order
     int64_t widest = 0;       // the widest box of the row
     std::vector<Entry> wide;  // in the order they came
   };
   static Band new_band(int64_t number);
 
   uint32_t extent_in(const BoxGeometry& box, uint32_t band) const;
-  void add_to_band(uint32_t rank, uint32_t slot);
+  void add_to_band(const BoxGeometry& box, uint32_t rank, uint32_t band_at);
 
   int band_shift_;      // bands are 2^band_shift_ pixels high
   int64_t wide_width_;  // wider boxes go to the wide lists
-  // A placed box and its slots: slots_[slots_begin, slots_end), one per
-  // band it is in, in y order.
-  struct Placed {
-    BoxGeometry box;
-    uint32_t slots_begin;
-    uint32_t slots_end;
-  };
   // A box in one band: the band's position in bands_, and the entry's place
   // in the band's row (or wide list).
   struct Slot {
     uint32_t band;
     uint32_t place;
   };
+  // What a push reads and writes of a placed box, in 32 bytes: its x and
+  // width, the slot of its first band, and slots_[more_begin, more_end), one
+  // per further band it is in, in y order. Its vertical extent, which does
+  // not change, is in extents_.
+  struct Placed {
+    int64_t x;
+    int64_t width;
+    Slot first;
+    uint32_t more_begin;
+    uint32_t more_end;
+  };
+  struct Extent {
+    int64_t y;
+    int64_t bottom;
+  };
+  // The slot of box `rank` in the band at bands_[band_at].
+  Slot& slot_in(uint32_t rank, uint32_t band_at) {
+    Placed& p = placed_[rank];
+    if (p.first.band == band_at) return p.first;
+    const int64_t below_first = bands_[band_at].number - bands_[p.first.band].number;
+    return slots_[p.more_begin + static_cast<uint32_t>(below_first - 1)];
+  }
   void place_in_band(Slot& slot, const Entry& moved);
   void place(Placed& placed, int64_t x);
+  void step_into_order(Band& band, Slot& slot);
+  size_t move_and_list_with_wide(uint32_t rank, int64_t x, RankList* out);
+  // The row-only forms of place_in_band and list_band, for indexes with no
+  // wide box.
+  void place_in_row(Slot& slot, int64_t low, int64_t high);
   template <uint32_t kTopBits, bool kFromStart>
-  static void walk_row(const Entry* left, const Entry* right, const Entry& own, int64_t widest,
-                       int64_t la, int64_t ra, uint32_t low, std::vector<uint32_t>* out);
-  template <bool kFirstBand, bool kFromStart>
-  void list_band_with_wide(const Slot& slot, uint32_t a, int64_t la, int64_t ra, uint32_t low,
-                           std::vector<uint32_t>* out) const;
-  template <bool kFirstBand, bool kFromStart>
-  void list_band(const Slot& slot, uint32_t a, int64_t la, int64_t ra, uint32_t low,
-                 std::vector<uint32_t>* out) const;
+  uint32_t* walk_from(const Slot& slot, int64_t la, int64_t ra, uint32_t low, uint32_t* out) const;
   template <bool kFromStart>
-  size_t list(const Placed& placed, uint32_t rank, uint32_t low, std::vector<uint32_t>* out) const;
+  size_t list_rows(const Placed& placed, uint32_t low, RankList* out) const;
+  // Sorts the ranks a question found; returns how many there are.
+  static size_t put_in_order(uint32_t* begin, uint32_t* end);
+  static void sort_ranks(uint32_t* begin, uint32_t* end);
+  template <uint32_t kTopBits, bool kFromStart>
+  static uint32_t* walk_row(const Placed* placed, const Entry* left, const Entry* right,
+                            const Entry& own, int64_t widest, int64_t la, int64_t ra, uint32_t low,
+                            uint32_t* out);
+  template <bool kFirstBand, bool kFromStart>
+  uint32_t* list_band_with_wide(const Slot& slot, uint32_t a, int64_t la, int64_t ra, uint32_t low,
+                                uint32_t* out) const;
+  template <bool kFirstBand, bool kFromStart>
+  uint32_t* list_band(const Slot& slot, uint32_t a, int64_t la, int64_t ra, uint32_t low,
+                      uint32_t* out) const;
+  template <bool kFromStart>
+  size_t list(const Placed& placed, uint32_t rank, uint32_t low, RankList* out) const;
 
-  std::vector<Placed> placed_;  // by rank
+  std::vector<Placed> placed_;   // by rank
+  std::vector<Extent> extents_;  // by rank
   std::vector<Slot> slots_;
   std::unordered_map<int64_t, uint32_t> band_slot_;  // band number -> slot
   std::vector<Band> bands_;
+  bool any_wide_ = false;  // whether a wide list holds a box
+  // Entries in all the bands: the most ranks one question can find, since
+  // it finds each other box in one band only.
+  size_t entries_ = 0;
 };
+
+// What follows is the push's path, defined here so that the adjusting loop,
+// which makes hundreds of millions of pushes on large trees, holds it whole.
+
+// Appends the ranks of at least `low` (any, when kFromStart) of the boxes
+// of a band's row that are in conflict with the zone [la, ra] of a box a
+// whose place in the row, or the place it would have there, lies between
+// `left` and `right`, and which meet a (whose entry is `own`) in the
+// band (kTopBits: past a's first band, only the boxes that start in the
+// band count, so that each pair is counted once). Starts fetching the
+// record in `placed` of each box found, which the push reads next.
+template <uint32_t kTopBits, bool kFromStart>
+inline uint32_t* PlacedIndex::walk_row(const Placed* placed, const Entry* left, const Entry* right,
+                                       const Entry& own, int64_t widest, int64_t la, int64_t ra,
+                                       uint32_t low, uint32_t* out) {
+  const uint32_t a_top = own.extent & kExtentBits;
+  const uint32_t a_bottom = (own.extent >> 16) & kExtentBits;
+  auto counts = [&](const Entry& e) {
+    return ((e.extent & kTopBits) <= a_bottom) & (((e.extent >> 16) & kExtentBits) >= a_top) &
+           (kFromStart || e.rank >= low);
+  };
+  // To the left of a's place, every box whose right edge reaches the zone's
+  // start is in conflict side by side (its right edge is at most a's); to
+  // the right, those whose x is within the zone, up to where the right
+  // edges pass the zone's end by more than the widest box.
+  for (const Entry* e = left; e->high >= la; --e) {
+    if (counts(*e)) {
+      __builtin_prefetch(placed + e->rank);
+      *out++ = e->rank;
+    }
+  }
+  const int64_t reach = ra + widest;
+  for (const Entry* e = right; e->high <= reach; ++e) {
+    if ((e->low <= ra) && counts(*e)) {
+      __builtin_prefetch(placed + e->rank);
+      *out++ = e->rank;
+    }
+  }
+  return out;
+}
+
+// Indexes with no wide box, which are most, take the row-only forms.
+[[gnu::always_inline]] inline size_t PlacedIndex::move_and_list(uint32_t rank, int64_t x,
+                                                                RankList* out) {
+  if (any_wide_) return move_and_list_with_wide(rank, x, out);
+  Placed& placed = placed_[rank];
+  placed.x = x;
+  const int64_t inward = placed.width > 0 ? 1 : 0;
+  const int64_t low = x + inward;
+  const int64_t high = x + placed.width - inward;
+  place_in_row(placed.first, low, high);
+  for (uint32_t k = placed.more_begin; k < placed.more_end; ++k) {
+    place_in_row(slots_[k], low, high);
+  }
+  return list_rows<true>(placed, 0, out);
+}
+
+inline void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, RankList* out) const {
+  const uint32_t low = after == kNoBox ? 0 : after + 1;
+  if (any_wide_) {
+    list<false>(placed_[a], a, low, out);
+    return;
+  }
+  list_rows<false>(placed_[a], low, out);
+}
+
+template <bool kFromStart>
+inline size_t PlacedIndex::list_rows(const Placed& placed, uint32_t low, RankList* out) const {
+  const int64_t la = placed.x - kZoneMargin;
+  const int64_t ra = placed.x + placed.width + kZoneMargin;
+  uint32_t* const start = out->room_for(entries_);
+  uint32_t* end = walk_from<kExtentBits, kFromStart>(placed.first, la, ra, low, start);
+  for (uint32_t k = placed.more_begin; k < placed.more_end; ++k) {
+    end = walk_from<kExtentBits | kStartsElsewhere, kFromStart>(slots_[k], la, ra, low, end);
+  }
+  out->extend(static_cast<size_t>(end - start));
+  return put_in_order(start, end);
+}
+
+inline size_t PlacedIndex::put_in_order(uint32_t* begin, uint32_t* end) {
+  const auto found = static_cast<size_t>(end - begin);
+  if (found == 2) {
+    if (begin[0] > begin[1]) std::swap(begin[0], begin[1]);
+  } else if (found > 2) {
+    sort_ranks(begin, end);
+  }
+  return found;
+}
+
+inline void PlacedIndex::place_in_row(Slot& slot, int64_t low, int64_t high) {
+  Band& band = bands_[slot.band];
+  Entry* row = band.row.data();
+  const uint32_t p = slot.place;
+  row[p].low = low;
+  row[p].high = high;
+  if (row[p + 1].high < high || row[p - 1].high > high) step_into_order(band, slot);
+}
+
+template <uint32_t kTopBits, bool kFromStart>
+inline uint32_t* PlacedIndex::walk_from(const Slot& slot, int64_t la, int64_t ra, uint32_t low,
+                                        uint32_t* out) const {
+  const Band& band = bands_[slot.band];
+  const Entry* own = band.row.data() + slot.place;
+  return walk_row<kTopBits, kFromStart>(placed_.data(), own - 1, own + 1, *own, band.widest, la, ra,
+                                        low, out);
+}
 
 }  // namespace protodiag
 

@@ -21,9 +21,9 @@ struct Grid {
 constexpr Grid kGrids[] = {{1, 1}, {8, 16}, {64, 64}, {300, 200}, {100000, 1 << 20}};
 
 std::vector<uint32_t> fast_answer(const PlacedIndex& index, uint32_t a, uint32_t after) {
-  std::vector<uint32_t> out{7};  // the answer is appended to what is there
+  RankList out{7};  // the answer is appended to what is there
   index.conflicts_after(a, after, &out);
-  return out;
+  return out.to_vector();
 }
 
 std::vector<uint32_t> reference_answer(const PlacedIndex& index, uint32_t a, uint32_t after) {
@@ -57,8 +57,9 @@ TEST(PlacedIndex, AnswersAsTheScanOfEveryBoxAfterAnyPushes) {
         const auto moved = static_cast<uint32_t>(draw(0, count - 1));
         const int64_t x =
             draw(0, 30) == 0 ? draw(int64_t{1} << 40, int64_t{1} << 41) : draw(0, 2000);
-        std::vector<uint32_t> listed{7};
-        const size_t found = index.move_and_list(moved, x, &listed);
+        RankList list{7};
+        const size_t found = index.move_and_list(moved, x, &list);
+        const std::vector<uint32_t> listed = list.to_vector();
         const std::string where = "grid " + std::to_string(grid.typical_width) + "x" +
                                   std::to_string(grid.band_height) + ", round " +
                                   std::to_string(round) + ", step " + std::to_string(step);

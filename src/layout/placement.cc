@@ -14,30 +14,43 @@ namespace {
 // The next box in conflict with the frame's box, from its kept list while
 // that is still complete, else from the index; kNoBox when there is none.
 uint32_t next_conflict(const PlacedIndex& index, uint64_t irregular, PushStack::Frame& frame,
-                       std::vector<uint32_t>& kept) {
-  if (frame.listed && frame.irregular_seen == irregular &&
-      index.box(frame.box).x == frame.listed_x) {
+                       RankList& kept) {
+  if (frame.irregular_seen == irregular && index.x(frame.box) == frame.listed_x) {
     while (frame.next_kept < kept.size()) {
       const uint32_t candidate = kept[frame.next_kept++];
       if (index.in_conflict(frame.box, candidate)) return candidate;
     }
     return kNoBox;
   }
-  kept.resize(frame.own_kept);
+  kept.truncate(frame.own_kept);
   index.conflicts_after(frame.box, frame.after, &kept);
-  frame.listed = true;
   frame.irregular_seen = irregular;
-  frame.listed_x = index.box(frame.box).x;
+  frame.listed_x = index.x(frame.box);
   frame.next_kept = frame.own_kept;
   if (frame.next_kept < kept.size()) return kept[frame.next_kept++];
   return kNoBox;
 }
 
+// Pops the frames on top whose lists are spent and still complete, as the
+// loop would one by one, each finding no next conflict.
+void drop_spent_frames(const PlacedIndex& index, uint64_t irregular,
+                       std::vector<PushStack::Frame>& frames, RankList& kept) {
+  while (!frames.empty()) {
+    const PushStack::Frame& frame = frames.back();
+    if (frame.next_kept != kept.size() || frame.irregular_seen != irregular ||
+        index.x(frame.box) != frame.listed_x) {
+      return;
+    }
+    kept.truncate(frame.own_kept);
+    frames.pop_back();
+  }
+}
+
 }  // namespace
 
 void MoveJournal::begin(size_t boxes) {
-  ++round_;
-  seen_in_round_.resize(boxes, 0);
+  for (const auto& [rank, x] : saved_) seen_[rank >> 6] = 0;
+  seen_.resize((boxes + 63) / 64, 0);
   saved_.clear();
 }
 
@@ -52,16 +65,16 @@ Adjusted ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJo
   PushStack own_stack;
   if (stack == nullptr) stack = &own_stack;
   std::vector<PushStack::Frame> frames = std::move(stack->frames);
-  std::vector<uint32_t> kept = std::move(stack->kept);
+  RankList kept = std::move(stack->kept);
   frames.clear();
   kept.clear();
-  frames.push_back({a, kNoBox, 0, 0});
+  frames.push_back({a, kNoBox, 0, 0, 0, PushStack::kNotListed});
   uint64_t irregular = 0;
   Adjusted result;
   while (!frames.empty() && !result.cut_off) {
     uint32_t b = next_conflict(index, irregular, frames.back(), kept);
     if (b == kNoBox) {
-      kept.resize(frames.back().own_kept);
+      kept.truncate(frames.back().own_kept);
       frames.pop_back();
       continue;
     }
@@ -71,8 +84,8 @@ Adjusted ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJo
     while (true) {
       PushStack::Frame& frame = frames.back();
       frame.after = b;
-      const BoxGeometry& box_a = index.box(frame.box);
-      const BoxGeometry& box_b = index.box(b);
+      const BoxGeometry box_a = index.box(frame.box);
+      const BoxGeometry box_b = index.box(b);
       uint32_t mover = b;
       int64_t x = box_a.right() + kZoneMargin;
       if (conflict_between(box_a, box_b) == Conflict::kEndsInside) {
@@ -90,14 +103,17 @@ Adjusted ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJo
         break;
       }
       ++result.moves;
-      if (journal != nullptr) journal->note(mover, index.box(mover).x);
+      if (journal != nullptr) journal->note(mover, index.x(mover));
       // The mover's frame starts with its list, made as it moves, and takes
       // the first box of it at once: nothing moves in between.
       const auto end = static_cast<uint32_t>(kept.size());
-      if (index.move_and_list(mover, x, &kept) == 0) break;
+      if (index.move_and_list(mover, x, &kept) == 0) {
+        drop_spent_frames(index, irregular, frames, kept);
+        break;
+      }
       b = kept[end];
       // May reallocate: frame is not used below.
-      frames.push_back({mover, kNoBox, end, end + 1, true, irregular, x});
+      frames.push_back({mover, kNoBox, end, end + 1, irregular, x});
     }
   }
   stack->frames = std::move(frames);
@@ -208,7 +224,7 @@ void Placement::finish() {
     return;
   }
   for (uint32_t r = 0; r < creator_.rectangles.size(); ++r) {
-    creator_.rectangles[r]->x = index_.box(r).x;
+    creator_.rectangles[r]->x = index_.x(r);
   }
 }
 

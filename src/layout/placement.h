@@ -45,8 +45,8 @@ enum class LayoutMode { kExact, kPacked };
 void ajout_coord(FORME_RECTANGLE& box, FORME_RECTANGLE& other);
 
 // Keeps the x each box had before the adjusting of one placement moved it,
-// so that the placement can be undone. Costs one slot per placed box, not
-// one per move.
+// so that the placement can be undone. Costs one bit per placed box and one
+// record per box moved, not one per move.
 class MoveJournal {
  public:
   // Starts the record of a new placement's moves among `boxes` boxes.
@@ -54,16 +54,19 @@ class MoveJournal {
   // Call before each move of box `rank` (below the count given to begin)
   // away from old_x.
   void note(uint32_t rank, int64_t old_x) {
-    if (seen_in_round_[rank] == round_) return;
-    seen_in_round_[rank] = round_;
+    uint64_t& word = seen_[rank >> 6];
+    const uint64_t bit = uint64_t{1} << (rank & 63);
+    if ((word & bit) != 0) return;
+    word |= bit;
     saved_.emplace_back(rank, old_x);
   }
   // Gives every box moved since begin() the x it had then.
   void undo(PlacedIndex& index) const;
 
  private:
-  uint32_t round_ = 0;
-  std::vector<uint32_t> seen_in_round_;  // by rank
+  // One bit per box, set for the boxes in saved_: a push reads it at every
+  // move, and a bit apiece stays in the nearest cache.
+  std::vector<uint64_t> seen_;
   std::vector<std::pair<uint32_t, int64_t>> saved_;
 };
 
@@ -86,16 +89,18 @@ struct PushStack {
   struct Frame {
     uint32_t box;
     uint32_t after;
-    uint32_t own_kept;    // into kept: the frame's list runs from here to kept.size()
-    uint32_t next_kept;   // the next entry of the list to try
-    bool listed = false;  // kept holds the frame's list
-    uint64_t irregular_seen = 0;
-    int64_t listed_x = 0;  // the box's x when the list was made
+    uint32_t own_kept;   // into kept: the frame's list runs from here to kept.size()
+    uint32_t next_kept;  // the next entry of the list to try
+    uint64_t irregular_seen;
+    // The box's x when the list was made; kNotListed while kept holds no
+    // list of the frame's (no x is negative).
+    int64_t listed_x;
   };
+  static constexpr int64_t kNotListed = -1;
 
   std::vector<Frame> frames;
   // The frames' lists, each frame's after its caller's.
-  std::vector<uint32_t> kept;
+  RankList kept;
 };
 
 struct Adjusted {
@@ -153,7 +158,7 @@ class Placement {
   const std::vector<uint32_t>& placed_parent_ranks(uint32_t position);
 
   // A placed box's geometry, where the layout mode keeps it.
-  const BoxGeometry& geometry(uint32_t rank) const {
+  BoxGeometry geometry(uint32_t rank) const {
     return mode_ == LayoutMode::kPacked ? packed_[rank].geometry : index_.box(rank);
   }
   void add_packed(const BoxGeometry& placed, bool at_cursor, const std::vector<uint32_t>& parents,
