@@ -7,6 +7,7 @@
 #ifndef PROTODIAG_LAYOUT_PLACED_INDEX_H_
 #define PROTODIAG_LAYOUT_PLACED_INDEX_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -299,7 +300,10 @@ inline size_t PlacedIndex::list_rows(const Placed& placed, uint32_t low, RankLis
 inline size_t PlacedIndex::put_in_order(uint32_t* begin, uint32_t* end) {
   const auto found = static_cast<size_t>(end - begin);
   if (found == 2) {
-    if (begin[0] > begin[1]) std::swap(begin[0], begin[1]);
+    const uint32_t first = begin[0];
+    const uint32_t second = begin[1];
+    begin[0] = std::min(first, second);
+    begin[1] = std::max(first, second);
   } else if (found > 2) {
     sort_ranks(begin, end);
   }
