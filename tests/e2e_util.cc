@@ -136,6 +136,45 @@ int wait_for(pid_t pid, int timeout_seconds) {
   }
 }
 
+// Starts argv[0] with the rest of argv: its output goes to `captured`, its
+// standard input is /dev/null, it runs in cwd (when given) within `limits`.
+pid_t start_child(std::vector<std::string>& argv, const CapturedOutput& captured,
+                  const std::string& cwd, const RunLimits& limits) {
+  // Built before the fork: the child only makes system calls.
+  std::vector<char*> raw;
+  raw.reserve(argv.size() + 1);
+  for (std::string& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  for (int cpu : limits.cpus) CPU_SET(cpu, &mask);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(captured.out_fd, 1);
+    ::dup2(captured.err_fd, 2);
+    int null_fd = ::open("/dev/null", O_RDONLY);
+    ::dup2(null_fd, 0);
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    if (!limits.cpus.empty() && ::sched_setaffinity(0, sizeof mask, &mask) != 0) ::_exit(125);
+    if (limits.address_space_bytes != 0) {
+      struct rlimit limit;
+      limit.rlim_cur = limits.address_space_bytes;
+      limit.rlim_max = limits.address_space_bytes;
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(124);
+    }
+    ::execvp(raw[0], raw.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+RunResult result_of(const CapturedOutput& captured, int wstatus) {
+  RunResult result;
+  captured.collect(&result.out, &result.err);
+  result.status = exit_status_of(wstatus);
+  return result;
+}
+
 RunResult run_child(const std::vector<std::string>& args, const std::string& cwd, bool unprivileged,
                     int timeout_seconds) {
   std::vector<std::string> argv;
@@ -144,28 +183,9 @@ RunResult run_child(const std::vector<std::string>& args, const std::string& cwd
   }
   argv.push_back(protodiag_binary());
   argv.insert(argv.end(), args.begin(), args.end());
-
   const CapturedOutput captured;
-  // Built before the fork: the child only makes system calls.
-  std::vector<char*> raw;
-  raw.reserve(argv.size() + 1);
-  for (std::string& a : argv) raw.push_back(a.data());
-  raw.push_back(nullptr);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(captured.out_fd, 1);
-    ::dup2(captured.err_fd, 2);
-    int null_fd = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_fd, 0);
-    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
-    ::execvp(raw[0], raw.data());
-    ::_exit(127);
-  }
-  const int wstatus = wait_for(pid, timeout_seconds);
-  RunResult result;
-  captured.collect(&result.out, &result.err);
-  result.status = exit_status_of(wstatus);
-  return result;
+  const pid_t pid = start_child(argv, captured, cwd, RunLimits{});
+  return result_of(captured, wait_for(pid, timeout_seconds));
 }
 
 }  // namespace
@@ -198,46 +218,17 @@ RunResult run_protodiag_within(const std::vector<std::string>& args, const RunLi
   std::vector<std::string> argv = {protodiag_binary()};
   argv.insert(argv.end(), args.begin(), args.end());
   const CapturedOutput captured;
-  std::vector<char*> raw;
-  raw.reserve(argv.size() + 1);
-  for (std::string& a : argv) raw.push_back(a.data());
-  raw.push_back(nullptr);
-  cpu_set_t mask;
-  CPU_ZERO(&mask);
-  for (int cpu : limits.cpus) CPU_SET(cpu, &mask);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(captured.out_fd, 1);
-    ::dup2(captured.err_fd, 2);
-    int null_fd = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_fd, 0);
-    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
-    if (!limits.cpus.empty() && ::sched_setaffinity(0, sizeof mask, &mask) != 0) ::_exit(125);
-    if (limits.address_space_bytes != 0) {
-      struct rlimit limit;
-      limit.rlim_cur = limits.address_space_bytes;
-      limit.rlim_max = limits.address_space_bytes;
-      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(124);
-    }
-    ::execvp(raw[0], raw.data());
-    ::_exit(127);
-  }
+  const pid_t pid = start_child(argv, captured, cwd, limits);
+  if (max_threads == nullptr) return result_of(captured, wait_for(pid, 0));
   int wstatus = 0;
-  if (max_threads == nullptr) {
-    wstatus = wait_for(pid, 0);
-  } else {
-    *max_threads = 0;
-    for (;;) {
-      *max_threads = std::max(*max_threads, thread_count(pid));
-      const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
-      if (done == pid || (done < 0 && errno != EINTR)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  *max_threads = 0;
+  for (;;) {
+    *max_threads = std::max(*max_threads, thread_count(pid));
+    const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  RunResult result;
-  captured.collect(&result.out, &result.err);
-  result.status = exit_status_of(wstatus);
-  return result;
+  return result_of(captured, wstatus);
 }
 
 RunResult run_protodiag(const std::vector<std::string>& args, const std::string& cwd,
