@@ -69,6 +69,25 @@ if (env.skip) {
     }
   });
 
+  test("the search field shows the whole of its placeholder beside the finder's buttons", async () => {
+    const {context, page} = await h.openPage(browser, trees.example.url);
+    try {
+      const {text, room} = await page.evaluate(() => {
+        const input = document.getElementById("search");
+        const style = getComputedStyle(input);
+        const g = document.createElement("canvas").getContext("2d");
+        g.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+        return {
+          text: g.measureText(input.placeholder).width,
+          room: input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+        };
+      });
+      assert.ok(text <= room, `the placeholder takes ${text} px, the field has ${room}`);
+    } finally {
+      await context.close();
+    }
+  });
+
   test("the page adds nothing to the window but protodiag", async () => {
     // A blank page at a file:// address has the same browser globals (a
     // secure context's), so what is left is the page's own.
