@@ -116,10 +116,7 @@ inline void PlacedIndex::place_in_band(Slot& slot, const Entry& moved) {
     e.high = moved.high;
     return;
   }
-  Entry* row = band.row.data();
-  row[p].low = moved.low;
-  row[p].high = moved.high;
-  if (row[p + 1].high < moved.high || row[p - 1].high > moved.high) step_into_order(band, slot);
+  place_in_row(slot, moved.low, moved.high);
 }
 
 inline void PlacedIndex::place(Placed& placed, int64_t x) {
@@ -169,9 +166,7 @@ inline uint32_t* PlacedIndex::list_band(const Slot& slot, uint32_t a, int64_t la
     return list_band_with_wide<kFirstBand, kFromStart>(slot, a, la, ra, low, out);
   }
   constexpr uint32_t kTopBits = kFirstBand ? kExtentBits : kExtentBits | kStartsElsewhere;
-  const Entry* own = band.row.data() + slot.place;
-  return walk_row<kTopBits, kFromStart>(placed_.data(), own - 1, own + 1, *own, band.widest, la, ra,
-                                        low, out);
+  return walk_from<kTopBits, kFromStart>(slot, la, ra, low, out);
 }
 
 template <bool kFromStart>

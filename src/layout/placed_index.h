@@ -185,8 +185,8 @@ class PlacedIndex {
   void place(Placed& placed, int64_t x);
   void step_into_order(Band& band, Slot& slot);
   size_t move_and_list_with_wide(uint32_t rank, int64_t x, RankList* out);
-  // The row-only forms of place_in_band and list_band, for indexes with no
-  // wide box.
+  // The row-only forms of place_in_band and list_band, which they use for
+  // an entry in a row; the push takes them directly when no box is wide.
   void place_in_row(Slot& slot, int64_t low, int64_t high);
   template <uint32_t kTopBits, bool kFromStart>
   uint32_t* walk_from(const Slot& slot, int64_t la, int64_t ra, uint32_t low, uint32_t* out) const;
