@@ -35,7 +35,7 @@ struct LayoutOptions {
 // What a layout cost, for measurements.
 struct LayoutStats {
   uint32_t passes = 0;  // passes that placed a box
-  int64_t moves = 0;    // pushes made by all the adjusting
+  int64_t moves = 0;    // pushes made by all the adjusting (a wave's boxes counted once)
   int64_t undone = 0;   // placements undone because their pushes reached the bound
 };
 

@@ -73,6 +73,8 @@ void PlacedIndex::add_to_band(const BoxGeometry& box, uint32_t rank, uint32_t ba
 
 uint32_t PlacedIndex::add(const BoxGeometry& box) {
   const uint32_t rank = static_cast<uint32_t>(placed_.size());
+  if (box.width == 0) any_zero_width_ = true;
+  least_width_ = std::min(least_width_, box.width);
   const auto more_begin = static_cast<uint32_t>(slots_.size());
   const int64_t first = box.y >> band_shift_;
   const int64_t last = box.bottom >> band_shift_;
@@ -185,7 +187,19 @@ size_t PlacedIndex::list(const Placed& placed_a, uint32_t a, uint32_t low, RankL
 template size_t PlacedIndex::list<false>(const Placed& placed_a, uint32_t a, uint32_t low,
                                          RankList* out) const;
 
-void PlacedIndex::move(uint32_t rank, int64_t x) { place(placed_[rank], x); }
+void PlacedIndex::move_with_wide(uint32_t rank, int64_t x) { place(placed_[rank], x); }
+
+size_t PlacedIndex::list_zone_with_wide(uint32_t a, int64_t la, int64_t ra, RankList* out) const {
+  const Placed& placed = placed_[a];
+  uint32_t* const start = out->room_for(entries_);
+  uint32_t* end = list_band<true, true>(placed.first, a, la, ra, 0, start);
+  for (uint32_t k = placed.more_begin; k < placed.more_end; ++k) {
+    end = list_band<false, true>(slots_[k], a, la, ra, 0, end);
+  }
+  const auto found = static_cast<size_t>(end - start);
+  out->extend(found);
+  return found;
+}
 
 size_t PlacedIndex::move_and_list_with_wide(uint32_t rank, int64_t x, RankList* out) {
   Placed& placed = placed_[rank];

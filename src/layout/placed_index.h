@@ -84,13 +84,14 @@ class PlacedIndex {
   // Precondition: x >= 0 and y >= 0.
   uint32_t add(const BoxGeometry& box);
   // Precondition: x >= 0.
-  void move(uint32_t rank, int64_t x);
+  inline void move(uint32_t rank, int64_t x);
 
   BoxGeometry box(uint32_t rank) const {
     const Placed& p = placed_[rank];
     return {p.x, p.width, extents_[rank].y, extents_[rank].bottom};
   }
   int64_t x(uint32_t rank) const { return placed_[rank].x; }
+  int64_t width(uint32_t rank) const { return placed_[rank].width; }
   size_t size() const { return placed_.size(); }
 
   // Appends to out, in increasing order, the rank above `after` (kNoBox for
@@ -102,6 +103,15 @@ class PlacedIndex {
   // makes for the box it moved, without looking the box up again. Returns
   // the number of ranks appended.
   inline size_t move_and_list(uint32_t rank, int64_t x, RankList* out);
+
+  // Appends, in no set order, the rank of every box other than `a` whose
+  // vertical extent meets a's and which is in conflict with the zone
+  // [la, ra] in place of a's own (see conflicts_after). Returns how many.
+  // Precondition: la <= a's right edge <= ra.
+  inline size_t list_zone(uint32_t a, int64_t la, int64_t ra, RankList* out) const;
+  // Whether some box is 0 wide.
+  bool any_zero_width() const { return any_zero_width_; }
+  int64_t least_width() const { return least_width_; }
 
   // Whether box b meets box a's extent and is in conflict with a's zone.
   bool in_conflict(uint32_t a, uint32_t b) const {
@@ -185,6 +195,11 @@ class PlacedIndex {
   void place(Placed& placed, int64_t x);
   void step_into_order(Band& band, Slot& slot);
   size_t move_and_list_with_wide(uint32_t rank, int64_t x, RankList* out);
+  void move_with_wide(uint32_t rank, int64_t x);
+  size_t list_zone_with_wide(uint32_t a, int64_t la, int64_t ra, RankList* out) const;
+  // Sets the x of a box with no wide box in the index, in its record and
+  // its rows.
+  void place_in_rows(Placed& placed, int64_t x);
   // The row-only forms of place_in_band and list_band, which they use for
   // an entry in a row; the push takes them directly when no box is wide.
   void place_in_row(Slot& slot, int64_t low, int64_t high);
@@ -214,6 +229,8 @@ class PlacedIndex {
   std::unordered_map<int64_t, uint32_t> band_slot_;  // band number -> slot
   std::vector<Band> bands_;
   bool any_wide_ = false;  // whether a wide list holds a box
+  bool any_zero_width_ = false;
+  int64_t least_width_ = INT64_MAX;
   // Entries in all the bands: the most ranks one question can find, since
   // it finds each other box in one band only.
   size_t entries_ = 0;
@@ -259,11 +276,7 @@ inline uint32_t* PlacedIndex::walk_row(const Placed* placed, const Entry* left, 
   return out;
 }
 
-// Indexes with no wide box, which are most, take the row-only forms.
-[[gnu::always_inline]] inline size_t PlacedIndex::move_and_list(uint32_t rank, int64_t x,
-                                                                RankList* out) {
-  if (any_wide_) return move_and_list_with_wide(rank, x, out);
-  Placed& placed = placed_[rank];
+[[gnu::always_inline]] inline void PlacedIndex::place_in_rows(Placed& placed, int64_t x) {
   placed.x = x;
   const int64_t inward = placed.width > 0 ? 1 : 0;
   const int64_t low = x + inward;
@@ -272,7 +285,36 @@ inline uint32_t* PlacedIndex::walk_row(const Placed* placed, const Entry* left, 
   for (uint32_t k = placed.more_begin; k < placed.more_end; ++k) {
     place_in_row(slots_[k], low, high);
   }
+}
+
+// Indexes with no wide box, which are most, take the row-only forms.
+[[gnu::always_inline]] inline size_t PlacedIndex::move_and_list(uint32_t rank, int64_t x,
+                                                                RankList* out) {
+  if (any_wide_) return move_and_list_with_wide(rank, x, out);
+  Placed& placed = placed_[rank];
+  place_in_rows(placed, x);
   return list_rows<true>(placed, 0, out);
+}
+
+inline void PlacedIndex::move(uint32_t rank, int64_t x) {
+  if (any_wide_) {
+    move_with_wide(rank, x);
+    return;
+  }
+  place_in_rows(placed_[rank], x);
+}
+
+inline size_t PlacedIndex::list_zone(uint32_t a, int64_t la, int64_t ra, RankList* out) const {
+  if (any_wide_) return list_zone_with_wide(a, la, ra, out);
+  const Placed& placed = placed_[a];
+  uint32_t* const start = out->room_for(entries_);
+  uint32_t* end = walk_from<kExtentBits, true>(placed.first, la, ra, 0, start);
+  for (uint32_t k = placed.more_begin; k < placed.more_end; ++k) {
+    end = walk_from<kExtentBits | kStartsElsewhere, true>(slots_[k], la, ra, 0, end);
+  }
+  const auto found = static_cast<size_t>(end - start);
+  out->extend(found);
+  return found;
 }
 
 inline void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, RankList* out) const {

@@ -33,17 +33,152 @@ uint32_t next_conflict(const PlacedIndex& index, uint64_t irregular, PushStack::
 
 // Pops the frames on top whose lists are spent and still complete, as the
 // loop would one by one, each finding no next conflict.
+template <bool kWaves>
 void drop_spent_frames(const PlacedIndex& index, uint64_t irregular,
-                       std::vector<PushStack::Frame>& frames, RankList& kept) {
+                       std::vector<PushStack::Frame>& frames, RankList& kept, uint32_t* on_stack) {
   while (!frames.empty()) {
     const PushStack::Frame& frame = frames.back();
     if (frame.next_kept != kept.size() || frame.irregular_seen != irregular ||
         index.x(frame.box) != frame.listed_x) {
       return;
     }
+    if constexpr (kWaves) --on_stack[frame.box];
     kept.truncate(frame.own_kept);
     frames.pop_back();
   }
+}
+
+// A cascade that the rule makes where a wave gave up or is measured: no
+// wave is tried inside it. Its frame is the depth-th.
+struct Quiet {
+  size_t depth = 0;  // 0: none
+  bool measured = false;
+  int64_t moves_before = 0;
+  int64_t wave_boxes = 0;  // the boxes the wave would have moved
+
+  // Call when the frames are down to `depth_now`.
+  void ended_at(size_t depth_now, int64_t moves_now, WavePace& pace) {
+    if (depth_now >= depth) return;
+    if (measured) pace.measured(moves_now - moves_before, wave_boxes);
+    depth = 0;
+  }
+};
+
+// Tries a wave from `mover`, which has just been pushed to the right and
+// is in conflict with conflicts[0, count); true when it settled the
+// cascade. Otherwise the rule makes the cascade, in a quiet one when the
+// wave found it large.
+bool wave_from(PlacedIndex& index, uint32_t mover, const uint32_t* conflicts, size_t count,
+               size_t frame_depth, Adjusted& result, int64_t move_limit, MoveJournal* journal,
+               WaveScratch& waves, Quiet& quiet) {
+  const WavePace::Try what = waves.pace.next();
+  const Wave wave = settle_wave(index, mover, conflicts, count, move_limit - result.most_moves,
+                                waves, journal, what);
+  if (wave.large) waves.pace.saw_large(what);
+  const bool measure = wave.settled && wave.large && what == WavePace::Try::kMeasure;
+  if (wave.large && (measure || !wave.settled)) {
+    quiet = {frame_depth, measure, result.moves, wave.least_pushes};
+  }
+  if (!wave.settled || measure) return false;
+  result.moves += wave.least_pushes;
+  result.most_moves += wave.most_pushes;
+  return true;
+}
+
+// ajuste_coord, with waves or without: the loop without is kept free of
+// everything waves need.
+template <bool kWaves>
+Adjusted adjust(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal* journal,
+                PushStack* stack, WaveScratch* waves) {
+  // The stack's vectors are worked on as locals, which the compiler keeps
+  // in registers, and handed back at the end.
+  PushStack own_stack;
+  if (stack == nullptr) stack = &own_stack;
+  std::vector<PushStack::Frame> frames = std::move(stack->frames);
+  RankList kept = std::move(stack->kept);
+  frames.clear();
+  kept.clear();
+  frames.push_back({a, kNoBox, 0, 0, 0, PushStack::kNotListed});
+  uint32_t* on_stack = nullptr;
+  // A push by more than this can take a box's zone past its right-hand
+  // neighbour, which a wave cannot settle: waves start from smaller ones.
+  int64_t wave_step = 0;
+  Quiet quiet;
+  if constexpr (kWaves) {
+    on_stack = waves->on_stack.data();
+    ++on_stack[a];
+    wave_step = index.least_width() + 2 * kZoneMargin;
+  }
+  uint64_t irregular = 0;
+  Adjusted result;
+  while (!frames.empty() && !result.cut_off && !result.unsure) {
+    uint32_t b = next_conflict(index, irregular, frames.back(), kept);
+    if (b == kNoBox) {
+      if constexpr (kWaves) --on_stack[frames.back().box];
+      kept.truncate(frames.back().own_kept);
+      frames.pop_back();
+      if constexpr (kWaves) quiet.ended_at(frames.size(), result.moves, waves->pace);
+      continue;
+    }
+    // Push b, then the first box in conflict with each box moved, down to a
+    // box with none: the frame of such a box would end at once, so it is
+    // never stacked.
+    while (true) {
+      PushStack::Frame& frame = frames.back();
+      frame.after = b;
+      const BoxGeometry box_a = index.box(frame.box);
+      const BoxGeometry box_b = index.box(b);
+      uint32_t mover = b;
+      int64_t x = box_a.right() + kZoneMargin;
+      const bool to_the_right = conflict_between(box_a, box_b) != Conflict::kEndsInside;
+      if (!to_the_right) {
+        ++irregular;
+        const int64_t d = box_b.right() - (box_a.x - kZoneMargin);
+        if (box_b.x - d >= 0) {
+          x = box_b.x - d;
+        } else {
+          mover = frame.box;
+          x = box_a.x + d;
+        }
+      }
+      if (result.most_moves >= move_limit) {
+        // Only a count known exactly is at the limit.
+        result.cut_off = result.moves == result.most_moves;
+        result.unsure = !result.cut_off;
+        break;
+      }
+      ++result.moves;
+      ++result.most_moves;
+      if (journal != nullptr) journal->note(mover, index.x(mover));
+      // The mover's frame starts with its list, made as it moves, and takes
+      // the first box of it at once: nothing moves in between.
+      const auto end = static_cast<uint32_t>(kept.size());
+      if (index.move_and_list(mover, x, &kept) == 0) {
+        drop_spent_frames<kWaves>(index, irregular, frames, kept, on_stack);
+        if constexpr (kWaves) quiet.ended_at(frames.size(), result.moves, waves->pace);
+        break;
+      }
+      if constexpr (kWaves) {
+        if (to_the_right && x - box_b.x <= wave_step && quiet.depth == 0 &&
+            wave_from(index, mover, kept.begin() + end, kept.size() - end, frames.size() + 1,
+                      result, move_limit, journal, *waves, quiet)) {
+          kept.truncate(end);
+          drop_spent_frames<kWaves>(index, irregular, frames, kept, on_stack);
+          break;
+        }
+      }
+      b = kept[end];
+      // May reallocate: frame is not used below.
+      frames.push_back({mover, kNoBox, end, end + 1, irregular, x});
+      if constexpr (kWaves) ++on_stack[mover];
+    }
+  }
+  if constexpr (kWaves) {
+    for (const PushStack::Frame& frame : frames) --on_stack[frame.box];
+  }
+  stack->frames = std::move(frames);
+  stack->kept = std::move(kept);
+  return result;
 }
 
 }  // namespace
@@ -59,72 +194,22 @@ void MoveJournal::undo(PlacedIndex& index) const {
 }
 
 Adjusted ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal* journal,
-                      PushStack* stack) {
-  // The stack's vectors are worked on as locals, which the compiler keeps
-  // in registers, and handed back at the end.
-  PushStack own_stack;
-  if (stack == nullptr) stack = &own_stack;
-  std::vector<PushStack::Frame> frames = std::move(stack->frames);
-  RankList kept = std::move(stack->kept);
-  frames.clear();
-  kept.clear();
-  frames.push_back({a, kNoBox, 0, 0, 0, PushStack::kNotListed});
-  uint64_t irregular = 0;
-  Adjusted result;
-  while (!frames.empty() && !result.cut_off) {
-    uint32_t b = next_conflict(index, irregular, frames.back(), kept);
-    if (b == kNoBox) {
-      kept.truncate(frames.back().own_kept);
-      frames.pop_back();
-      continue;
-    }
-    // Push b, then the first box in conflict with each box moved, down to a
-    // box with none: the frame of such a box would end at once, so it is
-    // never stacked.
-    while (true) {
-      PushStack::Frame& frame = frames.back();
-      frame.after = b;
-      const BoxGeometry box_a = index.box(frame.box);
-      const BoxGeometry box_b = index.box(b);
-      uint32_t mover = b;
-      int64_t x = box_a.right() + kZoneMargin;
-      if (conflict_between(box_a, box_b) == Conflict::kEndsInside) {
-        ++irregular;
-        const int64_t d = box_b.right() - (box_a.x - kZoneMargin);
-        if (box_b.x - d >= 0) {
-          x = box_b.x - d;
-        } else {
-          mover = frame.box;
-          x = box_a.x + d;
-        }
-      }
-      if (result.moves == move_limit) {
-        result.cut_off = true;
-        break;
-      }
-      ++result.moves;
-      if (journal != nullptr) journal->note(mover, index.x(mover));
-      // The mover's frame starts with its list, made as it moves, and takes
-      // the first box of it at once: nothing moves in between.
-      const auto end = static_cast<uint32_t>(kept.size());
-      if (index.move_and_list(mover, x, &kept) == 0) {
-        drop_spent_frames(index, irregular, frames, kept);
-        break;
-      }
-      b = kept[end];
-      // May reallocate: frame is not used below.
-      frames.push_back({mover, kNoBox, end, end + 1, irregular, x});
-    }
-  }
-  stack->frames = std::move(frames);
-  stack->kept = std::move(kept);
-  return result;
+                      PushStack* stack, WaveScratch* waves) {
+  if (waves != nullptr) return adjust<true>(index, a, move_limit, journal, stack, waves);
+  return adjust<false>(index, a, move_limit, journal, stack, nullptr);
 }
 
 Adjusted adjust_placed(PlacedIndex& index, uint32_t a, MoveBound bound, MoveJournal& journal,
-                       PushStack* stack) {
+                       PushStack* stack, WaveScratch* waves) {
+  const int64_t limit = bound.for_boxes(index.size());
   journal.begin(index.size());
-  const Adjusted result = ajuste_coord(index, a, bound.for_boxes(index.size()), &journal, stack);
+  if (waves != nullptr) waves->begin(index.size());
+  Adjusted result = ajuste_coord(index, a, limit, &journal, stack, waves);
+  if (result.unsure) {
+    journal.undo(index);
+    journal.begin(index.size());
+    result = ajuste_coord(index, a, limit, &journal, stack);
+  }
   if (result.cut_off) {
     journal.undo(index);
     index.move(a, first_apart_x(index, a));
@@ -191,7 +276,8 @@ uint32_t Placement::place_rectangle(uint32_t position, const FORME_RECTANGLE& bo
     return rank;
   }
   index_.add(placed);
-  const Adjusted adjusted = adjust_placed(index_, rank, bound_, journal_, &stack_);
+  WaveScratch* waves = index_.any_zero_width() || !waves_.pace.for_placement() ? nullptr : &waves_;
+  const Adjusted adjusted = adjust_placed(index_, rank, bound_, journal_, &stack_, waves);
   moves_ += adjusted.moves;
   if (adjusted.cut_off) ++undone_;
   return rank;

@@ -19,6 +19,7 @@
 #include "layout/layering.h"
 #include "layout/packing.h"
 #include "layout/placed_index.h"
+#include "layout/wave.h"
 
 namespace protodiag {
 
@@ -103,9 +104,17 @@ struct PushStack {
   RankList kept;
 };
 
+// The pushes of the rule. Where waves settled cascades whole, only bounds
+// on their number are known: each settled box counts once in `moves`, and
+// as many times as it moved by a pixel in `most_moves`.
 struct Adjusted {
-  int64_t moves = 0;     // pushes made
-  bool cut_off = false;  // another push was due when the limit was reached
+  int64_t moves = 0;       // pushes made, at least
+  int64_t most_moves = 0;  // and at most
+  bool cut_off = false;    // another push was due when the limit was reached
+  // The bounds leave open whether the rule would reach the limit: the
+  // boxes are left as they are then, and the adjusting must be made again
+  // without waves.
+  bool unsure = false;
 };
 
 // Resolves the side-by-side conflicts of box `a` with the placed boxes, in the
@@ -116,14 +125,19 @@ struct Adjusted {
 // would pass it, leaving the boxes where they are then. Notes every move in
 // the journal when there is one.
 // Uses `stack` (its contents are dropped) when given, else a stack of its own.
+// With `waves` (whose begin() was called for the index's size; the index
+// must have no box 0 wide), settles the cascades of pushes to the right
+// whole where it can (see wave.h); the boxes end where they would without.
 Adjusted ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit,
-                      MoveJournal* journal = nullptr, PushStack* stack = nullptr);
+                      MoveJournal* journal = nullptr, PushStack* stack = nullptr,
+                      WaveScratch* waves = nullptr);
 
 // Adjusts after the placement of box `a`, the last one added to the index,
 // within `bound`; when the cascade is cut off, puts every box back where it
-// was and moves a alone to first_apart_x.
+// was and moves a alone to first_apart_x. With waves, as ajuste_coord; when
+// their bounds leave the cut-off open, the adjusting is made again without.
 Adjusted adjust_placed(PlacedIndex& index, uint32_t a, MoveBound bound, MoveJournal& journal,
-                       PushStack* stack = nullptr);
+                       PushStack* stack = nullptr, WaveScratch* waves = nullptr);
 
 // The placement state of one layout.
 class Placement {
@@ -147,7 +161,7 @@ class Placement {
   // left it, or where the packing sweep puts it.
   void finish();
 
-  // The pushes made so far by all the adjusting.
+  // The pushes made so far by all the adjusting, at least (see Adjusted).
   int64_t moves() const { return moves_; }
   // The placements undone because their pushes reached the bound.
   int64_t undone() const { return undone_; }
@@ -172,6 +186,8 @@ class Placement {
   MoveBound bound_;
   MoveJournal journal_;
   PushStack stack_;
+  // Waves settle cascades where no box is 0 wide (see wave.h).
+  WaveScratch waves_;
   int64_t moves_ = 0;
   int64_t undone_ = 0;
   std::vector<uint32_t> rank_of_;      // by position in fichiers; kNoBox while waiting

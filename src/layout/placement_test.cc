@@ -175,6 +175,31 @@ std::vector<int64_t> adjust_placed_fast(const std::vector<Placed>& list, MoveBou
   return xs;
 }
 
+// The same with waves, as the layout runs it.
+std::vector<int64_t> adjust_placed_with_waves(const std::vector<Placed>& list, MoveBound bound,
+                                              Adjusted* adjusted) {
+  PlacedIndex index(64, 64);
+  for (const Placed& p : list) index.add(geometry(p));
+  MoveJournal journal;
+  WaveScratch waves;
+  *adjusted =
+      adjust_placed(index, static_cast<uint32_t>(list.size() - 1), bound, journal, nullptr, &waves);
+  std::vector<int64_t> xs;
+  for (uint32_t r = 0; r < list.size(); ++r) xs.push_back(index.box(r).x);
+  return xs;
+}
+
+// Whether ajuste_coord with waves, on its own, leaves the count open.
+bool unsure_with_waves(const std::vector<Placed>& list, int64_t move_limit) {
+  PlacedIndex index(64, 64);
+  for (const Placed& p : list) index.add(geometry(p));
+  WaveScratch waves;
+  waves.begin(index.size());
+  return ajuste_coord(index, static_cast<uint32_t>(list.size() - 1), move_limit, nullptr, nullptr,
+                      &waves)
+      .unsure;
+}
+
 std::vector<int64_t> adjust_placed_slow(const std::vector<Placed>& list, MoveBound bound) {
   ReferenceList reference(list);
   adjust_placed_reference(reference.boxes.back(), reference.rectangles, bound);
@@ -246,6 +271,34 @@ TEST(AdjustPlaced, AgreesWithTheRecursiveFormOnRandomPiles) {
     undone += adjusted.cut_off;
   }
   EXPECT_GT(undone, 300);
+}
+
+// Waves settle cascades by bounds on the count of pushes: where those leave
+// the bound's verdict open, the adjusting is made again without them.
+TEST(AdjustPlaced, WavesChangeNothingOnRandomPiles) {
+  std::mt19937 rng(17);
+  auto draw = [&](int64_t lo, int64_t hi) {
+    return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
+  };
+  int undone = 0;
+  int unsure = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<Placed> list;
+    const int64_t count = draw(2, 30);
+    list.reserve(count);
+    for (int64_t i = 0; i < count; ++i) {
+      list.push_back({draw(0, 600), 20 * draw(0, 6), draw(1, 12), draw(1, 6)});
+    }
+    const MoveBound bound{draw(0, 200), draw(0, 5)};
+    Adjusted adjusted;
+    const std::vector<int64_t> xs = adjust_placed_with_waves(list, bound, &adjusted);
+    ASSERT_EQ(xs, adjust_placed_slow(list, bound)) << "round " << round;
+    ASSERT_FALSE(adjusted.unsure);
+    undone += adjusted.cut_off;
+    unsure += unsure_with_waves(list, bound.for_boxes(list.size()));
+  }
+  EXPECT_GT(undone, 100);
+  EXPECT_GT(unsure, 10);
 }
 
 }  // namespace

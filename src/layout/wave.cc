@@ -1,0 +1,127 @@
+#include "layout/wave.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "layout/placement.h"
+
+namespace protodiag {
+namespace {
+
+// Raises every box of a right pair with X that X's zone reaches, with X at
+// x, to the end of that zone. False where (*) fails for X at x (and so for
+// X where it ends, at x or further right), where a box being adjusted is
+// met, or past the most pushes. The index holds every box at x0 meanwhile.
+bool raise_from(const PlacedIndex& index, uint32_t x_rank, int64_t x, const uint32_t* conflicts,
+                size_t count, uint32_t root, int64_t most_pushes, int64_t& pushes, WaveScratch& s) {
+  const int64_t zone_start0 = index.x(x_rank) - kZoneMargin;
+  const int64_t target = x + index.width(x_rank) + kZoneMargin;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t y = conflicts[i];
+    if (y == root) continue;
+    const int64_t y0 = index.x(y);
+    if (y0 + index.width(y) <= zone_start0) continue;  // a left pair
+    if (y0 < x - kZoneMargin || s.on_stack[y] != 0) return false;
+    WaveScratch::Box& box = s.boxes[y];
+    const bool touched = box.stamp == s.wave;
+    const int64_t y_now = touched ? box.x : y0;
+    if (y_now >= target) continue;
+    pushes += target - y_now;
+    if (pushes > most_pushes) return false;
+    if (!touched) {
+      box.stamp = s.wave;
+      s.touched.push_back(y);
+    }
+    box.x = target;
+    s.work.emplace_back(target, y);
+    std::push_heap(s.work.begin(), s.work.end(), std::greater<>());
+  }
+  return true;
+}
+
+// Follows the raises to their end, least x first, so that each box is
+// mostly looked from once; false as raise_from, or past `stop_past` boxes.
+bool raise_all(const PlacedIndex& index, uint32_t root, int64_t most_pushes, size_t stop_past,
+               int64_t& pushes, WaveScratch& s) {
+  while (!s.work.empty()) {
+    if (s.touched.size() > stop_past) return false;
+    std::pop_heap(s.work.begin(), s.work.end(), std::greater<>());
+    const auto [x, y] = s.work.back();
+    s.work.pop_back();
+    if (x != s.boxes[y].x) continue;  // raised again since: the later entry stands
+    // The boxes whose x0 span meets the pixels from y's zone start at x0 to
+    // its zone end at x: those that its zone reaches, and those that (*) is
+    // about.
+    s.found.clear();
+    index.list_zone(y, index.x(y) - kZoneMargin, x + index.width(y) + kZoneMargin, &s.found);
+    if (!raise_from(index, y, x, s.found.begin(), s.found.size(), root, most_pushes, pushes, s)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WavePace::for_placement() {
+  probing_ = false;
+  if (!known() || waves_pay()) return true;
+  if (++placements_ < gap_) return false;
+  placements_ = 0;
+  gap_ = std::min(gap_ * 2, kMostGap);
+  probing_ = true;
+  return true;
+}
+
+WavePace::Try WavePace::next() const {
+  if (!known() || probing_) return Try::kMeasure;
+  if (!waves_pay()) return Try::kSmall;
+  return large_ >= 255 ? Try::kMeasure : Try::kWave;
+}
+
+void WavePace::saw_large(Try what) { large_ = what == Try::kMeasure ? 0 : large_ + 1; }
+
+void WavePace::measured(int64_t pushes, int64_t moved) {
+  pushes_ += pushes;
+  moved_ += moved;
+  // Over about the last 2^16 boxes.
+  if (moved_ > (int64_t{1} << 17)) {
+    pushes_ >>= 1;
+    moved_ >>= 1;
+  }
+  if (waves_pay()) gap_ = 1;
+}
+
+void WaveScratch::begin(size_t count) {
+  if (boxes.size() >= count) return;
+  boxes.resize(count, Box{0, 0});
+  on_stack.resize(count, 0);
+}
+
+Wave settle_wave(PlacedIndex& index, uint32_t root, const uint32_t* root_conflicts, size_t count,
+                 int64_t most_pushes, WaveScratch& s, MoveJournal* journal, WavePace::Try what) {
+  if (++s.wave == 0) {
+    for (WaveScratch::Box& box : s.boxes) box.stamp = 0;
+    s.wave = 1;
+  }
+  s.touched.clear();
+  s.work.clear();
+  const size_t stop_past = what == WavePace::Try::kSmall ? WavePace::kLarge : SIZE_MAX;
+  int64_t pushes = 0;
+  const bool settled =
+      raise_from(index, root, index.x(root), root_conflicts, count, root, most_pushes, pushes, s) &&
+      raise_all(index, root, most_pushes, stop_past, pushes, s);
+  const bool large = s.touched.size() > WavePace::kLarge;
+  if (!settled) return {false, large, 0, 0};
+  const Wave wave{true, large, static_cast<int64_t>(s.touched.size()), pushes};
+  if (large && what == WavePace::Try::kMeasure) return wave;
+  // Right to left, as the boxes were reached left to right (mostly): each
+  // moves into room already made, and the rows need little reordering.
+  for (auto it = s.touched.rbegin(); it != s.touched.rend(); ++it) {
+    if (journal != nullptr) journal->note(*it, index.x(*it));
+    index.move(*it, s.boxes[*it].x);
+  }
+  return wave;
+}
+
+}  // namespace protodiag
