@@ -33,9 +33,29 @@ bool raise_from(const PlacedIndex& index, uint32_t x_rank, int64_t x, const uint
       s.touched.push_back(y);
     }
     box.x = target;
-    s.work.emplace_back(target, y);
+    s.raised.emplace_back(target, y);
+  }
+  return true;
+}
+
+// The next box to look from: the one just raised when it is the only one
+// and lies no further right than any waiting (most steps of a cascade),
+// else the least of all; false when none is left.
+bool take_next(WaveScratch& s, std::pair<int64_t, uint32_t>& next) {
+  if (s.raised.size() == 1 && (s.work.empty() || s.raised[0].first <= s.work.front().first)) {
+    next = s.raised[0];
+    s.raised.clear();
+    return true;
+  }
+  for (const auto& raised : s.raised) {
+    s.work.push_back(raised);
     std::push_heap(s.work.begin(), s.work.end(), std::greater<>());
   }
+  s.raised.clear();
+  if (s.work.empty()) return false;
+  std::pop_heap(s.work.begin(), s.work.end(), std::greater<>());
+  next = s.work.back();
+  s.work.pop_back();
   return true;
 }
 
@@ -43,11 +63,10 @@ bool raise_from(const PlacedIndex& index, uint32_t x_rank, int64_t x, const uint
 // mostly looked from once; false as raise_from, or past `stop_past` boxes.
 bool raise_all(const PlacedIndex& index, uint32_t root, int64_t most_pushes, size_t stop_past,
                int64_t& pushes, WaveScratch& s) {
-  while (!s.work.empty()) {
+  std::pair<int64_t, uint32_t> next;
+  while (take_next(s, next)) {
     if (s.touched.size() > stop_past) return false;
-    std::pop_heap(s.work.begin(), s.work.end(), std::greater<>());
-    const auto [x, y] = s.work.back();
-    s.work.pop_back();
+    const auto [x, y] = next;
     if (x != s.boxes[y].x) continue;  // raised again since: the later entry stands
     // The boxes whose x0 span meets the pixels from y's zone start at x0 to
     // its zone end at x: those that its zone reaches, and those that (*) is
@@ -106,6 +125,7 @@ Wave settle_wave(PlacedIndex& index, uint32_t root, const uint32_t* root_conflic
   }
   s.touched.clear();
   s.work.clear();
+  s.raised.clear();
   const size_t stop_past = what == WavePace::Try::kSmall ? WavePace::kLarge : SIZE_MAX;
   int64_t pushes = 0;
   const bool settled =

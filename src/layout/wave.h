@@ -109,8 +109,10 @@ struct WaveScratch {
   std::vector<uint32_t> on_stack;
   uint32_t wave = 0;
   std::vector<uint32_t> touched;  // the boxes the wave moves, in the order it reached them
-  // The boxes to look from, by the x the wave gives them, least first.
+  // The boxes to look from, by the x the wave gives them, least first, and
+  // those the last box looked from raised.
   std::vector<std::pair<int64_t, uint32_t>> work;
+  std::vector<std::pair<int64_t, uint32_t>> raised;
   RankList found;
   WavePace pace;
 };
