@@ -172,9 +172,8 @@ inline uint32_t* PlacedIndex::list_band(const Slot& slot, uint32_t a, int64_t la
 }
 
 template <bool kFromStart>
-size_t PlacedIndex::list(const Placed& placed_a, uint32_t a, uint32_t low, RankList* out) const {
-  const int64_t la = placed_a.x - kZoneMargin;
-  const int64_t ra = placed_a.x + placed_a.width + kZoneMargin;
+size_t PlacedIndex::list(const Placed& placed_a, uint32_t a, int64_t la, int64_t ra, uint32_t low,
+                         RankList* out) const {
   uint32_t* const start = out->room_for(entries_);
   uint32_t* end = list_band<true, kFromStart>(placed_a.first, a, la, ra, low, start);
   for (uint32_t k = placed_a.more_begin; k < placed_a.more_end; ++k) {
@@ -184,27 +183,17 @@ size_t PlacedIndex::list(const Placed& placed_a, uint32_t a, uint32_t low, RankL
   return put_in_order(start, end);
 }
 
-template size_t PlacedIndex::list<false>(const Placed& placed_a, uint32_t a, uint32_t low,
-                                         RankList* out) const;
+template size_t PlacedIndex::list<false>(const Placed& placed_a, uint32_t a, int64_t la, int64_t ra,
+                                         uint32_t low, RankList* out) const;
+template size_t PlacedIndex::list<true>(const Placed& placed_a, uint32_t a, int64_t la, int64_t ra,
+                                        uint32_t low, RankList* out) const;
 
 void PlacedIndex::move_with_wide(uint32_t rank, int64_t x) { place(placed_[rank], x); }
-
-size_t PlacedIndex::list_zone_with_wide(uint32_t a, int64_t la, int64_t ra, RankList* out) const {
-  const Placed& placed = placed_[a];
-  uint32_t* const start = out->room_for(entries_);
-  uint32_t* end = list_band<true, true>(placed.first, a, la, ra, 0, start);
-  for (uint32_t k = placed.more_begin; k < placed.more_end; ++k) {
-    end = list_band<false, true>(slots_[k], a, la, ra, 0, end);
-  }
-  const auto found = static_cast<size_t>(end - start);
-  out->extend(found);
-  return found;
-}
 
 size_t PlacedIndex::move_and_list_with_wide(uint32_t rank, int64_t x, RankList* out) {
   Placed& placed = placed_[rank];
   place(placed, x);
-  return list<true>(placed, rank, 0, out);
+  return list<true>(placed, rank, zone_start(placed), zone_end(placed), 0, out);
 }
 
 }  // namespace protodiag

@@ -104,8 +104,8 @@ class PlacedIndex {
   // the number of ranks appended.
   inline size_t move_and_list(uint32_t rank, int64_t x, RankList* out);
 
-  // Appends, in no set order, the rank of every box other than `a` whose
-  // vertical extent meets a's and which is in conflict with the zone
+  // Appends, in increasing order, the rank of every box other than `a`
+  // whose vertical extent meets a's and which is in conflict with the zone
   // [la, ra] in place of a's own (see conflicts_after). Returns how many.
   // Precondition: la <= a's right edge <= ra.
   inline size_t list_zone(uint32_t a, int64_t la, int64_t ra, RankList* out) const;
@@ -196,7 +196,6 @@ class PlacedIndex {
   void step_into_order(Band& band, Slot& slot);
   size_t move_and_list_with_wide(uint32_t rank, int64_t x, RankList* out);
   void move_with_wide(uint32_t rank, int64_t x);
-  size_t list_zone_with_wide(uint32_t a, int64_t la, int64_t ra, RankList* out) const;
   // Sets the x of a box with no wide box in the index, in its record and
   // its rows.
   void place_in_rows(Placed& placed, int64_t x);
@@ -205,8 +204,11 @@ class PlacedIndex {
   void place_in_row(Slot& slot, int64_t low, int64_t high);
   template <uint32_t kTopBits, bool kFromStart>
   uint32_t* walk_from(const Slot& slot, int64_t la, int64_t ra, uint32_t low, uint32_t* out) const;
+  // The boxes in conflict with the zone [la, ra] of the box `placed`, as
+  // conflicts_after says; la and ra are the box's own zone but for
+  // list_zone.
   template <bool kFromStart>
-  size_t list_rows(const Placed& placed, uint32_t low, RankList* out) const;
+  size_t list_rows(const Placed& placed, int64_t la, int64_t ra, uint32_t low, RankList* out) const;
   // Sorts the ranks a question found; returns how many there are.
   static size_t put_in_order(uint32_t* begin, uint32_t* end);
   static void sort_ranks(uint32_t* begin, uint32_t* end);
@@ -221,7 +223,10 @@ class PlacedIndex {
   uint32_t* list_band(const Slot& slot, uint32_t a, int64_t la, int64_t ra, uint32_t low,
                       uint32_t* out) const;
   template <bool kFromStart>
-  size_t list(const Placed& placed, uint32_t rank, uint32_t low, RankList* out) const;
+  size_t list(const Placed& placed, uint32_t rank, int64_t la, int64_t ra, uint32_t low,
+              RankList* out) const;
+  static int64_t zone_start(const Placed& placed) { return placed.x - kZoneMargin; }
+  static int64_t zone_end(const Placed& placed) { return placed.x + placed.width + kZoneMargin; }
 
   std::vector<Placed> placed_;   // by rank
   std::vector<Extent> extents_;  // by rank
@@ -293,7 +298,7 @@ inline uint32_t* PlacedIndex::walk_row(const Placed* placed, const Entry* left, 
   if (any_wide_) return move_and_list_with_wide(rank, x, out);
   Placed& placed = placed_[rank];
   place_in_rows(placed, x);
-  return list_rows<true>(placed, 0, out);
+  return list_rows<true>(placed, zone_start(placed), zone_end(placed), 0, out);
 }
 
 inline void PlacedIndex::move(uint32_t rank, int64_t x) {
@@ -305,31 +310,23 @@ inline void PlacedIndex::move(uint32_t rank, int64_t x) {
 }
 
 inline size_t PlacedIndex::list_zone(uint32_t a, int64_t la, int64_t ra, RankList* out) const {
-  if (any_wide_) return list_zone_with_wide(a, la, ra, out);
-  const Placed& placed = placed_[a];
-  uint32_t* const start = out->room_for(entries_);
-  uint32_t* end = walk_from<kExtentBits, true>(placed.first, la, ra, 0, start);
-  for (uint32_t k = placed.more_begin; k < placed.more_end; ++k) {
-    end = walk_from<kExtentBits | kStartsElsewhere, true>(slots_[k], la, ra, 0, end);
-  }
-  const auto found = static_cast<size_t>(end - start);
-  out->extend(found);
-  return found;
+  if (any_wide_) return list<true>(placed_[a], a, la, ra, 0, out);
+  return list_rows<true>(placed_[a], la, ra, 0, out);
 }
 
 inline void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, RankList* out) const {
   const uint32_t low = after == kNoBox ? 0 : after + 1;
+  const Placed& placed = placed_[a];
   if (any_wide_) {
-    list<false>(placed_[a], a, low, out);
+    list<false>(placed, a, zone_start(placed), zone_end(placed), low, out);
     return;
   }
-  list_rows<false>(placed_[a], low, out);
+  list_rows<false>(placed, zone_start(placed), zone_end(placed), low, out);
 }
 
 template <bool kFromStart>
-inline size_t PlacedIndex::list_rows(const Placed& placed, uint32_t low, RankList* out) const {
-  const int64_t la = placed.x - kZoneMargin;
-  const int64_t ra = placed.x + placed.width + kZoneMargin;
+inline size_t PlacedIndex::list_rows(const Placed& placed, int64_t la, int64_t ra, uint32_t low,
+                                     RankList* out) const {
   uint32_t* const start = out->room_for(entries_);
   uint32_t* end = walk_from<kExtentBits, kFromStart>(placed.first, la, ra, low, start);
   for (uint32_t k = placed.more_begin; k < placed.more_end; ++k) {
