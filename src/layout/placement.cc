@@ -35,17 +35,29 @@ uint32_t next_conflict(const PlacedIndex& index, uint64_t irregular, PushStack::
 // loop would one by one, each finding no next conflict.
 template <bool kWaves>
 void drop_spent_frames(const PlacedIndex& index, uint64_t irregular,
-                       std::vector<PushStack::Frame>& frames, RankList& kept, uint32_t* on_stack) {
+                       std::vector<PushStack::Frame>& frames, RankList& kept,
+                       WaveScratch::Box* wave_boxes) {
   while (!frames.empty()) {
     const PushStack::Frame& frame = frames.back();
     if (frame.next_kept != kept.size() || frame.irregular_seen != irregular ||
         index.x(frame.box) != frame.listed_x) {
       return;
     }
-    if constexpr (kWaves) --on_stack[frame.box];
+    if constexpr (kWaves) --wave_boxes[frame.box].on_stack;
     kept.truncate(frame.own_kept);
     frames.pop_back();
   }
+}
+
+// Whether a box of the list is being adjusted: a wave from the box whose
+// list it is would give up at once (see wave.h). Most pushes that waves
+// leave to the rule are such, in the cascades that bounce off the left edge
+// back through the boxes that pushed towards it.
+bool meets_stack(const uint32_t* begin, const uint32_t* end, const WaveScratch::Box* wave_boxes) {
+  for (const uint32_t* y = begin; y != end; ++y) {
+    if (wave_boxes[*y].on_stack != 0) return true;
+  }
+  return false;
 }
 
 // A cascade that the rule makes where a wave gave up or is measured: no
@@ -99,14 +111,14 @@ Adjusted adjust(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal*
   frames.clear();
   kept.clear();
   frames.push_back({a, kNoBox, 0, 0, 0, PushStack::kNotListed});
-  uint32_t* on_stack = nullptr;
+  WaveScratch::Box* wave_boxes = nullptr;
   // A push by more than this can take a box's zone past its right-hand
   // neighbour, which a wave cannot settle: waves start from smaller ones.
   int64_t wave_step = 0;
   Quiet quiet;
   if constexpr (kWaves) {
-    on_stack = waves->on_stack.data();
-    ++on_stack[a];
+    wave_boxes = waves->boxes.data();
+    ++wave_boxes[a].on_stack;
     wave_step = index.least_width() + 2 * kZoneMargin;
   }
   uint64_t irregular = 0;
@@ -114,7 +126,7 @@ Adjusted adjust(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal*
   while (!frames.empty() && !result.cut_off && !result.unsure) {
     uint32_t b = next_conflict(index, irregular, frames.back(), kept);
     if (b == kNoBox) {
-      if constexpr (kWaves) --on_stack[frames.back().box];
+      if constexpr (kWaves) --wave_boxes[frames.back().box].on_stack;
       kept.truncate(frames.back().own_kept);
       frames.pop_back();
       if constexpr (kWaves) quiet.ended_at(frames.size(), result.moves, waves->pace);
@@ -154,27 +166,28 @@ Adjusted adjust(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal*
       // the first box of it at once: nothing moves in between.
       const auto end = static_cast<uint32_t>(kept.size());
       if (index.move_and_list(mover, x, &kept) == 0) {
-        drop_spent_frames<kWaves>(index, irregular, frames, kept, on_stack);
+        drop_spent_frames<kWaves>(index, irregular, frames, kept, wave_boxes);
         if constexpr (kWaves) quiet.ended_at(frames.size(), result.moves, waves->pace);
         break;
       }
       if constexpr (kWaves) {
         if (to_the_right && x - box_b.x <= wave_step && quiet.depth == 0 &&
+            !meets_stack(kept.begin() + end, kept.end(), wave_boxes) &&
             wave_from(index, mover, kept.begin() + end, kept.size() - end, frames.size() + 1,
                       result, move_limit, journal, *waves, quiet)) {
           kept.truncate(end);
-          drop_spent_frames<kWaves>(index, irregular, frames, kept, on_stack);
+          drop_spent_frames<kWaves>(index, irregular, frames, kept, wave_boxes);
           break;
         }
       }
       b = kept[end];
       // May reallocate: frame is not used below.
       frames.push_back({mover, kNoBox, end, end + 1, irregular, x});
-      if constexpr (kWaves) ++on_stack[mover];
+      if constexpr (kWaves) ++wave_boxes[mover].on_stack;
     }
   }
   if constexpr (kWaves) {
-    for (const PushStack::Frame& frame : frames) --on_stack[frame.box];
+    for (const PushStack::Frame& frame : frames) --wave_boxes[frame.box].on_stack;
   }
   stack->frames = std::move(frames);
   stack->kept = std::move(kept);

@@ -21,8 +21,8 @@ bool raise_from(const PlacedIndex& index, uint32_t x_rank, int64_t x, const uint
     if (y == root) continue;
     const int64_t y0 = index.x(y);
     if (y0 + index.width(y) <= zone_start0) continue;  // a left pair
-    if (y0 < x - kZoneMargin || s.on_stack[y] != 0) return false;
     WaveScratch::Box& box = s.boxes[y];
+    if (y0 < x - kZoneMargin || box.on_stack != 0) return false;
     const bool touched = box.stamp == s.wave;
     const int64_t y_now = touched ? box.x : y0;
     if (y_now >= target) continue;
@@ -84,8 +84,7 @@ bool raise_all(const PlacedIndex& index, uint32_t root, int64_t most_pushes, siz
 
 void WaveScratch::begin(size_t count) {
   if (boxes.size() >= count) return;
-  boxes.resize(count, Box{0, 0});
-  on_stack.resize(count, 0);
+  boxes.resize(count, Box{0, 0, 0});
 }
 
 Wave settle_wave(PlacedIndex& index, uint32_t root, const uint32_t* root_conflicts, size_t count,

@@ -58,15 +58,16 @@ struct WaveScratch {
   // Prepares for waves among `boxes` boxes.
   void begin(size_t count);
 
+  // What a wave reads of a box it meets, in one place.
   struct Box {
     int64_t x;       // where the wave puts the box, once it has touched it
     uint32_t stamp;  // the last wave that touched the box
+    // The frames of the adjusting that adjust the box, which the adjusting
+    // keeps. A box whose adjusting is under way may still be in conflict
+    // with boxes it has not reached: a wave that meets one gives up.
+    uint32_t on_stack;
   };
   std::vector<Box> boxes;  // by rank
-  // By rank: the frames of the adjusting that adjust the box, which the
-  // adjusting keeps. A box whose adjusting is under way may still be in
-  // conflict with boxes it has not reached: a wave that meets one gives up.
-  std::vector<uint32_t> on_stack;
   uint32_t wave = 0;
   std::vector<uint32_t> touched;  // the boxes the wave moves, in the order it reached them
   // The boxes to look from, by the x the wave gives them, least first, and

@@ -84,7 +84,7 @@ TEST(SettleWave, GivesUpOnABoxBeingAdjusted) {
   PlacedIndex index = index_of({{0, 0, 70, 12}, {90, 0, 70, 12}, {180, 0, 70, 12}});
   WaveScratch scratch;
   scratch.begin(index.size());
-  scratch.on_stack[2] = 1;
+  scratch.boxes[2].on_stack = 1;
   EXPECT_FALSE(wave_after_push(index, 0, 10, scratch).settled);
   EXPECT_EQ(xs_of(index), (std::vector<int64_t>{10, 90, 180}));
 }
