@@ -202,17 +202,17 @@ class PlacedIndex {
   // The row-only forms of place_in_band and list_band, which they use for
   // an entry in a row; the push takes them directly when no box is wide.
   void place_in_row(Slot& slot, int64_t low, int64_t high);
-  template <uint32_t kTopBits, bool kFromStart>
+  template <uint32_t kTopBits, bool kFromStart, bool kStores = false>
   uint32_t* walk_from(const Slot& slot, int64_t la, int64_t ra, uint32_t low, uint32_t* out) const;
   // The boxes in conflict with the zone [la, ra] of the box `placed`, as
   // conflicts_after says; la and ra are the box's own zone but for
   // list_zone.
-  template <bool kFromStart>
+  template <bool kFromStart, bool kStores = false>
   size_t list_rows(const Placed& placed, int64_t la, int64_t ra, uint32_t low, RankList* out) const;
   // Sorts the ranks a question found; returns how many there are.
   static size_t put_in_order(uint32_t* begin, uint32_t* end);
   static void sort_ranks(uint32_t* begin, uint32_t* end);
-  template <uint32_t kTopBits, bool kFromStart>
+  template <uint32_t kTopBits, bool kFromStart, bool kStores = false>
   static uint32_t* walk_row(const Placed* placed, const Entry* left, const Entry* right,
                             const Entry& own, int64_t widest, int64_t la, int64_t ra, uint32_t low,
                             uint32_t* out);
@@ -249,9 +249,15 @@ class PlacedIndex {
 // whose place in the row, or the place it would have there, lies between
 // `left` and `right`, and which meet a (whose entry is `own`) in the
 // band (kTopBits: past a's first band, only the boxes that start in the
-// band count, so that each pair is counted once). Starts fetching the
-// record in `placed` of each box found, which the push reads next.
-template <uint32_t kTopBits, bool kFromStart>
+// band count, so that each pair is counted once).
+//
+// kStores: the walk stores the rank of every box it passes and keeps
+// those that count, where a test per box would go either way as often as
+// not (the short walks of a wave, among boxes of many sizes and heights).
+// Otherwise a test per box, which predicts well in long runs (a row of
+// siblings), and the walk starts fetching the record in `placed` of each
+// box found, which the push reads next.
+template <uint32_t kTopBits, bool kFromStart, bool kStores>
 inline uint32_t* PlacedIndex::walk_row(const Placed* placed, const Entry* left, const Entry* right,
                                        const Entry& own, int64_t widest, int64_t la, int64_t ra,
                                        uint32_t low, uint32_t* out) {
@@ -265,6 +271,18 @@ inline uint32_t* PlacedIndex::walk_row(const Placed* placed, const Entry* left, 
   // start is in conflict side by side (its right edge is at most a's); to
   // the right, those whose x is within the zone, up to where the right
   // edges pass the zone's end by more than the widest box.
+  if constexpr (kStores) {
+    for (const Entry* e = left; e->high >= la; --e) {
+      *out = e->rank;
+      out += counts(*e);
+    }
+    const int64_t reach = ra + widest;
+    for (const Entry* e = right; e->high <= reach; ++e) {
+      *out = e->rank;
+      out += (e->low <= ra) & counts(*e);
+    }
+    return out;
+  }
   for (const Entry* e = left; e->high >= la; --e) {
     if (counts(*e)) {
       __builtin_prefetch(placed + e->rank);
@@ -311,7 +329,7 @@ inline void PlacedIndex::move(uint32_t rank, int64_t x) {
 
 inline size_t PlacedIndex::list_zone(uint32_t a, int64_t la, int64_t ra, RankList* out) const {
   if (any_wide_) return list<true>(placed_[a], a, la, ra, 0, out);
-  return list_rows<true>(placed_[a], la, ra, 0, out);
+  return list_rows<true, true>(placed_[a], la, ra, 0, out);
 }
 
 inline void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, RankList* out) const {
@@ -324,13 +342,14 @@ inline void PlacedIndex::conflicts_after(uint32_t a, uint32_t after, RankList* o
   list_rows<false>(placed, zone_start(placed), zone_end(placed), low, out);
 }
 
-template <bool kFromStart>
+template <bool kFromStart, bool kStores>
 inline size_t PlacedIndex::list_rows(const Placed& placed, int64_t la, int64_t ra, uint32_t low,
                                      RankList* out) const {
   uint32_t* const start = out->room_for(entries_);
-  uint32_t* end = walk_from<kExtentBits, kFromStart>(placed.first, la, ra, low, start);
+  uint32_t* end = walk_from<kExtentBits, kFromStart, kStores>(placed.first, la, ra, low, start);
   for (uint32_t k = placed.more_begin; k < placed.more_end; ++k) {
-    end = walk_from<kExtentBits | kStartsElsewhere, kFromStart>(slots_[k], la, ra, low, end);
+    end =
+        walk_from<kExtentBits | kStartsElsewhere, kFromStart, kStores>(slots_[k], la, ra, low, end);
   }
   out->extend(static_cast<size_t>(end - start));
   return put_in_order(start, end);
@@ -358,13 +377,13 @@ inline void PlacedIndex::place_in_row(Slot& slot, int64_t low, int64_t high) {
   if (row[p + 1].high < high || row[p - 1].high > high) step_into_order(band, slot);
 }
 
-template <uint32_t kTopBits, bool kFromStart>
+template <uint32_t kTopBits, bool kFromStart, bool kStores>
 inline uint32_t* PlacedIndex::walk_from(const Slot& slot, int64_t la, int64_t ra, uint32_t low,
                                         uint32_t* out) const {
   const Band& band = bands_[slot.band];
   const Entry* own = band.row.data() + slot.place;
-  return walk_row<kTopBits, kFromStart>(placed_.data(), own - 1, own + 1, *own, band.widest, la, ra,
-                                        low, out);
+  return walk_row<kTopBits, kFromStart, kStores>(placed_.data(), own - 1, own + 1, *own,
+                                                 band.widest, la, ra, low, out);
 }
 
 }  // namespace protodiag
