@@ -11,11 +11,24 @@ void ajout_coord(FORME_RECTANGLE& box, FORME_RECTANGLE& other) { box.voisins.pus
 
 namespace {
 
+// Whether the frame's kept list is still complete (see PushStack::Frame);
+// `now` is the count its listed_at is set from.
+template <bool kWaves>
+bool list_complete(const PlacedIndex& index, const PushStack::Frame& frame, uint64_t now,
+                   const WaveScratch::Box* wave_boxes) {
+  if constexpr (kWaves) {
+    return frame.listed_x != PushStack::kNotListed &&
+           wave_boxes[frame.box].marked_at <= frame.listed_at;
+  }
+  return frame.listed_at == now && index.x(frame.box) == frame.listed_x;
+}
+
 // The next box in conflict with the frame's box, from its kept list while
 // that is still complete, else from the index; kNoBox when there is none.
-uint32_t next_conflict(const PlacedIndex& index, uint64_t irregular, PushStack::Frame& frame,
-                       RankList& kept) {
-  if (frame.irregular_seen == irregular && index.x(frame.box) == frame.listed_x) {
+template <bool kWaves>
+uint32_t next_conflict(const PlacedIndex& index, uint64_t now, PushStack::Frame& frame,
+                       RankList& kept, const WaveScratch::Box* wave_boxes) {
+  if (list_complete<kWaves>(index, frame, now, wave_boxes)) {
     while (frame.next_kept < kept.size()) {
       const uint32_t candidate = kept[frame.next_kept++];
       if (index.in_conflict(frame.box, candidate)) return candidate;
@@ -24,7 +37,7 @@ uint32_t next_conflict(const PlacedIndex& index, uint64_t irregular, PushStack::
   }
   kept.truncate(frame.own_kept);
   index.conflicts_after(frame.box, frame.after, &kept);
-  frame.irregular_seen = irregular;
+  frame.listed_at = now;
   frame.listed_x = index.x(frame.box);
   frame.next_kept = frame.own_kept;
   if (frame.next_kept < kept.size()) return kept[frame.next_kept++];
@@ -34,13 +47,12 @@ uint32_t next_conflict(const PlacedIndex& index, uint64_t irregular, PushStack::
 // Pops the frames on top whose lists are spent and still complete, as the
 // loop would one by one, each finding no next conflict.
 template <bool kWaves>
-void drop_spent_frames(const PlacedIndex& index, uint64_t irregular,
+void drop_spent_frames(const PlacedIndex& index, uint64_t now,
                        std::vector<PushStack::Frame>& frames, RankList& kept,
                        WaveScratch::Box* wave_boxes) {
   while (!frames.empty()) {
     const PushStack::Frame& frame = frames.back();
-    if (frame.next_kept != kept.size() || frame.irregular_seen != irregular ||
-        index.x(frame.box) != frame.listed_x) {
+    if (frame.next_kept != kept.size() || !list_complete<kWaves>(index, frame, now, wave_boxes)) {
       return;
     }
     if constexpr (kWaves) --wave_boxes[frame.box].on_stack;
@@ -49,15 +61,23 @@ void drop_spent_frames(const PlacedIndex& index, uint64_t irregular,
   }
 }
 
-// Whether a box of the list is being adjusted: a wave from the box whose
-// list it is would give up at once (see wave.h). Most pushes that waves
-// leave to the rule are such, in the cascades that bounce off the left edge
-// back through the boxes that pushed towards it.
-bool meets_stack(const uint32_t* begin, const uint32_t* end, const WaveScratch::Box* wave_boxes) {
+// Counts a push of `mover`, which is now in conflict with the boxes
+// [begin, end), and marks it and those of them being adjusted (see
+// PushStack::Frame). Returns whether it met one: a wave from the mover
+// would give up at once (see wave.h). Most pushes that waves leave to the
+// rule are such, in the cascades that bounce off the left edge back through
+// the boxes that pushed towards it.
+bool mark_push(uint32_t mover, const uint32_t* begin, const uint32_t* end, WaveScratch& waves) {
+  const uint64_t now = ++waves.pushes;
+  waves.boxes[mover].marked_at = now;
+  bool met = false;
   for (const uint32_t* y = begin; y != end; ++y) {
-    if (wave_boxes[*y].on_stack != 0) return true;
+    WaveScratch::Box& box = waves.boxes[*y];
+    if (box.on_stack == 0) continue;
+    box.marked_at = now;
+    met = true;
   }
-  return false;
+  return met;
 }
 
 // A cascade that the rule makes where a wave gave up or is measured: no
@@ -122,9 +142,14 @@ Adjusted adjust(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal*
     wave_step = index.least_width() + 2 * kZoneMargin;
   }
   uint64_t irregular = 0;
+  // What a frame's listed_at is set from.
+  auto now = [&] {
+    if constexpr (kWaves) return waves->pushes;
+    return irregular;
+  };
   Adjusted result;
   while (!frames.empty() && !result.cut_off && !result.unsure) {
-    uint32_t b = next_conflict(index, irregular, frames.back(), kept);
+    uint32_t b = next_conflict<kWaves>(index, now(), frames.back(), kept, wave_boxes);
     if (b == kNoBox) {
       if constexpr (kWaves) --wave_boxes[frames.back().box].on_stack;
       kept.truncate(frames.back().own_kept);
@@ -165,24 +190,26 @@ Adjusted adjust(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal*
       // The mover's frame starts with its list, made as it moves, and takes
       // the first box of it at once: nothing moves in between.
       const auto end = static_cast<uint32_t>(kept.size());
-      if (index.move_and_list(mover, x, &kept) == 0) {
-        drop_spent_frames<kWaves>(index, irregular, frames, kept, wave_boxes);
+      const size_t listed = index.move_and_list(mover, x, &kept);
+      bool meets_stack = false;
+      if constexpr (kWaves) meets_stack = mark_push(mover, kept.begin() + end, kept.end(), *waves);
+      if (listed == 0) {
+        drop_spent_frames<kWaves>(index, now(), frames, kept, wave_boxes);
         if constexpr (kWaves) quiet.ended_at(frames.size(), result.moves, waves->pace);
         break;
       }
       if constexpr (kWaves) {
-        if (to_the_right && x - box_b.x <= wave_step && quiet.depth == 0 &&
-            !meets_stack(kept.begin() + end, kept.end(), wave_boxes) &&
+        if (to_the_right && x - box_b.x <= wave_step && quiet.depth == 0 && !meets_stack &&
             wave_from(index, mover, kept.begin() + end, kept.size() - end, frames.size() + 1,
                       result, move_limit, journal, *waves, quiet)) {
           kept.truncate(end);
-          drop_spent_frames<kWaves>(index, irregular, frames, kept, wave_boxes);
+          drop_spent_frames<kWaves>(index, now(), frames, kept, wave_boxes);
           break;
         }
       }
       b = kept[end];
       // May reallocate: frame is not used below.
-      frames.push_back({mover, kNoBox, end, end + 1, irregular, x});
+      frames.push_back({mover, kNoBox, end, end + 1, now(), x});
       if constexpr (kWaves) ++wave_boxes[mover].on_stack;
     }
   }

@@ -81,18 +81,23 @@ struct PushStack {
   //
   // A frame also keeps the other boxes that were in conflict with it when it
   // last asked the index, so that it need not ask again after each push.
-  // That list stays complete while every push below the frame is a push to
-  // the right (a box moved to the right end of its pusher's zone): such a
-  // push starts at the frame's zone end and moves boxes further right, so it
-  // can only take boxes out of the frame's zone. Any other move (a box moved
-  // left, or the adjusted box moved right past the box it meets) counts as
-  // irregular and makes every frame ask the index again.
+  // Without waves, that list stays complete while every push below the
+  // frame is a push to the right (a box moved to the right end of its
+  // pusher's zone): such a push starts at the frame's zone end and moves
+  // boxes further right, so it can only take boxes out of the frame's zone.
+  // Any other move (a box moved left, or the adjusted box moved right past
+  // the box it meets) counts as irregular and makes every frame ask the
+  // index again. With waves, each box being adjusted is marked when a push
+  // moves it or moves a box into conflict with it (conflict is symmetric:
+  // such a box finds it in its own list), and only its frames ask again.
   struct Frame {
     uint32_t box;
     uint32_t after;
     uint32_t own_kept;   // into kept: the frame's list runs from here to kept.size()
     uint32_t next_kept;  // the next entry of the list to try
-    uint64_t irregular_seen;
+    // The count of irregular moves (without waves) or of the pushes (with
+    // waves) when the list was made.
+    uint64_t listed_at;
     // The box's x when the list was made; kNotListed while kept holds no
     // list of the frame's (no x is negative).
     int64_t listed_x;

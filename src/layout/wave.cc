@@ -84,7 +84,7 @@ bool raise_all(const PlacedIndex& index, uint32_t root, int64_t most_pushes, siz
 
 void WaveScratch::begin(size_t count) {
   if (boxes.size() >= count) return;
-  boxes.resize(count, Box{0, 0, 0});
+  boxes.resize(count, Box{0, 0, 0, 0});
 }
 
 Wave settle_wave(PlacedIndex& index, uint32_t root, const uint32_t* root_conflicts, size_t count,

@@ -66,9 +66,15 @@ struct WaveScratch {
     // keeps. A box whose adjusting is under way may still be in conflict
     // with boxes it has not reached: a wave that meets one gives up.
     uint32_t on_stack;
+    // The adjusting's count of pushes (`pushes` below) at the last push
+    // that moved the box, or that moved another box into conflict with it
+    // while its adjusting was under way: a frame's kept list made before
+    // that may be incomplete. Waves move neither kind (see wave.cc).
+    uint64_t marked_at;
   };
   std::vector<Box> boxes;  // by rank
   uint32_t wave = 0;
+  uint64_t pushes = 0;            // the rule's pushes made with waves, in all layouts so far
   std::vector<uint32_t> touched;  // the boxes the wave moves, in the order it reached them
   // The boxes to look from, by the x the wave gives them, least first, and
   // those the last box looked from raised.
