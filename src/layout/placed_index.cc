@@ -45,8 +45,8 @@ uint32_t PlacedIndex::extent_in(const BoxGeometry& box, uint32_t band) const {
 PlacedIndex::Band PlacedIndex::new_band(int64_t number) {
   Band band;
   band.number = number;
-  band.row.push_back({INT64_MIN, INT64_MIN, kNoBox, 0});
-  band.row.push_back({INT64_MAX, INT64_MAX, kNoBox, 0});
+  band.row.assign(kRowEnds, {INT64_MIN, INT64_MIN, kNoBox, 0});
+  band.row.insert(band.row.end(), kRowEnds, {INT64_MAX, INT64_MAX, kNoBox, 0});
   return band;
 }
 
@@ -62,11 +62,11 @@ void PlacedIndex::add_to_band(const BoxGeometry& box, uint32_t rank, uint32_t ba
     return;
   }
   band.widest = std::max(band.widest, box.width);
-  auto at = std::upper_bound(band.row.begin() + 1, band.row.end() - 1, entry.high,
+  auto at = std::upper_bound(band.row.begin() + kRowEnds, band.row.end() - kRowEnds, entry.high,
                              [](int64_t high, const Entry& e) { return high < e.high; });
   at = band.row.insert(at, entry);
   slot_in(rank, band_at).band = band_at;
-  for (auto e = at; e != band.row.end() - 1; ++e) {
+  for (auto e = at; e != band.row.end() - kRowEnds; ++e) {
     slot_in(e->rank, band_at).place = static_cast<uint32_t>(e - band.row.begin());
   }
 }
@@ -153,7 +153,7 @@ uint32_t* PlacedIndex::list_band_with_wide(const Slot& slot, uint32_t a, int64_t
                                           band.widest, la, ra, low, out);
   }
   // a is not in the row: its walks start where it would be.
-  const auto at = std::lower_bound(band.row.begin() + 1, band.row.end() - 1, own.high,
+  const auto at = std::lower_bound(band.row.begin() + kRowEnds, band.row.end() - kRowEnds, own.high,
                                    [](const Entry& e, int64_t v) { return e.high < v; });
   const Entry* place = row + (at - band.row.begin());
   return walk_row<kTopBits, kFromStart>(placed_.data(), place - 1, place, own, band.widest, la, ra,

@@ -147,9 +147,10 @@ class PlacedIndex {
     e.high = box.right() - inward;
   }
 
-  // A band's row begins and ends with an entry that stops every walk and
-  // every step of an entry (right edges below and above any box's), so that
-  // neither checks a bound.
+  // A band's row begins and ends with kRowEnds entries that stop every walk
+  // and every step of an entry (right edges below and above any box's), so
+  // that neither checks a bound, and a wave's walk reads the first few
+  // entries on either side whatever they are.
   struct Band {
     int64_t number = 0;       // y >> band_shift_ for the band's pixels
     std::vector<Entry> row;   // by high; equal highs in no order
@@ -157,6 +158,7 @@ class PlacedIndex {
     std::vector<Entry> wide;  // in the order they came
   };
   static Band new_band(int64_t number);
+  static constexpr int kRowEnds = 4;
 
   uint32_t extent_in(const BoxGeometry& box, uint32_t band) const;
   void add_to_band(const BoxGeometry& box, uint32_t rank, uint32_t band_at);
@@ -272,12 +274,27 @@ inline uint32_t* PlacedIndex::walk_row(const Placed* placed, const Entry* left, 
   // the right, those whose x is within the zone, up to where the right
   // edges pass the zone's end by more than the widest box.
   if constexpr (kStores) {
-    for (const Entry* e = left; e->high >= la; --e) {
+    // The walks are mostly short, and where they stop would mostly be
+    // guessed wrong: the first entries are read whatever they hold (past
+    // where a walk stops, none counts), and a loop goes on from there.
+    constexpr int kLeft = 2;
+    constexpr int kRight = kRowEnds;
+    for (int k = 0; k < kLeft; ++k) {
+      const Entry& e = left[-k];
+      *out = e.rank;
+      out += (e.high >= la) & counts(e);
+    }
+    for (const Entry* e = left - kLeft; e[1].high >= la && e->high >= la; --e) {
       *out = e->rank;
       out += counts(*e);
     }
     const int64_t reach = ra + widest;
-    for (const Entry* e = right; e->high <= reach; ++e) {
+    for (int k = 0; k < kRight; ++k) {
+      const Entry& e = right[k];
+      *out = e.rank;
+      out += (e.high <= reach) & (e.low <= ra) & counts(e);
+    }
+    for (const Entry* e = right + kRight; e[-1].high <= reach && e->high <= reach; ++e) {
       *out = e->rank;
       out += (e->low <= ra) & counts(*e);
     }
