@@ -38,13 +38,38 @@ bool raise_from(const PlacedIndex& index, uint32_t x_rank, int64_t x, const uint
   return true;
 }
 
+// Puts `entry` at the top of the heap `work` (least first) in place of the
+// one there, and moves it down to where it belongs.
+void sift_down(std::vector<std::pair<int64_t, uint32_t>>& work,
+               const std::pair<int64_t, uint32_t>& entry) {
+  const size_t n = work.size();
+  size_t at = 0;
+  while (true) {
+    size_t child = 2 * at + 1;
+    if (child >= n) break;
+    if (child + 1 < n && work[child + 1] < work[child]) ++child;
+    if (!(work[child] < entry)) break;
+    work[at] = work[child];
+    at = child;
+  }
+  work[at] = entry;
+}
+
 // The next box to look from: the one just raised when it is the only one
 // and lies no further right than any waiting (most steps of a cascade),
 // else the least of all; false when none is left.
 bool take_next(WaveScratch& s, std::pair<int64_t, uint32_t>& next) {
-  if (s.raised.size() == 1 && (s.work.empty() || s.raised[0].first <= s.work.front().first)) {
-    next = s.raised[0];
+  if (s.raised.size() == 1) {
+    const std::pair<int64_t, uint32_t> raised = s.raised[0];
     s.raised.clear();
+    if (s.work.empty() || raised.first <= s.work.front().first) {
+      next = raised;
+      return true;
+    }
+    // The least waiting goes next and the raised box takes its place: one
+    // sift down, where a push and a pop would make two.
+    next = s.work.front();
+    sift_down(s.work, raised);
     return true;
   }
   for (const auto& raised : s.raised) {
