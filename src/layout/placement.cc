@@ -11,29 +11,40 @@ void ajout_coord(FORME_RECTANGLE& box, FORME_RECTANGLE& other) { box.voisins.pus
 
 namespace {
 
-// Whether the frame's kept list is still complete (see PushStack::Frame);
-// `now` is the count its listed_at is set from.
-template <bool kWaves>
-bool list_complete(const PlacedIndex& index, const PushStack::Frame& frame, uint64_t now,
-                   const WaveScratch::Box* wave_boxes) {
-  if constexpr (kWaves) {
-    return frame.listed_x != PushStack::kNotListed &&
-           wave_boxes[frame.box].marked_at <= frame.listed_at;
+// With waves, whether the frame has ended: its list is spent, or its box
+// has been pushed since it made the list (see PushStack::Frame).
+bool frame_done(const PushStack::Frame& frame, const RankList& kept,
+                const WaveScratch::Box* wave_boxes) {
+  return frame.next_kept == kept.size() || wave_boxes[frame.box].pushed_at > frame.listed_at;
+}
+
+// Without waves, whether the frame's kept list is still complete.
+bool list_complete(const PlacedIndex& index, const PushStack::Frame& frame, uint64_t irregular) {
+  return frame.listed_at == irregular && index.x(frame.box) == frame.listed_x;
+}
+
+// The next box of the frame's kept list still in conflict with its box.
+uint32_t next_kept_conflict(const PlacedIndex& index, PushStack::Frame& frame,
+                            const RankList& kept) {
+  while (frame.next_kept < kept.size()) {
+    const uint32_t candidate = kept[frame.next_kept++];
+    if (index.in_conflict(frame.box, candidate)) return candidate;
   }
-  return frame.listed_at == now && index.x(frame.box) == frame.listed_x;
+  return kNoBox;
 }
 
 // The next box in conflict with the frame's box, from its kept list while
 // that is still complete, else from the index; kNoBox when there is none.
+// `now` is the count the frame's listed_at is set from.
 template <bool kWaves>
 uint32_t next_conflict(const PlacedIndex& index, uint64_t now, PushStack::Frame& frame,
                        RankList& kept, const WaveScratch::Box* wave_boxes) {
-  if (list_complete<kWaves>(index, frame, now, wave_boxes)) {
-    while (frame.next_kept < kept.size()) {
-      const uint32_t candidate = kept[frame.next_kept++];
-      if (index.in_conflict(frame.box, candidate)) return candidate;
+  if (frame.listed_x != PushStack::kNotListed) {
+    if constexpr (kWaves) {
+      if (frame_done(frame, kept, wave_boxes)) return kNoBox;
+      return next_kept_conflict(index, frame, kept);
     }
-    return kNoBox;
+    if (list_complete(index, frame, now)) return next_kept_conflict(index, frame, kept);
   }
   kept.truncate(frame.own_kept);
   index.conflicts_after(frame.box, frame.after, &kept);
@@ -52,7 +63,9 @@ void drop_spent_frames(const PlacedIndex& index, uint64_t now,
                        WaveScratch::Box* wave_boxes) {
   while (!frames.empty()) {
     const PushStack::Frame& frame = frames.back();
-    if (frame.next_kept != kept.size() || !list_complete<kWaves>(index, frame, now, wave_boxes)) {
+    if constexpr (kWaves) {
+      if (!frame_done(frame, kept, wave_boxes)) return;
+    } else if (frame.next_kept != kept.size() || !list_complete(index, frame, now)) {
       return;
     }
     if constexpr (kWaves) --wave_boxes[frame.box].on_stack;
@@ -62,21 +75,15 @@ void drop_spent_frames(const PlacedIndex& index, uint64_t now,
 }
 
 // Counts a push of `mover`, which is now in conflict with the boxes
-// [begin, end), and marks it and those of them being adjusted (see
-// PushStack::Frame). Returns whether it met one: a wave from the mover
-// would give up at once (see wave.h). Most pushes that waves leave to the
-// rule are such, in the cascades that bounce off the left edge back through
-// the boxes that pushed towards it.
-bool mark_push(uint32_t mover, const uint32_t* begin, const uint32_t* end, WaveScratch& waves) {
-  const uint64_t now = ++waves.pushes;
-  waves.boxes[mover].marked_at = now;
+// [begin, end), and notes when it moved (see PushStack::Frame). Returns
+// whether one of those boxes is being adjusted: a wave from the mover would
+// give up at once (see wave.h). Most pushes that waves leave to the rule
+// are such, in the cascades that bounce off the left edge back through the
+// boxes that pushed towards it.
+bool note_push(uint32_t mover, const uint32_t* begin, const uint32_t* end, WaveScratch& waves) {
+  waves.boxes[mover].pushed_at = ++waves.pushes;
   bool met = false;
-  for (const uint32_t* y = begin; y != end; ++y) {
-    WaveScratch::Box& box = waves.boxes[*y];
-    if (box.on_stack == 0) continue;
-    box.marked_at = now;
-    met = true;
-  }
+  for (const uint32_t* y = begin; y != end; ++y) met |= waves.boxes[*y].on_stack != 0;
   return met;
 }
 
@@ -192,7 +199,7 @@ Adjusted adjust(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal*
       const auto end = static_cast<uint32_t>(kept.size());
       const size_t listed = index.move_and_list(mover, x, &kept);
       bool meets_stack = false;
-      if constexpr (kWaves) meets_stack = mark_push(mover, kept.begin() + end, kept.end(), *waves);
+      if constexpr (kWaves) meets_stack = note_push(mover, kept.begin() + end, kept.end(), *waves);
       if (listed == 0) {
         drop_spent_frames<kWaves>(index, now(), frames, kept, wave_boxes);
         if constexpr (kWaves) quiet.ended_at(frames.size(), result.moves, waves->pace);

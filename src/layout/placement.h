@@ -87,16 +87,26 @@ struct PushStack {
   // boxes further right, so it can only take boxes out of the frame's zone.
   // Any other move (a box moved left, or the adjusted box moved right past
   // the box it meets) counts as irregular and makes every frame ask the
-  // index again. With waves, each box being adjusted is marked when a push
-  // moves it or moves a box into conflict with it (conflict is symmetric:
-  // such a box finds it in its own list), and only its frames ask again.
+  // index again.
+  //
+  // With waves (no box is then 0 wide, so a box is in conflict with another
+  // exactly when that one is with it), no frame needs to ask again. When a
+  // push moves a box B into conflict with a box P being adjusted, B's frame
+  // lists P and pushes P before P's frame resumes, unless P is pushed or B
+  // moved away first; and a wave leaves no box it moved in conflict with a
+  // box being adjusted (see wave.h). So, when a frame of P resumes:
+  // - if P has not been pushed since the frame made its list, every box in
+  //   conflict with P is in that list;
+  // - if it has, P's newest frame ended with no box in conflict with P, and
+  //   none has come into conflict with P since without pushing P again: the
+  //   frame ends at once.
   struct Frame {
     uint32_t box;
     uint32_t after;
     uint32_t own_kept;   // into kept: the frame's list runs from here to kept.size()
     uint32_t next_kept;  // the next entry of the list to try
-    // The count of irregular moves (without waves) or of the pushes (with
-    // waves) when the list was made.
+    // When the list was made: the count of irregular moves (without waves)
+    // or of pushes (with waves).
     uint64_t listed_at;
     // The box's x when the list was made; kNotListed while kept holds no
     // list of the frame's (no x is negative).

@@ -37,6 +37,13 @@
 // settle_wave() raises boxes from the root, least x first, to the bounds
 // that define L, reading every box at x0 in the index (which it changes
 // only at the end), and checks (*) for each box at each place it reaches.
+//
+// A wave also gives up when it meets a box whose adjusting is under way
+// (the proof does not need it: such waves mostly fail later, at more
+// cost). So a settled wave moves no such box, and leaves none of those it
+// moved in conflict with one: where X ends, every box whose span meets its
+// zone was listed at X's last place and was neither such a box nor a left
+// pair (which ends before X's zone), but for C, which none of them meets.
 #ifndef PROTODIAG_LAYOUT_WAVE_H_
 #define PROTODIAG_LAYOUT_WAVE_H_
 
@@ -67,14 +74,12 @@ struct WaveScratch {
     // with boxes it has not reached: a wave that meets one gives up.
     uint32_t on_stack;
     // The adjusting's count of pushes (`pushes` below) at the last push
-    // that moved the box, or that moved another box into conflict with it
-    // while its adjusting was under way: a frame's kept list made before
-    // that may be incomplete. Waves move neither kind (see wave.cc).
-    uint64_t marked_at;
+    // of the box (see PushStack::Frame).
+    uint64_t pushed_at;
   };
   std::vector<Box> boxes;  // by rank
   uint32_t wave = 0;
-  uint64_t pushes = 0;            // the rule's pushes made with waves, in all layouts so far
+  uint64_t pushes = 0;            // the rule's pushes made with waves so far
   std::vector<uint32_t> touched;  // the boxes the wave moves, in the order it reached them
   // The boxes to look from, by the x the wave gives them, least first, and
   // those the last box looked from raised.
