@@ -284,7 +284,9 @@ TEST(AdjustPlaced, WavesChangeNothingOnRandomPiles) {
   int unsure = 0;
   for (int round = 0; round < 3000; ++round) {
     std::vector<Placed> list;
-    const int64_t count = draw(2, 30);
+    // Every third pile larger, for cascades deep enough that frames resume
+    // after their box was pushed again.
+    const int64_t count = draw(2, round % 3 == 0 ? 60 : 30);
     list.reserve(count);
     for (int64_t i = 0; i < count; ++i) {
       list.push_back({draw(0, 600), 20 * draw(0, 6), draw(1, 12), draw(1, 6)});
