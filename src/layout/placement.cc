@@ -74,16 +74,13 @@ void drop_spent_frames(const PlacedIndex& index, uint64_t now,
   }
 }
 
-// Counts a push of `mover`, which is now in conflict with the boxes
-// [begin, end), and notes when it moved (see PushStack::Frame). Returns
-// whether one of those boxes is being adjusted: a wave from the mover would
-// give up at once (see wave.h). Most pushes that waves leave to the rule
-// are such, in the cascades that bounce off the left edge back through the
-// boxes that pushed towards it.
-bool note_push(uint32_t mover, const uint32_t* begin, const uint32_t* end, WaveScratch& waves) {
-  waves.boxes[mover].pushed_at = ++waves.pushes;
+// Whether one of the boxes [begin, end) is being adjusted: a wave from the
+// box whose list they are would give up at once (see wave.h). Most pushes
+// that waves leave to the rule are such, in the cascades that bounce off
+// the left edge back through the boxes that pushed towards it.
+bool meets_stack(const uint32_t* begin, const uint32_t* end, const WaveScratch::Box* wave_boxes) {
   bool met = false;
-  for (const uint32_t* y = begin; y != end; ++y) met |= waves.boxes[*y].on_stack != 0;
+  for (const uint32_t* y = begin; y != end; ++y) met |= wave_boxes[*y].on_stack != 0;
   return met;
 }
 
@@ -198,15 +195,16 @@ Adjusted adjust(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal*
       // the first box of it at once: nothing moves in between.
       const auto end = static_cast<uint32_t>(kept.size());
       const size_t listed = index.move_and_list(mover, x, &kept);
-      bool meets_stack = false;
-      if constexpr (kWaves) meets_stack = note_push(mover, kept.begin() + end, kept.end(), *waves);
+      // When the mover moved, for the frames it has already (see PushStack::Frame).
+      if constexpr (kWaves) wave_boxes[mover].pushed_at = ++waves->pushes;
       if (listed == 0) {
         drop_spent_frames<kWaves>(index, now(), frames, kept, wave_boxes);
         if constexpr (kWaves) quiet.ended_at(frames.size(), result.moves, waves->pace);
         break;
       }
       if constexpr (kWaves) {
-        if (to_the_right && x - box_b.x <= wave_step && quiet.depth == 0 && !meets_stack &&
+        if (to_the_right && x - box_b.x <= wave_step && quiet.depth == 0 &&
+            !meets_stack(kept.begin() + end, kept.end(), wave_boxes) &&
             wave_from(index, mover, kept.begin() + end, kept.size() - end, frames.size() + 1,
                       result, move_limit, journal, *waves, quiet)) {
           kept.truncate(end);
