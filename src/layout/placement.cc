@@ -55,8 +55,18 @@ uint32_t next_conflict(const PlacedIndex& index, uint64_t now, PushStack::Frame&
   return kNoBox;
 }
 
-// Pops the frames on top whose lists are spent and still complete, as the
-// loop would one by one, each finding no next conflict.
+// Ends the frame on top: drops it and its list.
+template <bool kWaves>
+void pop_frame(std::vector<PushStack::Frame>& frames, RankList& kept,
+               WaveScratch::Box* wave_boxes) {
+  if constexpr (kWaves) --wave_boxes[frames.back().box].on_stack;
+  kept.truncate(frames.back().own_kept);
+  frames.pop_back();
+}
+
+// Pops the frames on top that would find no next conflict (their lists
+// spent and still complete, or, with waves, their boxes pushed since), as
+// the loop would one by one.
 template <bool kWaves>
 void drop_spent_frames(const PlacedIndex& index, uint64_t now,
                        std::vector<PushStack::Frame>& frames, RankList& kept,
@@ -68,9 +78,7 @@ void drop_spent_frames(const PlacedIndex& index, uint64_t now,
     } else if (frame.next_kept != kept.size() || !list_complete(index, frame, now)) {
       return;
     }
-    if constexpr (kWaves) --wave_boxes[frame.box].on_stack;
-    kept.truncate(frame.own_kept);
-    frames.pop_back();
+    pop_frame<kWaves>(frames, kept, wave_boxes);
   }
 }
 
@@ -155,9 +163,7 @@ Adjusted adjust(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal*
   while (!frames.empty() && !result.cut_off && !result.unsure) {
     uint32_t b = next_conflict<kWaves>(index, now(), frames.back(), kept, wave_boxes);
     if (b == kNoBox) {
-      if constexpr (kWaves) --wave_boxes[frames.back().box].on_stack;
-      kept.truncate(frames.back().own_kept);
-      frames.pop_back();
+      pop_frame<kWaves>(frames, kept, wave_boxes);
       if constexpr (kWaves) quiet.ended_at(frames.size(), result.moves, waves->pace);
       continue;
     }
