@@ -14,9 +14,9 @@ constexpr size_t kNone = static_cast<size_t>(-1);
 // The cleaned text is built in `out` while `in` is read once. At any moment
 // the text that the removing scan would hold is `out` followed by the unread
 // rest in[i..]: literals and comments are removed from the unread rest, and a
-// group is removed from the end of `out` (where it was copied) together with
-// the byte that follows its closing parenthesis. So the byte before the scan
-// position is out.back(), and the byte after it is in[i + 1].
+// group is removed from the end of `out`, where it was copied, once its
+// closing parenthesis is read. So the byte before the scan position is
+// out.back(), and the byte after it is in[i + 1].
 class Cleaner {
  public:
   explicit Cleaner(std::string_view in) : in_(in) {
@@ -80,10 +80,11 @@ class Cleaner {
     if (c == ')' && !in_char_literal()) {
       --depth_;
       if (depth_ != 0) return keep();
-      // The group, its closing parenthesis and the byte after it go; the scan
-      // resumes where the group began, now followed by the byte after that.
+      // The group goes, both parentheses included. The byte after it, often
+      // the ";" or ":" that ends a declaration, stays and is scanned next,
+      // beside the byte that stood before the group.
       out_.resize(group_start_);
-      i_ += 2;
+      ++i_;
       return;
     }
     keep();

@@ -1,7 +1,8 @@
 // Cleaning of a loaded source text: string literals, comments and every
-// outermost parenthesised group (with the byte that follows it) are removed,
-// so that later searches for sections and slots never see code bodies,
-// argument lists in parentheses, or words inside literals and comments.
+// outermost parenthesised group are removed, so that later searches for
+// sections and slots never see code bodies, argument lists or type parameters
+// in parentheses, or words inside literals and comments. What follows a group
+// stays: in `+ name := ARRAY(V);` the ";" still ends the name.
 #ifndef PROTODIAG_PARSER_NETTOIE_SOURCE_H_
 #define PROTODIAG_PARSER_NETTOIE_SOURCE_H_
 

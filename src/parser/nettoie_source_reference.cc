@@ -67,7 +67,7 @@ void nettoie_source_reference(PARSING& parsing) {
     if (c == ')' && !inside_char_literal(t, k)) {
       --d;
       if (d == 0) {
-        remove(t, g, k + 1);
+        remove(t, g, k);
         k = g;
       } else {
         ++k;

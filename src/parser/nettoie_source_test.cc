@@ -51,7 +51,7 @@ TEST(NettoieSource, RemovesStringLiterals) {
       {"c := '\"';\n", "c := '\"';\n"},
       {"\"a'\"'b\" c", " c"},
       // Without a closing quote the opening one stays and scanning goes on.
-      {"a \"b (c) d\n", "a \"b d\n"},
+      {"a \"b (c) d\n", "a \"b  d\n"},
       {"\"x \"y\"", "y\""},
   };
   check(std::begin(cases), std::end(cases));
@@ -72,22 +72,42 @@ TEST(NettoieSource, RemovesComments) {
   check(std::begin(cases), std::end(cases));
 }
 
-TEST(NettoieSource, RemovesGroupsWithTheFollowingByte) {
+// A group goes from its opening parenthesis through its closing one, and
+// nothing more: the byte after it, most often the ";" or ":" that ends a
+// declaration, stays and is scanned next.
+TEST(NettoieSource, RemovesGroupsAndKeepsWhatFollowsThem) {
   const Case cases[] = {
-      {"f (x);\ng", "f \ng"},
-      {"put (a, b) c", "put c"},
-      {"((a)(b))x y", " y"},
-      {"a(b)", "a"},  // a closing parenthesis at the end: nothing after it to take
+      {"+ name := array(v);\n", "+ name := array;\n"},
+      {"+ storage:native_array(v);\n+ count:integer;\n",
+       "+ storage:native_array;\n+ count:integer;\n"},
+      {"- parent:list(v) := list(v);\n", "- parent:list := list;\n"},
+      {"+ item (i):v <- x;", "+ item :v <- x;"},
+      {"put (a, b) c", "put  c"},
+      {"f (x)\ng", "f \ng"},
+      {"a(b)c", "ac"},
+      {"a(b)", "a"},
+      {"(a)", ""},
+      // Nested groups go with the outermost one; groups side by side one by one.
+      {"((a)(b))x y", "x y"},
+      {"f(g(h(x)));", "f;"},
+      {"(a)(b);", ";"},
+      // A parenthesis between two apostrophes is a character.
       {"c := '(' ;", "c := '(' ;"},
       {"c := ')' x", "c := ')' x"},
-      {"f(\"a)b\") x", "fx"},  // the literal goes first, then the group
-      {"f(// )\n) x", "fx"},   // so does a comment
-      {"((\")\"))z", ""},
-      // A stray ")" puts the depth below zero: nothing is removed until an
-      // unmatched "(" brings it back to zero.
-      {"a) (b) c", "a) (b) c"},
-      {") ( (x) y", ") ( y"},
+      {"(c = ')');", ";"},
+      // A literal or a comment inside a group goes first, then the group.
+      {"f(\"a)b\") x", "f x"},
+      {"f(// )\n) x", "f x"},
+      {"f(/* ) */);", "f;"},
+      {"((\")\"))z", "z"},
+      // An unmatched "(" leaves the rest as it is; a stray ")" puts the depth
+      // below zero, and nothing is removed until an unmatched "(" brings it
+      // back to zero.
       {"(a", "(a"},
+      {"f (x;\n+ g:t;\n", "f (x;\n+ g:t;\n"},
+      {"(a (b) c", "(a (b) c"},
+      {"a) (b) c", "a) (b) c"},
+      {") ( (x) y", ") (  y"},
   };
   check(std::begin(cases), std::end(cases));
 }
@@ -96,11 +116,18 @@ TEST(NettoieSource, JudgesNeighboursAfterEarlierRemovals) {
   const Case cases[] = {
       // The comment's removal puts the "(" between two apostrophes.
       {"'/**/('", "'('"},
-      {"'/**/(x)'", "'"},
+      {"'/**/(x)'", "''"},
+      // So does a group's removal: the bytes on either side of it meet.
+      {"'(x)('", "'('"},
       // The comment's removal puts a backslash before the quote.
       {"\\/**/\"a\"", "\\\"a\""},
-      // So does the group's removal (with the space after it).
-      {"\\(x) \"a\"b", "\\\"a\"b"},
+      // So does the group's removal; after a space the quote opens a literal.
+      {"\\(x)\"a\"b", "\\\"a\"b"},
+      {"\\(x) \"a\"b", "\\ b"},
+      // The slash before a group was scanned before it: it opens no comment
+      // with a slash after the group.
+      {"/(x)/ y", "// y"},
+      {"/(x)* y */", "/* y */"},
       // A literal's removal makes the ")" a character: the group stays open.
       {"(x'\"y\")'", "(x')'"},
   };

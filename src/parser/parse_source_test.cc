@@ -92,6 +92,27 @@ const char kStack[] =
     "Section Stack\n"
     "  + storage:ARRAY[ITEM];\n";
 
+// A generic prototype: type parameters in parentheses after its name, in a
+// parent's type, in an attribute's type and in a call, each group followed by
+// what ends the declaration.
+const char kGenericList[] =
+    "Section Header\n"
+    "  + name    := LINKED_LIST(V);\n"
+    "  - comment := \"Items linked one to the next (of any type V).\";\n"
+    "\n"
+    "Section Inherit\n"
+    "  - parent_collection:COLLECTION(V) := COLLECTION(V);\n"
+    "\n"
+    "Section Public\n"
+    "  + first:LINK(V);\n"
+    "  + count:INTEGER;\n"
+    "  + add v:V <- ( first := LINK(V).create v next first; );\n"
+    "\n"
+    "Section LINKED_LIST\n"
+    "  + last:LINK(V);\n"
+    "  + cache:ARRAY(V) := ARRAY(V).create 16;\n"
+    "  - item_at i:INTEGER :V <- ( cache.item (i - 1) );\n";
+
 // No header: the empty name matches every section.
 const char kNoHeader[] = "Section Public\n  + a:INTEGER;\n";
 
@@ -176,6 +197,24 @@ const Case kCases[] = {
     {kStack, true, false,
      "nom \"STACK\"\n"
      "parent \"COLLECTION\"\n"},
+    {kGenericList, false, false,
+     "nom \"LINKED_LIST\"\n"
+     "parent \"COLLECTION\"\n"
+     "methode public \"add\" \"VOID\"\n"
+     "  argument public \"v\" \"V\"\n"
+     "methode protected \"item_at\" \"V\"\n"
+     "  argument protected \"i\" \"INTEGER\"\n"
+     "attribut public \"first\" \"LINK\"\n"
+     "attribut public \"count\" \"INTEGER\"\n"
+     "attribut protected \"last\" \"LINK\"\n"
+     "attribut protected \"cache\" \"ARRAY\"\n"},
+    {kGenericList, false, true,
+     "nom \"LINKED_LIST\"\n"
+     "parent \"COLLECTION\"\n"
+     "methode public \"add\" \"VOID\"\n"
+     "  argument public \"v\" \"V\"\n"
+     "attribut public \"first\" \"LINK\"\n"
+     "attribut public \"count\" \"INTEGER\"\n"},
     {kNoHeader, false, false,
      "nom \"\"\n"
      "attribut public \"a\" \"INTEGER\"\n"
@@ -212,7 +251,7 @@ TEST(ParseSourceText, SimpleWinsOverPublic) {
 TEST(ParseSourceText, LeavesTheCleanedTextInThePARSING) {
   PARSING parsing;
   parse_source_text(parsing, "A(b) \"c\"D");
-  EXPECT_EQ(parsing.contenu, "ad\n");  // the group takes the space, then the literal goes
+  EXPECT_EQ(parsing.contenu, "a d\n");  // the group goes, the space stays, the literal goes
 }
 
 // The whole file path against one built from the obvious forms, on random

@@ -123,8 +123,9 @@ TEST(MethodesOfSection, SplitsSignaturesOfMethodSlots) {
       // "<-" after the slot's ";" or ":=": an attribute slot.
       {" + f; <- x", ""},
       {" + f := g <- x;", ""},
-      // The parenthesised argument list was removed by the cleaning.
-      {" + f <- x; + g v:t <- y;",
+      // Where the cleaning removed a parenthesised argument list ("f (a:t)
+      // <-"), the method has no arguments.
+      {" + f  <- x; + g v:t <- y;",
        "methode public \"f\" \"VOID\"\n"
        "methode public \"g\" \"VOID\"\n"
        "  argument public \"v\" \"T\"\n"},

@@ -70,7 +70,7 @@ TEST(HugeSources, MillionNestedParentheses) {
   const size_t n = 1000000;
   const std::string open(n, '('), close(n, ')');
   TempDir tmp;
-  // Balanced: the whole group and the byte after it go.
+  // Balanced: the whole group goes, the ";" after it stays.
   tmp.write("src/balanced.li",
             "Section Header\n  + name := balanced;\nSection Public\n"
             "  + before:INTEGER;\n  - run <- " +
