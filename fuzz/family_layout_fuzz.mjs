@@ -1,8 +1,8 @@
 #!/usr/bin/env node
-// Fuzzes the page's family layout (src/page/script/family_layout.js, loaded
-// as the page loads it: a classic script's declarations) on random models:
-// cycles, self-parents, duplicate parents, wide fans, long chains, any
-// focus, depths, row width, bundle bound and expanded bundles. For each
+// Fuzzes the page's family layout (src/page/app/family_layout.js, imported
+// as the page's modules import it) on random models: cycles, self-parents,
+// duplicate parents, wide fans, long chains, any focus, depths, row width,
+// bundle bound and expanded bundles. For each
 // layout it checks that no two boxes overlap, that every link joins two
 // drawn items and that every link between two drawn prototypes is drawn
 // once, that a parent is above its child unless the link is marked as
@@ -13,14 +13,7 @@
 //   node fuzz/family_layout_fuzz.mjs [iterations, default 3000] [seed]
 //
 // Prints the failing model and exits 1 on a broken check.
-import fs from "node:fs";
-import path from "node:path";
-import vm from "node:vm";
-import {fileURLToPath} from "node:url";
-
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const source = fs.readFileSync(path.join(ROOT, "src/page/script/family_layout.js"), "utf8");
-const layoutFamily = vm.runInNewContext(`"use strict";\n${source}\nlayoutFamily;`, {Map, Set, Math});
+import {layoutFamily} from "../src/page/app/family_layout.js";
 
 const iterations = Number(process.argv[2] ?? 3000);
 let seed = Number(process.argv[3] ?? 1) >>> 0;

@@ -1,11 +1,13 @@
 // The side panel on the left: the hierarchy outline or the folder outline,
 // one at a time, each made the first time it opens.
 
-/* global Folders, Outline, TreeView */
+import {Folders} from "./folders.js";
+import {Outline} from "./outline.js";
+import {TreeView} from "./tree_view.js";
 
 // Panels: opens and closes the two trees, and keeps both on the selected
 // prototype.
-class Panels {
+export class Panels {
   constructor(app) {
     this.app = app;
     this.side = document.getElementById("side");

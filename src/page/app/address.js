@@ -2,8 +2,8 @@
 // direction and the depths, written and read back (the grammar is in
 // src/page/README.md).
 
-const DEFAULT_UP = Infinity;
-const DEFAULT_DOWN = 1;
+export const DEFAULT_UP = Infinity;
+export const DEFAULT_DOWN = 1;
 const SHOWS = ["both", "ancestors", "descendants"];
 
 // A name as the fragment holds it: percent-encoded UTF-8, so it never holds
@@ -18,7 +18,7 @@ function depthText(depth) {
 
 // The fragment, "#" included ("" for the page as it opens), of
 // {mode: "diagram" | "family", name (null: nothing selected), up, down, show}.
-function addressOf(state) {
+export function addressOf(state) {
   const plain = state.up === DEFAULT_UP && state.down === DEFAULT_DOWN && state.show === "both";
   if (state.mode === "diagram" && plain) {
     if (state.name === null) return "";
@@ -39,7 +39,7 @@ function readDepth(text) {
 // The state a fragment (without its "#") names, or null when it follows
 // neither form. A fragment with no "=" and no "&" is a name, as it always
 // was; the name is not looked up here.
-function parseAddress(raw) {
+export function parseAddress(raw) {
   const state = { mode: "diagram", name: null, up: DEFAULT_UP, down: DEFAULT_DOWN, show: "both" };
   try {
     if (!raw.includes("=") && !raw.includes("&")) {

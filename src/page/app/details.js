@@ -1,13 +1,13 @@
 // The details panel: the selected prototype's name, path, family and
 // slots, as text only.
 
-/* global collapse */
+import {collapse} from "./shown_text.js";
 
 const FAMILY_LISTED = 500;
 
 // Details panel: the selected prototype's texts, as text only.
 
-class Details {
+export class Details {
   constructor(root, diagram, onSelect) {
     this.root = root;
     this.d = diagram;

@@ -3,7 +3,7 @@
 
 // FamilyBar: the buttons' states and labels, written from the app's state.
 
-class FamilyBar {
+export class FamilyBar {
   constructor() {
     this.part = (id) => document.getElementById(id);
     this.root = this.part("family-bar");

@@ -1,7 +1,7 @@
 // The hierarchy outline's model: the inheritance graph as a tree of names,
 // each prototype under each of its parents, with its number of descendants.
 
-/* global collapse */
+import {collapse} from "./shown_text.js";
 
 const COUNT_BUDGET = 400000; // steps of descendant counting a draw may take
 const CYCLE_MARK = "\u21ba above"; // a row whose prototype is already on its path
@@ -17,7 +17,7 @@ const CYCLE_MARK = "\u21ba above"; // a row whose prototype is already on its pa
 //   downwards, itself excluded; counted on demand, each once.
 // - First path of a prototype: a shortest path to it from a root, taking
 //   at each step up the parent first by name.
-class Outline {
+export class Outline {
   constructor(diagram, onChoose) {
     this.d = diagram;
     this.onChoose = onChoose;

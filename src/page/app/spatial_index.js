@@ -1,17 +1,15 @@
-// The spatial index that finds what lies in view, and the extents of the
-// boxes and of the runs of stretches it holds.
+// The spatial index that finds what lies in view: a grid of levels whose
+// cells double in size. An item goes to the level where it covers at most
+// two cells each way, so a stretch of a million pixels fills a handful of
+// cells instead of thousands.
 
-const CHUNK_SIZE = 600; // the longest side of an indexed run of stretches
-
-// Spatial index: a grid of levels whose cells double in size. An item goes
-// to the level where it covers at most two cells each way, so a stretch of
-// a million pixels fills a handful of cells instead of thousands.
-
-class SpatialIndex {
+export class SpatialIndex {
+  // bounds: {x0, y0, x1, y1}, the extent the items lie in; boxes: four
+  // numbers an item, its extent as minX, minY, maxX, maxY (extents.js).
   constructor(bounds, boxes) {
     this.ox = bounds.x0;
     this.oy = bounds.y0;
-    this.boxes = boxes; // minX, minY, maxX, maxY per item
+    this.boxes = boxes;
     this.count = boxes.length / 4;
     this.range = new Int32Array(4);
     this.makeLevels(bounds);
@@ -118,67 +116,4 @@ class SpatialIndex {
     if (sorted) out.subarray(0, n).sort();
     return n;
   }
-}
-
-function boxExtents(d) {
-  const e = new Float64Array(4 * d.count);
-  for (let i = 0; i < d.count; i++) {
-    e[4 * i] = d.x[i] - 1;
-    e[4 * i + 1] = d.y[i] - 1;
-    e[4 * i + 2] = d.x[i] + d.w[i] + 1;
-    e[4 * i + 3] = d.y[i] + d.h[i] + 1;
-  }
-  return e;
-}
-
-// Routes hold many short stretches, so the index holds runs of an arrow's
-// consecutive stretches (up to 16, within CHUNK_SIZE pixels) instead of
-// single ones. A head's triangle reaches 15 px past its end, 7.5 aside.
-function chunkExtents(d) {
-  const first = new Int32Array(d.segmentCount + 1);
-  const e = new Float64Array(4 * d.segmentCount);
-  const seg = d.seg;
-  let n = 0; // runs closed
-  let bx0 = 0;
-  let by0 = 0;
-  let bx1 = 0;
-  let by1 = 0;
-  for (let s = 0; s < d.segmentCount; s++) {
-    const pad = d.segHead[s] ? 16 : 1;
-    const x0 = Math.min(seg[4 * s], seg[4 * s + 2]) - pad;
-    const y0 = Math.min(seg[4 * s + 1], seg[4 * s + 3]) - pad;
-    const x1 = Math.max(seg[4 * s], seg[4 * s + 2]) + pad;
-    const y1 = Math.max(seg[4 * s + 1], seg[4 * s + 3]) + pad;
-    if (s > 0) {
-      const gx0 = Math.min(bx0, x0);
-      const gy0 = Math.min(by0, y0);
-      const gx1 = Math.max(bx1, x1);
-      const gy1 = Math.max(by1, y1);
-      const fits = gx1 - gx0 <= CHUNK_SIZE && gy1 - gy0 <= CHUNK_SIZE && s - first[n] < 16;
-      if (fits && d.segArrow[s] === d.segArrow[s - 1]) {
-        bx0 = gx0;
-        by0 = gy0;
-        bx1 = gx1;
-        by1 = gy1;
-        continue;
-      }
-      e[4 * n] = bx0;
-      e[4 * n + 1] = by0;
-      e[4 * n + 2] = bx1;
-      e[4 * n + 3] = by1;
-      first[++n] = s;
-    }
-    bx0 = x0;
-    by0 = y0;
-    bx1 = x1;
-    by1 = y1;
-  }
-  if (d.segmentCount > 0) {
-    e[4 * n] = bx0;
-    e[4 * n + 1] = by0;
-    e[4 * n + 2] = bx1;
-    e[4 * n + 3] = by1;
-    first[++n] = d.segmentCount;
-  }
-  return { first: first.slice(0, n + 1), extents: e.slice(0, 4 * n) };
 }

@@ -1,14 +1,16 @@
 // The search field, the count of matches and the result buttons.
 
-/* global collapse */
+import {collapse} from "./shown_text.js";
 
 const RESULTS_SHOWN = 300;
 
 // Search: the field, the count and the result buttons.
 
-class Search {
-  constructor(diagram, onPick) {
-    this.d = diagram;
+export class Search {
+  // names: one a box; finder: the search by name (name_search.js).
+  constructor(names, finder, onPick) {
+    this.names = names;
+    this.finder = finder;
     this.onPick = onPick;
     this.field = document.getElementById("search");
     this.count = document.getElementById("count");
@@ -20,7 +22,7 @@ class Search {
 
   update() {
     const text = this.field.value;
-    this.matches = text === "" ? [] : this.d.find(text);
+    this.matches = text === "" ? [] : this.finder.find(text);
     this.results.replaceChildren();
     this.count.hidden = text === "";
     this.count.textContent = String(this.matches.length);
@@ -31,7 +33,7 @@ class Search {
   button(i) {
     const button = document.createElement("button");
     button.type = "button";
-    button.textContent = collapse(this.d.names[i]) || "(no name)";
+    button.textContent = collapse(this.names[i]) || "(no name)";
     button.addEventListener("click", () => this.onPick(i));
     return button;
   }

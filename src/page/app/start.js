@@ -1,31 +1,13 @@
 // Start-up: reads the data block, builds the page, hands the scripting
 // interface to the window and marks the page ready after the first draw.
+// The page's one module that runs anything as it loads: the build starts
+// from it and takes in the modules it imports (cmake/embed_page.cmake).
 
-/* global App, Diagram, Input, NAMES_SCALE */
-
-// For the tests, the benchmark and curious users (src/page/README.md).
-function scriptingInterface(app) {
-  const d = app.d;
-  return Object.freeze({
-    setView: (v) => app.setView(v || {}),
-    view: () => ({ x: app.view.x, y: app.view.y, scale: app.view.scale }),
-    fit: () => {
-      app.fit();
-    },
-    find: (text) => d.find(text).map((i) => d.names[i]),
-    select: (name) => app.selectName(name),
-    selected: () => app.selectedName(),
-    state: () => app.state(),
-    family: (name, depths) => app.familyOf(name, depths || {}),
-    diagram: () => {
-      if (app.mode === "family") app.toggleMode();
-      else if (app.family.selected >= 0) app.centreOn(app.family.selected);
-    },
-    screenBox: (name) => app.screenBox(name),
-    shown: () => (app.mode === "family" ? app.familyView.shown() : null),
-    panel: (name) => app.panels.show(name, false),
-  });
-}
+import {App} from "./app.js";
+import {NAMES_SCALE} from "./detail_levels.js";
+import {Diagram} from "./diagram.js";
+import {Input} from "./input.js";
+import {scriptingInterface} from "./scripting_interface.js";
 
 function readData() {
   const block = document.getElementById("data");

@@ -4,7 +4,7 @@
 
 // Drag pans, two pointers pinch, a click with little movement selects the
 // box under it (or clears on empty space); the view changes are the app's.
-class Input {
+export class Input {
   constructor(app) {
     this.app = app;
     this.canvas = app.canvas;

@@ -1,11 +1,11 @@
 // The overview in a corner: the whole diagram and where the view is.
 
-/* global FAMILY_ARROW, SELECTED */
+import {FAMILY_ARROW, SELECTED} from "./colours.js";
 
 // Overview: the whole diagram in a corner with the view's rectangle. Very
 // wide diagrams are stretched across so the strip stays visible.
 
-class Overview {
+export class Overview {
   constructor(canvas, bitmap, bounds) {
     this.canvas = canvas;
     this.bitmap = bitmap;

@@ -1,10 +1,10 @@
 // The family view's layout: which of a focus's relatives are shown, in
 // which row and where, the bundles that stand for a parent's children
 // beyond a bound, and the links between what is shown. It reads the
-// hierarchy through functions and returns plain numbers, so node runs it as
-// it is (fuzz/family_layout_fuzz.mjs).
+// hierarchy through functions and returns plain numbers: node imports it as
+// it is (family_layout_test.js, fuzz/family_layout_fuzz.mjs).
 
-const FAMILY_BUNDLE_AT = 24; // children shown under one parent before "+N more"
+export const FAMILY_BUNDLE_AT = 24; // children shown under one parent before "+N more"
 const FAMILY_GAP_X = 20; // between two boxes of a row
 const FAMILY_GAP_ROW = 24; // between the wrapped rows of one level
 const FAMILY_GAP_LEVEL = 64; // between levels: room for the arrows and heads
@@ -16,7 +16,7 @@ const FAMILY_GAP_LEVEL = 64; // between levels: room for the arrows and heads
 // cycle is never followed twice. Returns the ancestors and the descendants
 // in the order reached, the map of every member (the focus included) and
 // how many levels each way hold a member.
-function familyMembers(graph, focus, up, down) {
+export function familyMembers(graph, focus, up, down) {
   const member = new Map([[focus, 0]]);
   const reached = { up: 0, down: 0 };
   const reach = (next, limit, side) => {
@@ -155,7 +155,7 @@ function orderLevels(levelOf, first, reach) {
 // (an item), count, item}; members counts the family, the focus included;
 // reached: {up, down}, the levels of parents and of children that hold a
 // member.
-function layoutFamily(graph, focus, options) {
+export function layoutFamily(graph, focus, options) {
   const { member, ancestors, reached } = familyMembers(graph, focus, options.up, options.down);
   const { shown, bundles } = splitDescendants(graph, focus, member, options);
   const up = longestLevels(focus, (u) => graph.parents(u), (v) => member.get(v) === -1);

@@ -4,7 +4,7 @@
 // The box the walk leads to from box i, or -1. where: "parent", "child"
 // (the first one other than i itself), "previous" or "next" (among the
 // children of i's first parent, each once, in box order).
-function walkTo(diagram, i, where) {
+export function walkTo(diagram, i, where) {
   if (i < 0) return -1;
   const others = (list) => list.filter((j) => j !== i);
   if (where === "parent") return others(diagram.parentsOf(i))[0] ?? -1;

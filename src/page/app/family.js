@@ -2,16 +2,18 @@
 // arrows on the paths between them; or a lit set of boxes (a folder's), drawn
 // the same way, with the arrows between them.
 
-const ANCESTOR = 1;
-const DESCENDANT = 2;
-const SELF = 4;
+// A box's flags (a box can be both an ancestor and a descendant, on a
+// cycle).
+export const ANCESTOR = 1;
+export const DESCENDANT = 2;
+export const SELF = 4;
 const LIT = 8;
 
 // Family: the selected box's ancestors and descendants, found with explicit
 // stacks (chains can be far deeper than the call stack) and a visited mark,
 // so a box that is its own ancestor ends the walk.
 
-class Family {
+export class Family {
   constructor(diagram) {
     this.d = diagram;
     this.flags = new Uint8Array(diagram.count);

@@ -3,20 +3,33 @@
 // direction and depths, the lit folder, the address that holds them, the
 // draws.
 
-/* global DEFAULT_DOWN, DEFAULT_UP, Details, FULL_TEXT_SCALE, Family, FamilyBar, FamilyView, Overview, PageHistory,
-   Panels, Renderer, Search, addressOf, familyMembers, walkTo */
+import {DEFAULT_DOWN, DEFAULT_UP, addressOf} from "./address.js";
+import {FULL_TEXT_SCALE} from "./detail_levels.js";
+import {Details} from "./details.js";
+import {Family} from "./family.js";
+import {FamilyBar} from "./family_bar.js";
+import {familyMembers} from "./family_layout.js";
+import {FamilyView} from "./family_view.js";
+import {NameSearch} from "./name_search.js";
+import {Overview} from "./overview.js";
+import {PageHistory} from "./page_history.js";
+import {Panels} from "./panels.js";
+import {Renderer} from "./renderer.js";
+import {Search} from "./search.js";
+import {walkTo} from "./walk.js";
 
 const MAX_SCALE = 16;
 
-class App {
+export class App {
   constructor(diagram) {
     this.d = diagram;
+    this.finder = new NameSearch(diagram.names);
     this.family = new Family(diagram);
     this.canvas = document.getElementById("diagram");
     this.renderer = new Renderer(this.canvas, diagram, this.family);
     this.overview = new Overview(document.getElementById("overview"), this.renderer.bitmap, this.renderer.bounds);
     this.details = new Details(document.getElementById("details"), diagram, (i) => this.choose(i));
-    this.search = new Search(diagram, (i) => this.choose(i));
+    this.search = new Search(diagram.names, this.finder, (i) => this.choose(i));
     this.familyView = new FamilyView(diagram, this.renderer);
     this.bar = new FamilyBar();
     this.pageHistory = new PageHistory();
@@ -293,12 +306,12 @@ class App {
     this.writeAddress();
   }
 
-  // Shows the family of name with those depths (absent: the defaults).
-  familyOf(name, depths) {
+  // Shows the family of name with those depths (numbers >= 0 or Infinity).
+  familyOf(name, { up, down }) {
     const i = this.d.indexOfName(String(name));
     if (i < 0) return false;
-    this.up = depth(depths.up, DEFAULT_UP);
-    this.down = depth(depths.down, DEFAULT_DOWN);
+    this.up = up;
+    this.down = down;
     this.show = "both";
     this.family.select(i);
     this.folder = null;
@@ -453,14 +466,4 @@ class App {
       if (this.renderer.bitmap.refine()) this.refineLater();
     }, 50);
   }
-}
-
-// A depth given to protodiag.family: a whole number of levels >= 0, all
-// from a billion up (the address holds nine digits); null, undefined or
-// anything else: the default.
-function depth(value, fallback) {
-  if (value === undefined || value === null) return fallback;
-  const n = Number(value);
-  if (!(n >= 0)) return fallback;
-  return n >= 1e9 ? Infinity : Math.floor(n);
 }

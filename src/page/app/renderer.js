@@ -1,8 +1,15 @@
 // The main canvas: the level of detail by scale, and the draw of what the
 // spatial indexes find in view.
 
-/* global BACKGROUND, BACKGROUND_RGB, CUT, DIM_INK, DIM_INK_RGB, FAMILY_ARROW, FAMILY_BOX, FULL_TEXT_SCALE, INK, INK_RGB,
-   LineLayer, NAMES_SCALE, Painter, SpatialIndex, WholeBitmap, boxExtents, chunkExtents, clip */
+import {CanvasContext} from "./canvas_context.js";
+import {CUT, clip} from "./clip.js";
+import {BACKGROUND, BACKGROUND_RGB, DIM_INK, DIM_INK_RGB, FAMILY_ARROW, FAMILY_BOX, INK, INK_RGB} from "./colours.js";
+import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
+import {boxExtents, chunkExtents} from "./extents.js";
+import {LineLayer} from "./line_layer.js";
+import {Painter} from "./painter.js";
+import {SpatialIndex} from "./spatial_index.js";
+import {WholeBitmap} from "./whole_bitmap.js";
 
 const OVERLAY_LIMIT = 20000; // family items drawn over the bitmap at most
 const HEAVY_SEGMENTS = 600; // from this many stretches in view, the line layer
@@ -13,15 +20,19 @@ const HEAVY_SEGMENTS = 600; // from this many stretches in view, the line layer
 const LAYERED_LENGTH = 16000;
 
 // Renderer: the main canvas. Picks the level of detail from the scale and
-// draws only what the spatial indexes find in view.
+// draws only what the spatial indexes find in view: through the painter,
+// and, where the canvas's own costs call for it, straight onto the canvas
+// (the line layer, the bitmaps, the strokes cut to a box).
 
-class Renderer {
+export class Renderer {
   constructor(canvas, diagram, family) {
     this.canvas = canvas;
     this.ctx = canvas.getContext("2d", { alpha: false });
+    // What the painters of this canvas draw through (the family view's too).
+    this.context = new CanvasContext(this.ctx);
     this.d = diagram;
     this.family = family;
-    this.painter = new Painter(this.ctx, diagram, family);
+    this.painter = new Painter(this.context, diagram, family);
     const bounds = diagram.bounds();
     this.bounds = bounds;
     this.boxIndex = new SpatialIndex(bounds, boxExtents(diagram));

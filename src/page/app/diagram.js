@@ -1,25 +1,10 @@
-// The diagram read from the data block: the boxes as typed arrays, the
-// arrows decoded into stretches, the parent and child relations the arrows
-// give, the texts as drawn, and the search by name.
+// The diagram read from the data block (src/page/README.md): the boxes as
+// typed arrays, the arrows decoded into stretches, the parent and child
+// relations the arrows give, the texts as drawn, the source paths.
 
-// Text
+import {compartmentLines} from "./shown_text.js";
 
-// What the SVG shows of a line: runs of white space as one space, none at
-// either end.
-function collapse(text) {
-  return text.replace(/[ \t\r\n]+/g, " ").trim();
-}
-
-// A compartment's lines as drawn: "" draws nothing.
-function lines(text) {
-  return text === "" ? [] : text.split("\n").map(collapse);
-}
-
-// ---------------------------------------------------------------------------
-// Diagram: the data block as typed arrays, the arrows as segments, and the
-// parent and child relations the arrows give.
-
-class Diagram {
+export class Diagram {
   constructor(data) {
     this.title = String(data.title);
     this.width = Number(data.width) || 0;
@@ -33,8 +18,6 @@ class Diagram {
     this.readArrows(data.arrows);
     this.linkFamilies();
     this.lineCache = new Array(this.count);
-    // Lower-cased once so a search is one indexOf a name.
-    this.lowerNames = this.names.map((name) => name.toLowerCase());
     this.firstByName = null;
   }
 
@@ -156,9 +139,9 @@ class Diagram {
     let cached = this.lineCache[i];
     if (cached === undefined) {
       cached = {
-        names: lines(this.names[i]),
-        attributes: lines(this.attributes[i]),
-        methods: lines(this.methods[i]),
+        names: compartmentLines(this.names[i]),
+        attributes: compartmentLines(this.attributes[i]),
+        methods: compartmentLines(this.methods[i]),
       };
       this.lineCache[i] = cached;
     }
@@ -179,17 +162,6 @@ class Diagram {
     }
     const i = this.firstByName.get(name);
     return i === undefined ? -1 : i;
-  }
-
-  // The boxes whose name holds text, case-insensitively, in box order.
-  find(text) {
-    const needle = String(text).toLowerCase();
-    const lower = this.lowerNames;
-    const out = [];
-    for (let i = 0; i < lower.length; i++) {
-      if (lower[i].indexOf(needle) !== -1) out.push(i);
-    }
-    return out;
   }
 
   // The drawing's extent, boxes and arrows together.

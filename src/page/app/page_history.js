@@ -1,9 +1,9 @@
 // The address bar and the history: the state written as the fragment, in a
 // new entry or the current one, and read back from it.
 
-/* global addressOf, parseAddress */
+import {addressOf, parseAddress} from "./address.js";
 
-class PageHistory {
+export class PageHistory {
   // Writes the fragment of state (address.js); push: as a new entry.
   write(state, push) {
     let hash;

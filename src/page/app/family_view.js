@@ -1,16 +1,22 @@
 // The family view: the focus's family laid out on its own and drawn on the
 // main canvas with the diagram's painter and levels of detail.
 
-/* global BACKGROUND, CYCLE_ARROW, FAMILY_BUNDLE_AT, FULL_TEXT_SCALE, FamilyScene, NAMES_SCALE, Painter,
-   SceneFamily, SpatialIndex, boxExtents, layoutFamily */
+import {BACKGROUND, CYCLE_ARROW} from "./colours.js";
+import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
+import {boxExtents, segmentExtents} from "./extents.js";
+import {FAMILY_BUNDLE_AT, layoutFamily} from "./family_layout.js";
+import {FamilyScene, SceneFamily} from "./family_scene.js";
+import {Painter} from "./painter.js";
+import {SpatialIndex} from "./spatial_index.js";
 
 const LEGIBLE_SCALE = 0.75; // names, 12 px, drawn at 9 CSS px
 const NAME_FONT = "12px sans-serif";
+const CYCLE_DASH = [8, 5];
 
 // FamilyView: lays out one focus's family (full or names-only boxes) and
 // draws what of it is in view.
 
-class FamilyView {
+export class FamilyView {
   constructor(diagram, renderer) {
     this.d = diagram;
     this.renderer = renderer;
@@ -72,7 +78,7 @@ class FamilyView {
     const layout = layoutFamily(this.graph(namesOnly), focus, options);
     this.scene = new FamilyScene(this.d, layout, namesOnly);
     this.family = new SceneFamily(this.scene);
-    this.painter = new Painter(this.ctx, this.scene, this.family);
+    this.painter = new Painter(this.renderer.context, this.scene, this.family);
     if (this.boxList.length < this.scene.count) this.boxList = new Int32Array(this.scene.count);
     if (this.segList.length < this.scene.segmentCount) {
       this.segList = new Int32Array(this.scene.segmentCount);
@@ -147,9 +153,7 @@ class FamilyView {
     p.begin(r.x0, r.y0, k, r.x1 - r.x0, r.y1 - r.y0);
     const nb = this.boxesIn(r);
     const { ns, nc } = this.segmentsIn(r);
-    ctx.setLineDash([8, 5]);
-    p.segmentPath(this.cycleList, nc, () => true, CYCLE_ARROW, 1.5);
-    ctx.setLineDash([]);
+    p.segmentPath(this.cycleList, nc, () => true, CYCLE_ARROW, 1.5, CYCLE_DASH);
     p.batched(this.boxList, nb, this.segList, ns);
     if (view.scale >= NAMES_SCALE) p.texts(this.boxList, nb, !this.scene.namesOnly && view.scale >= FULL_TEXT_SCALE);
     p.outline(0);
@@ -210,17 +214,4 @@ class FamilyView {
     }
     return { above, below };
   }
-}
-
-// Each stretch's extent, a head's triangle (15 px past its end) included.
-function segmentExtents(scene) {
-  const e = new Float64Array(4 * scene.segmentCount);
-  const seg = scene.seg;
-  for (let j = 0; j < scene.segmentCount; j++) {
-    e[4 * j] = Math.min(seg[4 * j], seg[4 * j + 2]) - 16;
-    e[4 * j + 1] = Math.min(seg[4 * j + 1], seg[4 * j + 3]) - 16;
-    e[4 * j + 2] = Math.max(seg[4 * j], seg[4 * j + 2]) + 16;
-    e[4 * j + 3] = Math.max(seg[4 * j + 1], seg[4 * j + 3]) + 16;
-  }
-  return e;
 }

@@ -29,7 +29,7 @@ function makeRows(nodes, parent) {
 // mark}, label(key), count(key) (a string, or null while it would cost more
 // than this draw may spend: the view draws again next frame), beginDraw()
 // and activate(row), for Enter and clicks; onEscape is called for Escape.
-class TreeView {
+export class TreeView {
   constructor(element, model, onEscape) {
     this.el = element;
     this.model = model;

@@ -7,7 +7,7 @@
 // shown joined with it ("a/b"), so the directory argument's own path is
 // one row. Folders come first, by name, then the files, by name. Keys:
 // a file's row is its box's index, a folder's is -1 - its number.
-class Folders {
+export class Folders {
   constructor(diagram, onChoose, onLight) {
     this.d = diagram;
     this.onChoose = onChoose;

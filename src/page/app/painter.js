@@ -1,15 +1,37 @@
-// The canvas drawing of boxes, arrows, heads and texts, shared by the main
-// view and the whole-diagram bitmap of small diagrams.
+// The drawing of boxes, arrows, heads, texts and the selection's outline,
+// shared by the main view, the family view and the whole-diagram bitmap of
+// small diagrams.
+//
+// The painter draws through a drawing context, which a canvas
+// (canvas_context.js) or any other target stands behind:
+//
+//   setScale(k)                          one diagram pixel is k device pixels
+//   beginPath()                          starts a new path
+//   moveTo(x, y), lineTo(x, y)           a line of the path
+//   rect(x, y, w, h)                     a rectangle of the path
+//   fill(ink)                            fills the path (which stays)
+//   stroke(ink, width, dash)             strokes the path (which stays), width in
+//                                        diagram pixels, dash null or [on, off]
+//   fillRect(x, y, w, h, ink)            a filled rectangle (the path stays)
+//   strokeRect(x, y, w, h, ink, width)   a rectangle's outline (the path stays)
+//   textStyle(size, ink)                 the font size (px, sans-serif) and the
+//                                        ink of the text calls that follow it,
+//                                        until the next call that paints
+//   text(s, x, y)                        a line of text, its baseline from (x, y)
+//
+// Later calls paint over earlier ones. Coordinates are diagram pixels from
+// the painter's origin, kept in JavaScript numbers, so the target (a
+// canvas's paths are single precision) only sees small offsets even nine
+// million pixels out.
 
-/* global DIM_INK, DIM_TEXT, FAMILY_ARROW, INK, PAPER, SELECTED, SEPARATOR_SCALE */
+import {DIM_INK, DIM_TEXT, FAMILY_ARROW, INK, PAPER, SELECTED} from "./colours.js";
+import {SEPARATOR_SCALE} from "./detail_levels.js";
 
-// Painter: draws boxes and arrows in diagram coordinates relative to an
-// origin kept in JavaScript numbers, so the canvas, whose paths are single
-// precision, only sees small offsets even nine million pixels out.
-
-class Painter {
-  constructor(ctx, diagram, family) {
-    this.ctx = ctx;
+// diagram: the boxes, their texts and stretches (diagram.js, or the family
+// view's scene); family: the highlight (family.js, or the scene's).
+export class Painter {
+  constructor(context, diagram, family) {
+    this.g = context;
     this.d = diagram;
     this.family = family;
     this.ox = 0;
@@ -24,7 +46,7 @@ class Painter {
     this.k = k;
     this.vw = vw;
     this.vh = vh;
-    this.ctx.setTransform(k, 0, 0, k, 0, 0);
+    this.g.setScale(k);
   }
 
   // A line width that stays at least one device pixel wide.
@@ -33,26 +55,22 @@ class Painter {
   }
 
   boxFrame(i, ink) {
-    const { ctx, d } = this;
+    const { g, d } = this;
     const x = d.x[i] - this.ox;
     const y = d.y[i] - this.oy;
-    ctx.fillStyle = PAPER;
-    ctx.fillRect(x, y, d.w[i], d.h[i]);
-    ctx.strokeStyle = ink;
-    ctx.lineWidth = this.width(2);
-    ctx.strokeRect(x, y, d.w[i], d.h[i]);
+    g.fillRect(x, y, d.w[i], d.h[i], PAPER);
+    g.strokeRect(x, y, d.w[i], d.h[i], ink, this.width(2));
     if (d.compact && d.compact[i]) return; // the family view's names-only boxes
-    ctx.lineWidth = this.width(1);
-    ctx.beginPath();
-    ctx.moveTo(x, y + 30);
-    ctx.lineTo(x + d.w[i], y + 30);
+    g.beginPath();
+    g.moveTo(x, y + 30);
+    g.lineTo(x + d.w[i], y + 30);
     const second = y + 55 + 12 * d.a[i];
-    ctx.moveTo(x, second);
-    ctx.lineTo(x + d.w[i], second);
-    ctx.stroke();
+    g.moveTo(x, second);
+    g.lineTo(x + d.w[i], second);
+    g.stroke(ink, this.width(1), null);
   }
 
-  // The canvas strokes a line over its whole length before clipping it, so
+  // A canvas strokes a line over its whole length before clipping it, so
   // a stretch across a million pixels is cut to the view first
   // (Liang-Barsky against the view grown by a margin).
   clippedLine(x1, y1, x2, y2) {
@@ -75,8 +93,8 @@ class Painter {
       }
     }
     if (t0 > t1) return;
-    this.ctx.moveTo(x1 + t0 * dx, y1 + t0 * dy);
-    this.ctx.lineTo(x1 + t1 * dx, y1 + t1 * dy);
+    this.g.moveTo(x1 + t0 * dx, y1 + t0 * dy);
+    this.g.lineTo(x1 + t1 * dx, y1 + t1 * dy);
   }
 
   // The marker's triangle: base 15 px wide centred on the end, across the
@@ -90,10 +108,10 @@ class Painter {
     if (len === 0) return;
     const ux = dx / len;
     const uy = dy / len;
-    const ctx = this.ctx;
-    ctx.moveTo(x2 + 7.5 * uy, y2 - 7.5 * ux);
-    ctx.lineTo(x2 + 15 * ux, y2 + 15 * uy);
-    ctx.lineTo(x2 - 7.5 * uy, y2 + 7.5 * ux);
+    const g = this.g;
+    g.moveTo(x2 + 7.5 * uy, y2 - 7.5 * ux);
+    g.lineTo(x2 + 15 * ux, y2 + 15 * uy);
+    g.lineTo(x2 - 7.5 * uy, y2 + 7.5 * ux);
   }
 
   // The heads' triangles, one fill for all; below two device pixels they
@@ -101,42 +119,39 @@ class Painter {
   heads(list, ink) {
     if (list.length === 0 || this.k * 15 < 2) return;
     const d = this.d;
-    const ctx = this.ctx;
-    ctx.beginPath();
+    this.g.beginPath();
     for (const s of list) {
       this.trianglePath(d.seg[4 * s] - this.ox, d.seg[4 * s + 1] - this.oy, d.seg[4 * s + 2] - this.ox,
         d.seg[4 * s + 3] - this.oy);
     }
-    ctx.fillStyle = ink;
-    ctx.fill();
+    this.g.fill(ink);
   }
 
   // Only the lines whose baseline lies in view, give or take four times the
   // font size (glyphs reach above and below it), and that start before its
-  // right edge, are drawn: text costs the canvas more than anything else a
+  // right edge, are drawn: text costs a canvas more than anything else a
   // near view holds.
   texts(list, count, withSlots) {
-    const { ctx, d, family } = this;
+    const { g, d, family } = this;
     const dim = family.active();
     const right = this.vw + 1;
-    ctx.font = "12px sans-serif";
     let ink = "";
     for (let k = 0; k < count; k++) {
       const i = list[k];
       const x = d.x[i] + 10 - this.ox;
       if (x > right) continue;
       const colour = dim && family.flags[i] === 0 ? DIM_TEXT : INK;
-      if (colour !== ink) ctx.fillStyle = ink = colour;
+      if (colour !== ink) g.textStyle(12, (ink = colour));
       this.textLines(d.boxLines(i).names, x, d.y[i] + 20 - this.oy, 48);
     }
     if (!withSlots) return;
-    ctx.font = "10px sans-serif";
+    ink = "";
     for (let k = 0; k < count; k++) {
       const i = list[k];
       const x = d.x[i] + 10 - this.ox;
       if (x > right) continue;
       const colour = dim && family.flags[i] === 0 ? DIM_TEXT : INK;
-      if (colour !== ink) ctx.fillStyle = ink = colour;
+      if (colour !== ink) g.textStyle(10, (ink = colour));
       const t = d.boxLines(i);
       const top = d.y[i] - this.oy;
       this.textLines(t.attributes, x, top + 50, 40);
@@ -148,7 +163,7 @@ class Painter {
   textLines(lines, x, y, margin) {
     const first = Math.max(0, Math.ceil((-margin - y) / 12));
     const last = Math.min(lines.length - 1, Math.floor((this.vh + margin - y) / 12));
-    for (let j = first; j <= last; j++) this.ctx.fillText(lines[j], x, y + 12 * j);
+    for (let j = first; j <= last; j++) this.g.text(lines[j], x, y + 12 * j);
   }
 
   boxInk(i) {
@@ -187,7 +202,7 @@ class Painter {
     if (!run.open) {
       run.open = true;
       run.style = style;
-      this.ctx.beginPath();
+      this.g.beginPath();
     }
     const d = this.d;
     this.clippedLine(d.seg[4 * s] - this.ox, d.seg[4 * s + 1] - this.oy, d.seg[4 * s + 2] - this.ox,
@@ -198,9 +213,7 @@ class Painter {
   endRun(run) {
     if (!run.open) return;
     const ink = run.style > 0 ? FAMILY_ARROW : run.style < 0 ? DIM_INK : INK;
-    this.ctx.strokeStyle = ink;
-    this.ctx.lineWidth = this.width(run.style > 0 ? 2 : 1);
-    this.ctx.stroke();
+    this.g.stroke(ink, this.width(run.style > 0 ? 2 : 1), null);
     this.heads(run.heads, ink);
     run.heads = [];
     run.open = false;
@@ -221,10 +234,12 @@ class Painter {
     this.boxPath(boxes, nb, (i) => f.flags[i] !== 0, INK);
   }
 
-  segmentPath(segs, ns, keep, ink, lineWidth) {
-    const { ctx, d } = this;
+  // The kept stretches of segs in one stroke (dashed: dash, [on, off]),
+  // their heads over them.
+  segmentPath(segs, ns, keep, ink, lineWidth, dash = null) {
+    const { g, d } = this;
     const heads = [];
-    ctx.beginPath();
+    g.beginPath();
     for (let k = 0; k < ns; k++) {
       const s = segs[k];
       if (!keep(s)) continue;
@@ -232,49 +247,42 @@ class Painter {
         d.seg[4 * s + 3] - this.oy);
       if (d.segHead[s]) heads.push(s);
     }
-    ctx.strokeStyle = ink;
-    ctx.lineWidth = this.width(lineWidth);
-    ctx.stroke();
+    g.stroke(ink, this.width(lineWidth), dash);
     this.heads(heads, ink);
   }
 
   boxPath(boxes, nb, keep, ink) {
-    const { ctx, d } = this;
+    const { g, d } = this;
     const separators = this.k >= SEPARATOR_SCALE;
-    ctx.beginPath();
+    g.beginPath();
     for (let k = 0; k < nb; k++) {
       const i = boxes[k];
-      if (keep(i)) ctx.rect(d.x[i] - this.ox, d.y[i] - this.oy, d.w[i], d.h[i]);
+      if (keep(i)) g.rect(d.x[i] - this.ox, d.y[i] - this.oy, d.w[i], d.h[i]);
     }
-    ctx.fillStyle = PAPER;
-    ctx.fill();
-    ctx.strokeStyle = ink;
-    ctx.lineWidth = this.width(2);
-    ctx.stroke();
+    g.fill(PAPER);
+    g.stroke(ink, this.width(2), null);
     if (!separators) return;
-    ctx.beginPath();
+    g.beginPath();
     for (let k = 0; k < nb; k++) {
       const i = boxes[k];
       if (!keep(i) || (d.compact && d.compact[i])) continue;
       const x = d.x[i] - this.ox;
       const y = d.y[i] - this.oy;
-      ctx.moveTo(x, y + 30);
-      ctx.lineTo(x + d.w[i], y + 30);
-      ctx.moveTo(x, y + 55 + 12 * d.a[i]);
-      ctx.lineTo(x + d.w[i], y + 55 + 12 * d.a[i]);
+      g.moveTo(x, y + 30);
+      g.lineTo(x + d.w[i], y + 30);
+      g.moveTo(x, y + 55 + 12 * d.a[i]);
+      g.lineTo(x + d.w[i], y + 55 + 12 * d.a[i]);
     }
-    ctx.lineWidth = this.width(1);
-    ctx.stroke();
+    g.stroke(ink, this.width(1), null);
   }
 
   // The selected box's outline, a few device pixels wide at any scale
   // (none for a lit set, which has no selected box).
   outline(i) {
     if (i < 0) return;
-    const { ctx, d } = this;
+    const d = this.d;
     const pad = 3 / this.k;
-    ctx.strokeStyle = SELECTED;
-    ctx.lineWidth = 3 / this.k;
-    ctx.strokeRect(d.x[i] - this.ox - pad, d.y[i] - this.oy - pad, d.w[i] + 2 * pad, d.h[i] + 2 * pad);
+    this.g.strokeRect(d.x[i] - this.ox - pad, d.y[i] - this.oy - pad, d.w[i] + 2 * pad, d.h[i] + 2 * pad, SELECTED,
+      3 / this.k);
   }
 }

@@ -2,7 +2,7 @@
 // reads a diagram (boxes as typed arrays, texts by box, arrows as
 // stretches with heads), and the family's highlight over them.
 
-/* global ANCESTOR, DESCENDANT, SELF */
+import {ANCESTOR, DESCENDANT, SELF} from "./family.js";
 
 const HEAD_LENGTH = 15; // the marker's tip lies this far past a route's end
 
@@ -11,7 +11,7 @@ const HEAD_LENGTH = 15; // the marker's tip lies this far past a route's end
 // parent's bottom, as in the diagram; a link that closes a cycle runs
 // between their right sides (around the box, for a self-parent).
 
-class FamilyScene {
+export class FamilyScene {
   constructor(diagram, layout, namesOnly) {
     this.source = diagram;
     this.layout = layout;
@@ -108,7 +108,7 @@ class FamilyScene {
 // focus, its ancestors above it and its descendants below it; the arrows on
 // the paths between them stand out. Everything shown belongs to the family,
 // so nothing is dimmed.
-class SceneFamily {
+export class SceneFamily {
   constructor(scene) {
     this.scene = scene;
     this.selected = 0;
