@@ -4,8 +4,9 @@
 // cells instead of thousands.
 
 export class SpatialIndex {
-  // bounds: {x0, y0, x1, y1}, the extent the items lie in; boxes: four
-  // numbers an item, its extent as minX, minY, maxX, maxY (extents.js).
+  // bounds: {x0, y0, x1, y1}, an extent that holds every item (the part
+  // of an item outside it is in no cell); boxes: four numbers an item, its
+  // extent as minX, minY, maxX, maxY (extents.js).
   constructor(bounds, boxes) {
     this.ox = bounds.x0;
     this.oy = bounds.y0;
