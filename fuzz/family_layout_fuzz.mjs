@@ -14,18 +14,10 @@
 //
 // Prints the failing model and exits 1 on a broken check.
 import {layoutFamily} from "../src/page/app/family_layout.js";
+import {random} from "../src/page/app/testing/random.js";
 
 const iterations = Number(process.argv[2] ?? 3000);
-let seed = Number(process.argv[3] ?? 1) >>> 0;
-
-// mulberry32
-function next() {
-  seed = (seed + 0x6d2b79f5) >>> 0;
-  let t = seed;
-  t = Math.imul(t ^ (t >>> 15), t | 1);
-  t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-  return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-}
+const next = random(Number(process.argv[3] ?? 1));
 const below = (n) => Math.floor(next() * n);
 const pick = (list) => list[below(list.length)];
 

@@ -10,6 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import {fileURLToPath, pathToFileURL} from "node:url";
 import {after, before} from "node:test";
+import {random} from "../../src/page/app/testing/random.js";
 
 export const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const SOURCE_DIR = process.env.PROTODIAG_SOURCE_DIR || REPO;
@@ -175,17 +176,9 @@ export function source(name, {parents = [], attributes = [], methods = []} = {})
   return lines.join("\n") + "\n";
 }
 
-// A deterministic pseudo-random sequence (mulberry32).
-export function random(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+// A deterministic pseudo-random sequence (mulberry32), for the tests' own
+// trees.
+export {random};
 
 const FAMILIES = ["shape", "stream", "widget", "number", "buffer", "parser", "table", "event"];
 

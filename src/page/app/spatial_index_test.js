@@ -6,18 +6,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 import {SpatialIndex} from "./spatial_index.js";
-
-// mulberry32
-function random(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+import {random} from "./testing/random.js";
 
 function scan(boxes, x0, y0, x1, y1) {
   const out = [];
