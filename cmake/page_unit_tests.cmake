@@ -1,8 +1,9 @@
 # The page's modules under node's own test runner (label "unit"): each
 # src/page/app/NAME_test.js (test page-NAME) imports the module it tests
-# directly, and tests/page_modules_test.mjs (page-modules) runs the build's
-# joining of the modules on small trees of them. Without node each is
-# reported as skipped, saying why.
+# directly, tests/page_modules_test.mjs (page-modules) runs the build's
+# joining of the modules on small trees of them, and
+# lint/page_modules_test.mjs (page-lint-rules) the ESLint rules that say
+# the same. Without node each is reported as skipped, saying why.
 find_program(PROTODIAG_NODE node)
 if(NOT PROTODIAG_NODE)
   message(STATUS "Page unit tests will be skipped: node not found (apt-get install nodejs)")
@@ -26,3 +27,11 @@ foreach(file IN LISTS page_module_tests)
   page_unit_test(page-${stem} ${file})
 endforeach()
 page_unit_test(page-modules ${CMAKE_SOURCE_DIR}/tests/page_modules_test.mjs)
+# The ESLint rules that say what the build refuses need ESLint (npm ci).
+if(PROTODIAG_NODE AND NOT EXISTS ${CMAKE_SOURCE_DIR}/node_modules/eslint/package.json)
+  add_test(NAME page-lint-rules
+    COMMAND ${CMAKE_COMMAND} -E echo "page-lint-rules skipped: ESLint is not installed (npm ci in the source tree)")
+  set_tests_properties(page-lint-rules PROPERTIES LABELS unit SKIP_REGULAR_EXPRESSION "skipped")
+else()
+  page_unit_test(page-lint-rules ${CMAKE_SOURCE_DIR}/lint/page_modules_test.mjs)
+endif()

@@ -10,6 +10,7 @@
 // *_test.js files and testing/ are not modules of the page.
 import fs from "node:fs";
 import path from "node:path";
+import * as espree from "espree";
 
 const PARSE = {ecmaVersion: "latest", sourceType: "module"};
 
@@ -17,7 +18,7 @@ const PARSE = {ecmaVersion: "latest", sourceType: "module"};
 // [{from, names}], exports: Set}, or null when it does not parse (it is then
 // reported when it is linted itself). Kept by path and time of change.
 const read = new Map();
-function moduleFacts(file, parser) {
+function moduleFacts(file) {
   let stat;
   try {
     stat = fs.statSync(file);
@@ -28,7 +29,7 @@ function moduleFacts(file, parser) {
   if (known && known.mtime === stat.mtimeMs) return known.facts;
   let facts = null;
   try {
-    const ast = parser.parse(fs.readFileSync(file, "utf8"), PARSE);
+    const ast = espree.parse(fs.readFileSync(file, "utf8"), PARSE);
     facts = {imports: [], exports: new Set()};
     for (const node of ast.body) {
       if (node.type === "ImportDeclaration") {
@@ -63,12 +64,12 @@ function isPageModule(file, root) {
 
 // The chain of modules from `from` back to `file`, depth first with an
 // explicit stack, or null.
-function cycleBack(file, from, parser) {
+function cycleBack(file, from) {
   const seen = new Set([from]);
   const stack = [[from]];
   while (stack.length > 0) {
     const chain = stack.pop();
-    const facts = moduleFacts(chain[chain.length - 1], parser);
+    const facts = moduleFacts(chain[chain.length - 1]);
     if (facts === null) continue;
     for (const {from: next} of facts.imports) {
       if (next === file) return [...chain, next];
@@ -89,7 +90,6 @@ const imports = {
   create(context) {
     const {root} = context.options[0];
     const file = context.filename;
-    const parser = context.languageOptions.parser;
     const shown = (f) => path.relative(process.cwd(), f);
     return {
       ImportDeclaration(node) {
@@ -110,7 +110,7 @@ const imports = {
           report(`"${specifier}": ${shown(target)} is not a module of the page`);
           return;
         }
-        const facts = moduleFacts(target, parser);
+        const facts = moduleFacts(target);
         if (facts === null) {
           if (!fs.existsSync(target)) report(`unresolved import: there is no ${shown(target)}`);
           return;
@@ -118,7 +118,7 @@ const imports = {
         for (const s of node.specifiers) {
           if (!facts.exports.has(s.imported.name)) report(`${shown(target)} does not export ${s.imported.name}`);
         }
-        const cycle = cycleBack(file, target, parser);
+        const cycle = cycleBack(file, target);
         if (cycle !== null) report(`an import cycle: ${[file, ...cycle].map(shown).join(" -> ")}`);
       },
     };
