@@ -20,6 +20,7 @@ export class Raster {
     this.lines.reset(this.w, this.h);
   }
 
+  // The bitmap's pixels, RGBA, row by row (as ImageData holds them).
   render() {
     const d = this.d;
     const { first, extents } = this.frame.chunks;
@@ -35,9 +36,9 @@ export class Raster {
     }
     this.lines.resolve();
     for (let i = 0; i < d.count; i++) this.box(i);
-    const image = new ImageData(this.w, this.h);
-    this.colour(new Uint32Array(image.data.buffer));
-    return image;
+    const pixels = new Uint8ClampedArray(4 * this.w * this.h);
+    this.colour(new Uint32Array(pixels.buffer));
+    return pixels;
   }
 
   // Adds weight times the area of the rectangle (bitmap pixels) to acc.

@@ -66,7 +66,7 @@ export class WholeBitmap {
   rastered(scale) {
     const { w, h } = this.size(scale);
     const frame = { scale, ox: this.ox, oy: this.oy, w, h, chunks: this.chunks };
-    const image = new Raster(frame, this.d).render();
+    const image = new ImageData(new Raster(frame, this.d).render(), w, h);
     const tiles = [];
     for (let x = 0; x < w; x += TILE_WIDTH) {
       const canvas = document.createElement("canvas");
