@@ -1,11 +1,12 @@
 # Makes the page's fixed bytes from its source files, at build time:
 #
-#   cmake -DPAGE_DIR=<src/page> -DPAGE_SCRIPTS=<a.js,b.js,...> -DOUTPUT=<page_assets.cc>
-#         -P embed_page.cmake
+#   cmake -DPAGE_DIR=<src/page/app> -DPAGE_MAIN=start.js -DOUTPUT=<page_assets.cc>
+#         [-DNAMES_BASE=<source tree>] [-DSCRIPT_OUTPUT=<file>] -P embed_page.cmake
 #
-# The script is the files of PAGE_SCRIPTS (comma-separated paths, in the order
-# given) joined inside one strict function, so that their top-level names
-# reach each other but not the window. page.html holds five markers. @STYLE@
+# The script is made from the ES modules of PAGE_DIR, from PAGE_MAIN down the
+# imports (page_modules.cmake), with no tool but CMake; SCRIPT_OUTPUT, when
+# set, gets a copy of it. Messages name files by their path from NAMES_BASE
+# (default: PAGE_DIR). page.html, in PAGE_DIR, holds five markers. @STYLE@
 # and @SCRIPT@ take the text of page.css and that script, @STYLE_HASH@ and
 # @SCRIPT_HASH@ their SHA-256 as the Content-Security-Policy writes it
 # ("sha256-" and the base64 of the digest), and @DATA@ is where the run writes
@@ -17,7 +18,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(var PAGE_DIR PAGE_SCRIPTS OUTPUT)
+foreach(var PAGE_DIR PAGE_MAIN OUTPUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "embed_page.cmake: ${var} is not set")
   endif()
@@ -33,27 +34,23 @@ function(refuse_end_tag text tag path)
   endif()
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/page_modules.cmake)
+
+if(NOT DEFINED NAMES_BASE)
+  set(NAMES_BASE "${PAGE_DIR}")
+endif()
+cmake_path(ABSOLUTE_PATH PAGE_DIR NORMALIZE)
+cmake_path(ABSOLUTE_PATH NAMES_BASE NORMALIZE)
 file(READ "${PAGE_DIR}/page.html" markup)
 file(READ "${PAGE_DIR}/page.css" style)
 refuse_end_tag("${style}" style "${PAGE_DIR}/page.css")
 
-string(REPLACE "," ";" script_files "${PAGE_SCRIPTS}")
-set(script "// The page's script: reads the diagram from the data block, draws it on a
-// canvas (only what is in view, with a level of detail), and lets the reader
-// pan, zoom, search and follow a prototype's family. Text from the data is
-// shown only through textContent and fillText. The whole script is one
-// function, so it adds nothing to the window but window.protodiag.
-(() => {
-\"use strict\";
-")
-foreach(path IN LISTS script_files)
-  file(READ "${path}" part)
-  refuse_end_tag("${part}" script "${path}")
-  string(APPEND script "\n${part}")
-endforeach()
-string(APPEND script "})();\n")
-# The joints too.
+# Each module is refused on its own as it is read; the joints too.
+page_script("${PAGE_DIR}" "${PAGE_MAIN}" "${NAMES_BASE}" script)
 refuse_end_tag("${script}" script "the page's script")
+if(DEFINED SCRIPT_OUTPUT)
+  file(WRITE "${SCRIPT_OUTPUT}" "${script}")
+endif()
 
 # The base64 of the bytes a string of hex digits stands for.
 function(hex_to_base64 hex out_var)
@@ -155,7 +152,7 @@ endfunction()
 cxx_literal("${before}" before_literal)
 cxx_literal("${after}" after_literal)
 
-set(source "// Made by cmake/embed_page.cmake from src/page/page.html, page.css and script/.
+set(source "// Made by cmake/embed_page.cmake from src/page/app/: page.html, page.css and the modules.
 #include \"page/page_assets.h\"
 
 namespace protodiag {

@@ -1,8 +1,8 @@
 #!/usr/bin/env node
-// Fuzzes the page's family layout (src/page/script/family_layout.js, loaded
-// as the page loads it: a classic script's declarations) on random models:
-// cycles, self-parents, duplicate parents, wide fans, long chains, any
-// focus, depths, row width, bundle bound and expanded bundles. For each
+// Fuzzes the page's family layout (src/page/app/family_layout.js, imported
+// as the page's modules import it) on random models: cycles, self-parents,
+// duplicate parents, wide fans, long chains, any focus, depths, row width,
+// bundle bound and expanded bundles. For each
 // layout it checks that no two boxes overlap, that every link joins two
 // drawn items and that every link between two drawn prototypes is drawn
 // once, that a parent is above its child unless the link is marked as
@@ -13,26 +13,11 @@
 //   node fuzz/family_layout_fuzz.mjs [iterations, default 3000] [seed]
 //
 // Prints the failing model and exits 1 on a broken check.
-import fs from "node:fs";
-import path from "node:path";
-import vm from "node:vm";
-import {fileURLToPath} from "node:url";
-
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const source = fs.readFileSync(path.join(ROOT, "src/page/script/family_layout.js"), "utf8");
-const layoutFamily = vm.runInNewContext(`"use strict";\n${source}\nlayoutFamily;`, {Map, Set, Math});
+import {layoutFamily} from "../src/page/app/family_layout.js";
+import {random} from "../src/page/app/testing/random.js";
 
 const iterations = Number(process.argv[2] ?? 3000);
-let seed = Number(process.argv[3] ?? 1) >>> 0;
-
-// mulberry32
-function next() {
-  seed = (seed + 0x6d2b79f5) >>> 0;
-  let t = seed;
-  t = Math.imul(t ^ (t >>> 15), t | 1);
-  t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-  return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-}
+const next = random(Number(process.argv[3] ?? 1));
 const below = (n) => Math.floor(next() * n);
 const pick = (list) => list[below(list.length)];
 

@@ -1,7 +1,8 @@
 // The page's fixed bytes: its markup with the style and the script in place
 // and their hashes in the Content-Security-Policy, cut where the data block
-// goes. The build makes them from page.html, page.css and script/
-// (cmake/embed_page.cmake), so the binary needs no file beside it.
+// goes. The build makes them from app/: page.html, page.css and the
+// script's modules (cmake/embed_page.cmake), so the binary needs no file
+// beside it.
 #ifndef PROTODIAG_PAGE_PAGE_ASSETS_H_
 #define PROTODIAG_PAGE_PAGE_ASSETS_H_
 

@@ -3,8 +3,7 @@
 // names included; #NAME keeps its meaning; any other address opens the page
 // as if it had none, with no error.
 import assert from "node:assert/strict";
-import path from "node:path";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import * as h from "./helper.mjs";
 
 const bytes = (...parts) => Buffer.concat(parts.map((p) => (typeof p === "string" ? Buffer.from(p, "latin1") : Buffer.from(p))));
@@ -36,23 +35,16 @@ function tree() {
   return files;
 }
 
-const env = await h.browserEnvironment();
-if (!env.skip) {
-  let browser;
-  let url;
-  let names;
-  before(async () => {
-    browser = await h.launch(env);
-    const work = h.tempDir();
-    const dir = h.writeTree(path.join(work, "tree"), tree());
-    ({url} = h.drawBoth(dir, h.writeTree(path.join(work, "out"), {})));
-    const {context, page} = await h.openPage(browser, url);
-    // The names as the page has them, in the order of HOSTILE.
-    names = (await h.readData(page)).names.filter((n) => !n.startsWith("ZZ_ROOT") && !n.startsWith("ZZ_CHILD"));
-    await context.close();
-  });
-  after(() => browser?.close());
-
+let browser;
+let url;
+let names;
+const suite = await h.browserSuite(async (launched, work) => {
+  browser = launched;
+  ({url} = h.drawTree(work, "tree", tree()));
+  // The names as the page has them, in the order of HOSTILE.
+  names = (await h.pageData(browser, url)).names.filter((n) => !n.startsWith("ZZ_ROOT") && !n.startsWith("ZZ_CHILD"));
+});
+if (!suite.skip) {
   const state = (page) => page.evaluate(() => {
     const s = protodiag.state();
     return {...s, up: String(s.up), down: String(s.down), shown: protodiag.shown()};

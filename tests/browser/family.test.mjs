@@ -5,8 +5,7 @@
 // focus, the direction and depth keys and buttons, walking the hierarchy,
 // and the way back to the whole diagram.
 import assert from "node:assert/strict";
-import path from "node:path";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import * as h from "./helper.mjs";
 
 const FAN = Array.from({length: 30}, (_, i) => `FAN_${String(i).padStart(2, "0")}`);
@@ -33,24 +32,17 @@ function familyTree() {
   return files;
 }
 
-const env = await h.browserEnvironment();
-if (!env.skip) {
-  let browser;
-  let url;
-  let data;
-  let rel;
-  before(async () => {
-    browser = await h.launch(env);
-    const work = h.tempDir();
-    const tree = h.writeTree(path.join(work, "tree"), familyTree());
-    ({url} = h.drawBoth(tree, h.writeTree(path.join(work, "out"), {})));
-    const {context, page} = await h.openPage(browser, url);
-    data = await h.readData(page);
-    rel = h.hierarchy(data);
-    await context.close();
-  });
-  after(() => browser?.close());
-
+let browser;
+let url;
+let data;
+let rel;
+const suite = await h.browserSuite(async (launched, work) => {
+  browser = launched;
+  ({url} = h.drawTree(work, "tree", familyTree()));
+  data = await h.pageData(browser, url);
+  rel = h.hierarchy(data);
+});
+if (!suite.skip) {
   const state = (page) => page.evaluate(() => {
     const s = protodiag.state();
     return {...s, up: s.up === Infinity ? "all" : s.up, down: s.down === Infinity ? "all" : s.down};

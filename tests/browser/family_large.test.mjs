@@ -3,8 +3,7 @@
 // Each step has to finish within waitFor's time; the walks behind them use
 // explicit stacks, so depth costs no call stack.
 import assert from "node:assert/strict";
-import path from "node:path";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import * as h from "./helper.mjs";
 
 const N = 10000;
@@ -18,18 +17,13 @@ function largeTree() {
   return files;
 }
 
-const env = await h.browserEnvironment();
-if (!env.skip) {
-  let browser;
-  let url;
-  before(async () => {
-    browser = await h.launch(env);
-    const work = h.tempDir();
-    const tree = h.writeTree(path.join(work, "tree"), largeTree());
-    ({url} = h.drawBoth(tree, h.writeTree(path.join(work, "out"), {}), {env: {PROTODIAG_LAYOUT: "packed"}}));
-  });
-  after(() => browser?.close());
-
+let browser;
+let url;
+const suite = await h.browserSuite((launched, work) => {
+  browser = launched;
+  ({url} = h.drawTree(work, "tree", largeTree(), {env: {PROTODIAG_LAYOUT: "packed"}}));
+});
+if (!suite.skip) {
   const count = (page) => page.evaluate(() => {
     const s = protodiag.shown();
     return {boxes: s.boxes.length, bundled: s.bundles.reduce((n, b) => n + b.count, 0)};

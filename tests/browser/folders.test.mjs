@@ -5,8 +5,7 @@
 // prototype; it follows the selection; the keys and buttons that open and
 // close either panel.
 import assert from "node:assert/strict";
-import path from "node:path";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import * as h from "./helper.mjs";
 
 // ROOT_A and ROOT_B in lib/core; lib/extra holds a child of each and a
@@ -20,19 +19,15 @@ const FILES = {
   "top.li": ["TOP", []],
 };
 
-const env = await h.browserEnvironment();
-if (!env.skip) {
-  let browser;
-  let tree;
-  before(async () => {
-    browser = await h.launch(env);
-    const work = h.tempDir();
-    const files = {};
-    for (const [file, [name, parents]] of Object.entries(FILES)) files[file] = h.source(name, {parents});
-    tree = h.drawBoth(h.writeTree(path.join(work, "src"), files), h.writeTree(path.join(work, "out"), {}));
-  });
-  after(() => browser?.close());
-
+let browser;
+let tree;
+const suite = await h.browserSuite((launched, work) => {
+  browser = launched;
+  const files = {};
+  for (const [file, [name, parents]] of Object.entries(FILES)) files[file] = h.source(name, {parents});
+  tree = h.drawTree(work, "src", files);
+});
+if (!suite.skip) {
   const rows = (page) => page.evaluate(() => [...document.querySelectorAll("#folders [role=treeitem]")]
     .sort((a, b) => a.offsetTop - b.offsetTop)
     .map((e) => "  ".repeat(Number(e.getAttribute("aria-level")) - 1) + e.querySelector(".label").textContent +

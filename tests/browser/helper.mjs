@@ -1,13 +1,16 @@
-// What the browser tests share: finding the browser and puppeteer-core, making
-// source trees in a temporary directory, running the real protodiag on them,
-// opening the page it writes with recorders for everything that must not
-// happen (console errors, uncaught exceptions, dialogs, requests), and reading
-// back the page's data block and the texts of the SVG of the same tree.
+// What the browser tests share: finding the browser and puppeteer-core, the
+// set-up of a file of tests (browserSuite), making source trees in a
+// temporary directory, running the real protodiag on them, opening the page
+// it writes with recorders for everything that must not happen (console
+// errors, uncaught exceptions, dialogs, requests), and reading back the
+// page's data block and the texts of the SVG of the same tree.
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import {fileURLToPath, pathToFileURL} from "node:url";
+import {after, before} from "node:test";
+import {random} from "../../src/page/app/testing/random.js";
 
 export const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const SOURCE_DIR = process.env.PROTODIAG_SOURCE_DIR || REPO;
@@ -89,6 +92,28 @@ export function tempDir(prefix = "protodiag-browser-") {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
 
+// The set-up of a file of tests. Where this run's browser can start, it is
+// launched before the file's first test, and prepare(browser, work) is
+// called with a new temporary directory to draw the file's trees in; after
+// the last test the browser is closed and the directory removed. Returns
+// {skip}: why the tests cannot run (they are then not declared), or null.
+export async function browserSuite(prepare) {
+  const env = await browserEnvironment();
+  if (env.skip) return {skip: env.skip};
+  let browser = null;
+  let work = null;
+  before(async () => {
+    browser = await launch(env);
+    work = tempDir();
+    await prepare(browser, work);
+  });
+  after(async () => {
+    await browser?.close();
+    if (work !== null) fs.rmSync(work, {recursive: true, force: true});
+  });
+  return {skip: null};
+}
+
 // Writes {relative path: text or Buffer} under dir.
 export function writeTree(dir, files) {
   fs.mkdirSync(dir, {recursive: true});
@@ -123,6 +148,17 @@ export function drawBoth(dir, work, {option, env} = {}) {
   return {dir, html, svg, url: pathToFileURL(html).href};
 }
 
+// The files {relative path: text} written to work/NAME, drawn as a page and
+// an SVG into work/NAME-out (drawBoth).
+export function drawTree(work, name, files, options) {
+  return drawBoth(writeTree(path.join(work, name), files), writeTree(path.join(work, `${name}-out`), {}), options);
+}
+
+// The example tree (examples/) drawn into work/example-out.
+export function drawExample(work) {
+  return drawBoth(path.join(SOURCE_DIR, "examples"), writeTree(path.join(work, "example-out"), {}));
+}
+
 // A source file in the tool's syntax. parents: names; attributes: [name, type];
 // methods: [signature, result type or ""].
 export function source(name, {parents = [], attributes = [], methods = []} = {}) {
@@ -140,17 +176,9 @@ export function source(name, {parents = [], attributes = [], methods = []} = {})
   return lines.join("\n") + "\n";
 }
 
-// A deterministic pseudo-random sequence (mulberry32).
-export function random(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+// A deterministic pseudo-random sequence (mulberry32), for the tests' own
+// trees.
+export {random};
 
 const FAMILIES = ["shape", "stream", "widget", "number", "buffer", "parser", "table", "event"];
 
@@ -274,6 +302,16 @@ export function foreignRequests(seen, url) {
 
 export function readData(page) {
   return page.evaluate(() => JSON.parse(document.getElementById("data").textContent));
+}
+
+// The data block of the page at url, read in a context of its own.
+export async function pageData(browser, url) {
+  const {context, page} = await openPage(browser, url);
+  try {
+    return await readData(page);
+  } finally {
+    await context.close();
+  }
 }
 
 // The view once it has stopped changing (a page may settle it over a few frames).

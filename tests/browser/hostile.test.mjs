@@ -11,7 +11,7 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import * as h from "./helper.mjs";
 
 const bytes = (...parts) => Buffer.concat(parts.map((p) => (typeof p === "string" ? Buffer.from(p, "latin1") : Buffer.from(p))));
@@ -64,23 +64,19 @@ function hostileTree(root) {
   return h.writeTree(root, files);
 }
 
-const env = await h.browserEnvironment();
-if (!env.skip) {
-  let browser;
-  let hostile;
-  let example;
-  before(async () => {
-    browser = await h.launch(env);
-    const work = h.tempDir();
-    // The directory argument, shown as the page's title, holds markup too.
-    const typed = `${work}/t</script><script>alert\`8\`</script>`;
-    fs.mkdirSync(typed, {recursive: true});
-    hostileTree(typed);
-    hostile = h.drawBoth(typed, h.writeTree(path.join(work, "out"), {}));
-    example = h.drawBoth(path.join(h.SOURCE_DIR, "examples"), h.writeTree(path.join(work, "ex-out"), {}));
-  });
-  after(() => browser?.close());
-
+let browser;
+let hostile;
+let example;
+const suite = await h.browserSuite((launched, work) => {
+  browser = launched;
+  // The directory argument, shown as the page's title, holds markup too.
+  const typed = `${work}/t</script><script>alert\`8\`</script>`;
+  fs.mkdirSync(typed, {recursive: true});
+  hostileTree(typed);
+  hostile = h.drawBoth(typed, h.writeTree(path.join(work, "out"), {}));
+  example = h.drawExample(work);
+});
+if (!suite.skip) {
   // What a page leaves in its window and its document once loaded, with
   // both side panels made (the outline opens at load for a strip only).
   const footprint = (page) => page.evaluate(() => (protodiag.panel("folders"), protodiag.panel("outline"), {

@@ -6,26 +6,22 @@ import {createHash} from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import {pathToFileURL} from "node:url";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import * as h from "./helper.mjs";
 
-const env = await h.browserEnvironment();
-if (env.skip) {
+let browser;
+let work;
+const trees = {};
+const suite = await h.browserSuite((launched, dir) => {
+  browser = launched;
+  work = dir;
+  trees.example = h.drawExample(work);
+  trees.generated = h.drawTree(work, "gen", h.generatedTree(300).files);
+});
+if (suite.skip) {
   // The one line that says why (the other files stay silent).
-  console.log(`browser tests skipped: ${env.skip}`);
+  console.log(`browser tests skipped: ${suite.skip}`);
 } else {
-  let browser;
-  let work;
-  const trees = {};
-  before(async () => {
-    browser = await h.launch(env);
-    work = h.tempDir();
-    trees.example = h.drawBoth(path.join(h.SOURCE_DIR, "examples"), h.writeTree(path.join(work, "ex-out"), {}));
-    const generated = h.writeTree(path.join(work, "gen"), h.generatedTree(300).files);
-    trees.generated = h.drawBoth(generated, h.writeTree(path.join(work, "gen-out"), {}));
-  });
-  after(() => browser?.close());
-
   for (const which of ["example", "generated"]) {
     test(`the page of the ${which} tree loads with no error and asks for nothing else`, async () => {
       const {url, svg} = trees[which];

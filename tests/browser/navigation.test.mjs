@@ -3,22 +3,16 @@
 // the wheel zooms around the pointer, the keys zoom, fit and pan, and a click
 // in the overview moves the view there.
 import assert from "node:assert/strict";
-import path from "node:path";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import * as h from "./helper.mjs";
 
-const env = await h.browserEnvironment();
-if (!env.skip) {
-  let browser;
-  let url;
-  before(async () => {
-    browser = await h.launch(env);
-    const work = h.tempDir();
-    const tree = h.writeTree(path.join(work, "gen"), h.generatedTree(300).files);
-    ({url} = h.drawBoth(tree, h.writeTree(path.join(work, "out"), {})));
-  });
-  after(() => browser?.close());
-
+let browser;
+let url;
+const suite = await h.browserSuite((launched, work) => {
+  browser = launched;
+  ({url} = h.drawTree(work, "gen", h.generatedTree(300).files));
+});
+if (!suite.skip) {
   // A page at a view in the middle of the diagram, away from its edges, or
   // of the family view of a root (its layout's coordinates).
   async function pageAt(scale, mode = "diagram") {

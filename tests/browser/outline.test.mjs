@@ -7,7 +7,7 @@
 // opens with the outline shown.
 import assert from "node:assert/strict";
 import path from "node:path";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import * as h from "./helper.mjs";
 
 // ALPHA and BETA are roots; DELTA has both as parents; FOXTROT names its
@@ -21,32 +21,28 @@ const FAN = 10000;
 const CHAIN = 10000;
 const TOPS = 60;
 
-const env = await h.browserEnvironment();
-if (!env.skip) {
-  let browser;
-  let small;
-  let large;
-  let example;
-  before(async () => {
-    browser = await h.launch(env);
-    const work = h.tempDir();
-    const files = {};
-    for (const [name, parents] of Object.entries(SMALL)) files[`${name.toLowerCase()}.li`] = h.source(name, {parents});
-    small = h.drawBoth(h.writeTree(path.join(work, "small"), files), h.writeTree(path.join(work, "small-out"), {}));
-    // LINK_0, at the top of the chain, under TOPS roots: counting them all
-    // takes more than one frame's share.
-    const tops = Array.from({length: TOPS}, (_, k) => `TOP_${String(k).padStart(2, "0")}`);
-    const big = {"fan.li": h.source("FAN"), "link_0.li": h.source("LINK_0", {parents: tops})};
-    for (const name of tops) big[`tops/${name.toLowerCase()}.li`] = h.source(name);
-    for (let i = 0; i < FAN; i++) big[`kids/kid_${i}.li`] = h.source(`KID_${i}`, {parents: ["FAN"]});
-    for (let i = 1; i < CHAIN; i++) big[`chain/link_${i}.li`] = h.source(`LINK_${i}`, {parents: [`LINK_${i - 1}`]});
-    const dir = h.writeTree(path.join(work, "large"), big);
-    large = {url: h.runProtodiag(dir, path.join(work, "large.html"), {env: {PROTODIAG_LAYOUT: "packed"}})};
-    large.url = `file://${large.url}`;
-    example = h.drawBoth(path.join(h.SOURCE_DIR, "examples"), h.writeTree(path.join(work, "ex-out"), {}));
-  });
-  after(() => browser?.close());
-
+let browser;
+let small;
+let large;
+let example;
+const suite = await h.browserSuite((launched, work) => {
+  browser = launched;
+  const files = {};
+  for (const [name, parents] of Object.entries(SMALL)) files[`${name.toLowerCase()}.li`] = h.source(name, {parents});
+  small = h.drawTree(work, "small", files);
+  // LINK_0, at the top of the chain, under TOPS roots: counting them all
+  // takes more than one frame's share.
+  const tops = Array.from({length: TOPS}, (_, k) => `TOP_${String(k).padStart(2, "0")}`);
+  const big = {"fan.li": h.source("FAN"), "link_0.li": h.source("LINK_0", {parents: tops})};
+  for (const name of tops) big[`tops/${name.toLowerCase()}.li`] = h.source(name);
+  for (let i = 0; i < FAN; i++) big[`kids/kid_${i}.li`] = h.source(`KID_${i}`, {parents: ["FAN"]});
+  for (let i = 1; i < CHAIN; i++) big[`chain/link_${i}.li`] = h.source(`LINK_${i}`, {parents: [`LINK_${i - 1}`]});
+  const dir = h.writeTree(path.join(work, "large"), big);
+  large = {url: h.runProtodiag(dir, path.join(work, "large.html"), {env: {PROTODIAG_LAYOUT: "packed"}})};
+  large.url = `file://${large.url}`;
+  example = h.drawExample(work);
+});
+if (!suite.skip) {
   // The rows in the document, in order: what each shows and says.
   const rows = (page, tree = "#outline") => page.evaluate((t) => [...document.querySelectorAll(`${t} [role=treeitem]`)]
     .sort((a, b) => a.offsetTop - b.offsetTop)

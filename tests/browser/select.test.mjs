@@ -4,8 +4,7 @@
 // at load; Enter in search adds a history entry, a click on a box or select()
 // rewrites the address without one; a click on empty space clears.
 import assert from "node:assert/strict";
-import path from "node:path";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import * as h from "./helper.mjs";
 
 // Names whose address needs encoding: UTF-8 bytes, a lone Latin-1 byte (shown
@@ -16,31 +15,26 @@ const ODD = [
   ["HASH#PCT%41?Q=1&R", Buffer.from("HASH#PCT%41?Q=1&R")],
 ];
 
-const env = await h.browserEnvironment();
-if (!env.skip) {
-  let browser;
-  let example;
-  let generated;
-  let model;
-  let paths;
-  before(async () => {
-    browser = await h.launch(env);
-    const work = h.tempDir();
-    example = h.drawBoth(path.join(h.SOURCE_DIR, "examples"), h.writeTree(path.join(work, "ex-out"), {}));
-    const tree = h.generatedTree(300);
-    ({model, paths} = tree);
-    ODD.forEach(([name, bytes], i) => {
-      model.set(name, ["SHAPE_ROOT"]);
-      const text = Buffer.concat([
-        Buffer.from("Section Header\n  + name := "), bytes,
-        Buffer.from(";\nSection Inherit\n  - parent:SHAPE_ROOT := SHAPE_ROOT;\nSection Public\n  + odd:INTEGER;\n")]);
-      tree.files[`odd/odd_${i}.li`] = text;
-    });
-    const dir = h.writeTree(path.join(work, "gen"), tree.files);
-    generated = h.drawBoth(dir, h.writeTree(path.join(work, "gen-out"), {}));
+let browser;
+let example;
+let generated;
+let model;
+let paths;
+const suite = await h.browserSuite((launched, work) => {
+  browser = launched;
+  example = h.drawExample(work);
+  const tree = h.generatedTree(300);
+  ({model, paths} = tree);
+  ODD.forEach(([name, bytes], i) => {
+    model.set(name, ["SHAPE_ROOT"]);
+    const text = Buffer.concat([
+      Buffer.from("Section Header\n  + name := "), bytes,
+      Buffer.from(";\nSection Inherit\n  - parent:SHAPE_ROOT := SHAPE_ROOT;\nSection Public\n  + odd:INTEGER;\n")]);
+    tree.files[`odd/odd_${i}.li`] = text;
   });
-  after(() => browser?.close());
-
+  generated = h.drawTree(work, "gen", tree.files);
+});
+if (!suite.skip) {
   const names = (data) => data.names.map((n) => n.split("\n")[0]);
   const indexOf = (data, name) => names(data).indexOf(name);
   const selected = (page) => page.evaluate(() => protodiag.selected());

@@ -1,0 +1,469 @@
+// The page's state: the mode (the whole diagram or the family view) and
+// each one's view, the selection and the choices, the family view's
+// direction and depths, the lit folder, the address that holds them, the
+// draws.
+
+import {DEFAULT_DOWN, DEFAULT_UP, addressOf} from "./address.js";
+import {FULL_TEXT_SCALE} from "./detail_levels.js";
+import {Details} from "./details.js";
+import {Family} from "./family.js";
+import {FamilyBar} from "./family_bar.js";
+import {familyMembers} from "./family_layout.js";
+import {FamilyView} from "./family_view.js";
+import {NameSearch} from "./name_search.js";
+import {Overview} from "./overview.js";
+import {PageHistory} from "./page_history.js";
+import {Panels} from "./panels.js";
+import {Renderer} from "./renderer.js";
+import {Search} from "./search.js";
+import {walkTo} from "./walk.js";
+
+const MAX_SCALE = 16;
+
+export class App {
+  constructor(diagram) {
+    this.d = diagram;
+    this.finder = new NameSearch(diagram.names);
+    this.family = new Family(diagram);
+    this.canvas = document.getElementById("diagram");
+    this.renderer = new Renderer(this.canvas, diagram, this.family);
+    this.overview = new Overview(document.getElementById("overview"), this.renderer.bitmap, this.renderer.bounds);
+    this.details = new Details(document.getElementById("details"), diagram, (i) => this.choose(i));
+    this.search = new Search(diagram.names, this.finder, (i) => this.choose(i));
+    this.familyView = new FamilyView(diagram, this.renderer);
+    this.bar = new FamilyBar();
+    this.pageHistory = new PageHistory();
+    this.mode = "diagram";
+    this.show = "both";
+    this.up = DEFAULT_UP;
+    this.down = DEFAULT_DOWN;
+    this.boxStyle = "auto"; // the family view's boxes: "auto", "names" or "full"
+    this.diagramView = { x: diagram.width / 2, y: diagram.height / 2, scale: 1 };
+    this.familyViewAt = { x: 0, y: 0, scale: 1 };
+    this.panels = new Panels(this);
+    this.familyView.coveredLeft = () => this.panels.coveredWidth();
+    this.pending = 0;
+    this.pushEntry = false;
+    // The lit folder's path in the folder outline, or null.
+    this.folder = null;
+    this.resize();
+    this.view = this.fittedView();
+  }
+
+  // --- view
+
+  // The view of the current mode's drawing.
+  get view() {
+    return this.mode === "family" ? this.familyViewAt : this.diagramView;
+  }
+
+  set view(v) {
+    if (this.mode === "family") this.familyViewAt = v;
+    else this.diagramView = v;
+  }
+
+  // Fitted: the whole diagram in the part of the window the side panel
+  // leaves free.
+  fitScale() {
+    if (this.mode === "family") return this.familyView.fitScale();
+    const b = this.renderer.bounds;
+    const r = this.renderer;
+    const free = Math.max(1, r.cssWidth - this.panels.coveredWidth());
+    return Math.min(free / (b.x1 - b.x0), r.cssHeight / (b.y1 - b.y0));
+  }
+
+  clampScale(scale) {
+    const low = Math.min(this.fitScale() / 4, 1);
+    return Math.min(MAX_SCALE, Math.max(low, scale));
+  }
+
+  fittedView() {
+    if (this.mode === "family") return this.familyView.fittedView();
+    const b = this.renderer.bounds;
+    const scale = this.fitScale();
+    return { x: (b.x0 + b.x1) / 2 - this.panels.coveredWidth() / 2 / scale, y: (b.y0 + b.y1) / 2, scale };
+  }
+
+  fit() {
+    return this.setView(this.fittedView());
+  }
+
+  isFitted() {
+    const f = this.fittedView();
+    const v = this.view;
+    return Math.abs(v.scale - f.scale) <= 1e-9 * f.scale && v.x === f.x && v.y === f.y;
+  }
+
+  setView(v) {
+    const x = Number(v.x);
+    const y = Number(v.y);
+    const scale = Number(v.scale);
+    if (Number.isFinite(x)) this.view.x = x;
+    if (Number.isFinite(y)) this.view.y = y;
+    if (Number.isFinite(scale) && scale > 0) this.view.scale = Math.min(MAX_SCALE, scale);
+    const t0 = performance.now();
+    this.drawNow();
+    this.renderer.flush();
+    return performance.now() - t0;
+  }
+
+  drawNow() {
+    if (this.pending) cancelAnimationFrame(this.pending);
+    this.pending = 0;
+    const t0 = performance.now();
+    if (this.mode === "family") {
+      this.familyView.draw(this.view);
+      return performance.now() - t0;
+    }
+    this.renderer.draw(this.view);
+    const sel = this.family.selected;
+    const d = this.d;
+    const mark = sel >= 0 ? { x: d.x[sel] + d.w[sel] / 2, y: d.y[sel] + d.h[sel] / 2 } : null;
+    this.overview.draw(this.renderer.visible(this.view), mark);
+    return performance.now() - t0;
+  }
+
+  requestDraw() {
+    if (this.pending) return;
+    this.pending = requestAnimationFrame(() => {
+      this.pending = 0;
+      this.drawNow();
+    });
+  }
+
+  resize() {
+    this.renderer.resize();
+    this.overview.resize();
+  }
+
+  toDiagram(px, py) {
+    const v = this.view;
+    const r = this.renderer;
+    return { x: v.x + (px - r.cssWidth / 2) / v.scale, y: v.y + (py - r.cssHeight / 2) / v.scale };
+  }
+
+  // Zooms keeping the diagram point under (px, py) where it is.
+  zoomAt(px, py, factor) {
+    const p = this.toDiagram(px, py);
+    const scale = this.clampScale(this.view.scale * factor);
+    const r = this.renderer;
+    this.view.scale = scale;
+    this.view.x = p.x - (px - r.cssWidth / 2) / scale;
+    this.view.y = p.y - (py - r.cssHeight / 2) / scale;
+    this.requestDraw();
+  }
+
+  panBy(dx, dy) {
+    this.view.x -= dx / this.view.scale;
+    this.view.y -= dy / this.view.scale;
+    this.requestDraw();
+  }
+
+  // --- selection
+
+  // Selects box i (replacing the address's entry, or adding one after
+  // choose()); in the family view it becomes the focus.
+  selectBox(i, centre) {
+    if (i < 0 || i >= this.d.count) return;
+    this.family.select(i);
+    this.folder = null;
+    this.panels.reveal(i);
+    this.details.show(i);
+    this.updateBar();
+    if (this.mode === "family") {
+      this.showFamily();
+    } else if (centre) {
+      this.centreOn(i);
+    } else {
+      this.requestDraw();
+    }
+    this.writeAddress();
+  }
+
+  // A deliberate choice (Enter in search, an outline's row, a link in the
+  // details, a box of the family view): selects the prototype and adds a
+  // history entry, so Back returns to what was shown before.
+  choose(i) {
+    if (i < 0 || i >= this.d.count) return;
+    this.pushEntry = true;
+    this.selectBox(i, true);
+  }
+
+  clearSelection() {
+    if (this.mode === "family") this.leaveFamily();
+    this.family.clear();
+    this.folder = null;
+    this.panels.reveal(-1);
+    this.details.clear();
+    this.updateBar();
+    this.writeAddress();
+    this.requestDraw();
+  }
+
+  // Lights a folder's prototypes, dims the rest and fits the view to them,
+  // in the whole diagram.
+  lightFolder(path, boxes) {
+    if (this.mode === "family") this.leaveFamily();
+    this.family.light(boxes);
+    this.folder = path;
+    this.details.clear();
+    this.updateBar();
+    this.writeAddress();
+    this.fitBoxes(boxes);
+  }
+
+  // Fits the view to the boxes in the part of the window the side panel
+  // leaves free, no closer than 1:1.
+  fitBoxes(boxes) {
+    if (boxes.length === 0) {
+      this.requestDraw();
+      return;
+    }
+    const d = this.d;
+    let [x0, y0, x1, y1] = [Infinity, Infinity, -Infinity, -Infinity];
+    for (const i of boxes) {
+      x0 = Math.min(x0, d.x[i]);
+      y0 = Math.min(y0, d.y[i]);
+      x1 = Math.max(x1, d.x[i] + d.w[i]);
+      y1 = Math.max(y1, d.y[i] + d.h[i]);
+    }
+    const r = this.renderer;
+    const left = this.panels.coveredWidth();
+    const free = Math.max(1, r.cssWidth - left);
+    const scale = this.clampScale(Math.min(1, (0.9 * free) / (x1 - x0 + 40), (0.9 * r.cssHeight) / (y1 - y0 + 40)));
+    this.setView({ x: (x0 + x1) / 2 - left / 2 / scale, y: (y0 + y1) / 2, scale });
+  }
+  selectName(name) {
+    if (name === null || name === undefined || name === "") {
+      this.clearSelection();
+      return true;
+    }
+    const i = this.d.indexOfName(String(name));
+    if (i < 0) return false;
+    this.selectBox(i, true);
+    return true;
+  }
+
+  selectedName() {
+    return this.family.selected >= 0 ? this.d.names[this.family.selected] : null;
+  }
+
+  // Centres the box, zooming in when its text would not be legible.
+  centreOn(i) {
+    const d = this.d;
+    const r = this.renderer;
+    let scale = this.view.scale;
+    if (scale < FULL_TEXT_SCALE) {
+      scale = Math.min(1, (0.8 * r.cssWidth) / d.w[i], (0.8 * r.cssHeight) / d.h[i]);
+    }
+    this.setView({ x: d.x[i] + d.w[i] / 2, y: d.y[i] + d.h[i] / 2, scale });
+  }
+
+  // --- the family view and the whole diagram
+
+  // The depths the family view lays out with, the direction applied.
+  depths() {
+    return {
+      up: this.show === "descendants" ? 0 : this.up,
+      down: this.show === "ancestors" ? 0 : this.down,
+    };
+  }
+
+  // Lays out and draws the selection's family, opening at its view.
+  showFamily() {
+    const { up, down } = this.depths();
+    this.familyView.open(this.family.selected, up, down, this.boxStyle);
+    this.mode = "family";
+    this.view = this.familyView.openingView();
+    this.overview.canvas.hidden = true;
+    this.updateBar();
+    this.drawNow();
+  }
+
+  // The same family laid out again (a bundle opened, boxes switched),
+  // keeping the view where it is.
+  relayout() {
+    const { up, down } = this.depths();
+    this.familyView.build(this.family.selected, up, down, this.familyView.scene.namesOnly);
+    this.updateBar();
+    this.drawNow();
+  }
+
+  // Back to the whole diagram, centred on the focus.
+  leaveFamily() {
+    this.mode = "diagram";
+    this.overview.canvas.hidden = false;
+    this.updateBar();
+    if (this.family.selected >= 0) this.centreOn(this.family.selected);
+    else this.drawNow();
+  }
+
+  // f: the selection's family, or the whole diagram.
+  toggleMode() {
+    if (this.mode === "family") this.leaveFamily();
+    else if (this.family.selected >= 0) this.showFamily();
+    else return;
+    this.writeAddress();
+  }
+
+  // Shows the family of name with those depths (numbers >= 0 or Infinity).
+  familyOf(name, { up, down }) {
+    const i = this.d.indexOfName(String(name));
+    if (i < 0) return false;
+    this.up = up;
+    this.down = down;
+    this.show = "both";
+    this.family.select(i);
+    this.folder = null;
+    this.panels.reveal(i);
+    this.details.show(i);
+    this.showFamily();
+    this.renderer.flush(); // drawn, not only recorded, when it returns
+    this.writeAddress();
+    return true;
+  }
+
+  // a, d, b: ancestors only, descendants only, both.
+  setShow(show) {
+    this.show = show;
+    this.settingsChanged();
+  }
+
+  // One level more (+1) or fewer (-1) above or below; from "all", one
+  // fewer than the family reaches.
+  stepDepth(side, step) {
+    let depth = this[side];
+    if (depth === Infinity) {
+      if (step > 0) return;
+      const i = this.family.selected;
+      depth = i < 0 ? 1 : familyMembers(this.familyView.graph(false), i, Infinity, Infinity).reached[side];
+    }
+    this[side] = Math.max(0, depth + step);
+    this.settingsChanged();
+  }
+
+  // n: names-only boxes or full boxes, from now on.
+  toggleBoxes() {
+    if (this.mode !== "family") return;
+    this.boxStyle = this.familyView.scene.namesOnly ? "full" : "names";
+    this.showFamily();
+  }
+
+  settingsChanged() {
+    if (this.mode === "family") this.showFamily();
+    else this.updateBar();
+    this.writeAddress();
+  }
+
+  // A click on the family view: a box becomes the focus, a bundle opens.
+  clickFamily(x, y) {
+    const item = this.familyView.itemAt(x, y);
+    if (item < 0) return;
+    if (this.familyView.expand(item)) this.relayout();
+    else this.choose(this.familyView.scene.node[item]);
+  }
+
+  // Enter: the bundles in view open.
+  expandInView() {
+    if (this.mode !== "family") return;
+    const r = this.renderer.visible(this.view);
+    const s = this.familyView.scene;
+    let opened = false;
+    for (const b of s.layout.bundles) {
+      const k = b.item;
+      if (s.x[k] <= r.x1 && s.x[k] + s.w[k] >= r.x0 && s.y[k] <= r.y1 && s.y[k] + s.h[k] >= r.y0) {
+        opened = this.familyView.expand(k) || opened;
+      }
+    }
+    if (opened) this.relayout();
+  }
+
+  updateBar() {
+    const namesOnly = this.familyView.scene?.namesOnly ?? false;
+    this.bar.update(this.mode, this.show, this.up, this.down, namesOnly, this.family.selected >= 0);
+  }
+
+  // Shift and an arrow: the first parent, the first child, the previous or
+  // next sibling, as a choice.
+  walk(where) {
+    const to = walkTo(this.d, this.family.selected, where);
+    if (to >= 0) this.choose(to);
+  }
+
+  // --- the address
+
+  addressState() {
+    return { mode: this.mode, name: this.selectedName(), up: this.up, down: this.down, show: this.show };
+  }
+
+  // The address of the current state: a new history entry after a
+  // deliberate choice, else the current one rewritten.
+  writeAddress() {
+    this.pageHistory.write(this.addressState(), this.pushEntry);
+    this.pushEntry = false;
+  }
+
+  // Opens the state the address names (at load, Back, Forward or an edited
+  // address), unless it is the current one.
+  readAddress() {
+    const state = this.pageHistory.read((name) => this.d.indexOfName(name) >= 0);
+    if (addressOf(state) === addressOf(this.addressState())) return;
+    this.up = state.up;
+    this.down = state.down;
+    this.show = state.show;
+    if (state.name === null) {
+      this.clearSelection();
+      return;
+    }
+    const i = this.d.indexOfName(state.name);
+    this.family.select(i);
+    this.folder = null;
+    this.panels.reveal(i);
+    this.details.show(i);
+    if (state.mode === "family") {
+      this.showFamily();
+    } else {
+      if (this.mode === "family") this.leaveFamily();
+      this.updateBar();
+      this.centreOn(i);
+    }
+  }
+
+  // The prototype's box as drawn now, in CSS pixels of the window; null
+  // where it is not drawn (not in the family, in a bundle, out of view).
+  screenBox(name) {
+    const i = this.d.indexOfName(String(name));
+    if (i < 0) return null;
+    let from = this.d;
+    let k = i;
+    if (this.mode === "family") {
+      from = this.familyView.scene;
+      k = from.itemOfNode.get(i);
+      if (k === undefined) return null;
+    }
+    const v = this.view;
+    const r = this.renderer;
+    const box = {
+      x: r.cssWidth / 2 + (from.x[k] - v.x) * v.scale,
+      y: r.cssHeight / 2 + (from.y[k] - v.y) * v.scale,
+      width: from.w[k] * v.scale,
+      height: from.h[k] * v.scale,
+    };
+    const inView = box.x < r.cssWidth && box.x + box.width > 0 && box.y < r.cssHeight && box.y + box.height > 0;
+    return inView ? box : null;
+  }
+
+  // What protodiag.state() reports.
+  state() {
+    const { up, down } = this.depths();
+    return { mode: this.mode, selected: this.selectedName(), up, down, folder: this.folder };
+  }
+
+  // The finer bitmaps, one at a time once the page is up, so the first
+  // screen does not wait for them.
+  refineLater() {
+    setTimeout(() => {
+      if (this.renderer.bitmap.refine()) this.refineLater();
+    }, 50);
+  }
+}

@@ -1,0 +1,187 @@
+// The diagram read from the data block (src/page/README.md): the boxes as
+// typed arrays, the arrows decoded into stretches, the parent and child
+// relations the arrows give, the texts as drawn, the source paths.
+
+import {compartmentLines} from "./shown_text.js";
+
+export class Diagram {
+  constructor(data) {
+    this.title = String(data.title);
+    this.width = Number(data.width) || 0;
+    this.height = Number(data.height) || 0;
+    this.names = data.names;
+    this.attributes = data.attributes;
+    this.methods = data.methods;
+    this.dirs = data.dirs;
+    this.files = data.files;
+    this.readBoxes(data.boxes);
+    this.readArrows(data.arrows);
+    this.linkFamilies();
+    this.lineCache = new Array(this.count);
+    this.firstByName = null;
+  }
+
+  readBoxes(boxes) {
+    const count = Math.floor(boxes.length / 6);
+    this.count = count;
+    this.x = new Float64Array(count);
+    this.y = new Float64Array(count);
+    this.w = new Float64Array(count);
+    this.h = new Float64Array(count);
+    this.a = new Int32Array(count);
+    this.n = new Int32Array(count);
+    for (let i = 0, o = 0; i < count; i++, o += 6) {
+      this.x[i] = boxes[o];
+      this.y[i] = boxes[o + 1];
+      this.w[i] = boxes[o + 2];
+      this.h[i] = boxes[o + 3];
+      this.a[i] = boxes[o + 4];
+      this.n[i] = boxes[o + 5];
+    }
+  }
+
+  // A route's point count and each point's dy carry, in their two low
+  // bits, how many copies of the point follow it. The copies are
+  // zero-length lines, which draw nothing, so only the quotients matter.
+  // Counts the records first so every array is allocated once.
+  countArrows(records) {
+    let arrows = 0;
+    let segments = 0;
+    let o = 0;
+    for (let i = 0; i < this.count; i++) {
+      for (let r = 0; r < this.n[i] && o + 1 < records.length; r++) {
+        const k = Math.floor(records[o + 1] / 4);
+        arrows++;
+        segments += k + 1;
+        o += 4 + 2 * k;
+      }
+    }
+    return { arrows, segments };
+  }
+
+  readArrows(records) {
+    const { arrows, segments } = this.countArrows(records);
+    this.arrowCount = arrows;
+    this.arrowChild = new Int32Array(arrows);
+    this.arrowParent = new Int32Array(arrows);
+    this.firstArrow = new Int32Array(this.count + 1);
+    this.seg = new Float64Array(4 * segments); // x1, y1, x2, y2
+    this.segArrow = new Int32Array(segments);
+    this.segHead = new Uint8Array(segments);
+    let o = 0;
+    let arrow = 0;
+    let s = 0;
+    for (let i = 0; i < this.count; i++) {
+      this.firstArrow[i] = arrow;
+      for (let r = 0; r < this.n[i] && arrow < arrows; r++) {
+        const p = records[o];
+        const k = Math.floor(records[o + 1] / 4);
+        o += 2;
+        this.arrowChild[arrow] = i;
+        this.arrowParent[arrow] = p >= 0 && p < this.count ? p : i;
+        let px = this.x[i] + Math.floor(this.w[i] / 2);
+        let py = this.y[i];
+        for (let j = 0; j < k; j++, o += 2) {
+          const qx = px + records[o];
+          const qy = py + Math.floor(records[o + 1] / 4);
+          // Zero-length lines draw nothing: not kept.
+          if (qx !== px || qy !== py) this.setSegment(s++, arrow, px, py, qx, qy, 0);
+          px = qx;
+          py = qy;
+        }
+        const q = this.arrowParent[arrow];
+        const tx = this.x[q] + this.w[q] / 2 + records[o];
+        const ty = this.y[q] + this.h[q] + records[o + 1];
+        o += 2;
+        this.setSegment(s++, arrow, px, py, tx, ty, 1);
+        arrow++;
+      }
+    }
+    this.firstArrow[this.count] = arrow;
+    this.segmentCount = s;
+    this.seg = this.seg.subarray(0, 4 * s);
+    this.segArrow = this.segArrow.subarray(0, s);
+    this.segHead = this.segHead.subarray(0, s);
+  }
+
+  setSegment(s, arrow, x1, y1, x2, y2, head) {
+    this.seg[4 * s] = x1;
+    this.seg[4 * s + 1] = y1;
+    this.seg[4 * s + 2] = x2;
+    this.seg[4 * s + 3] = y2;
+    this.segArrow[s] = arrow;
+    this.segHead[s] = head;
+  }
+
+  // Children by parent, as a compact table built by counting.
+  linkFamilies() {
+    const start = new Int32Array(this.count + 1);
+    for (let e = 0; e < this.arrowCount; e++) start[this.arrowParent[e] + 1]++;
+    for (let i = 0; i < this.count; i++) start[i + 1] += start[i];
+    const fill = start.slice(0, this.count);
+    const child = new Int32Array(this.arrowCount);
+    for (let e = 0; e < this.arrowCount; e++) child[fill[this.arrowParent[e]]++] = this.arrowChild[e];
+    this.firstChild = start;
+    this.children = child;
+  }
+
+  parentsOf(i) {
+    const out = [];
+    for (let e = this.firstArrow[i]; e < this.firstArrow[i + 1]; e++) out.push(this.arrowParent[e]);
+    return out;
+  }
+
+  childrenOf(i) {
+    return Array.from(this.children.subarray(this.firstChild[i], this.firstChild[i + 1]));
+  }
+
+  boxLines(i) {
+    let cached = this.lineCache[i];
+    if (cached === undefined) {
+      cached = {
+        names: compartmentLines(this.names[i]),
+        attributes: compartmentLines(this.attributes[i]),
+        methods: compartmentLines(this.methods[i]),
+      };
+      this.lineCache[i] = cached;
+    }
+    return cached;
+  }
+
+  path(i) {
+    const d = this.files[2 * i];
+    const file = String(this.files[2 * i + 1]);
+    return d >= 0 && d < this.dirs.length ? this.dirs[d] + "/" + file : file;
+  }
+
+  // The first box of each name, built on the first look-up by name.
+  indexOfName(name) {
+    if (this.firstByName === null) {
+      this.firstByName = new Map();
+      for (let i = this.count - 1; i >= 0; i--) this.firstByName.set(this.names[i], i);
+    }
+    const i = this.firstByName.get(name);
+    return i === undefined ? -1 : i;
+  }
+
+  // The drawing's extent, boxes and arrows together.
+  bounds() {
+    let x0 = 0;
+    let y0 = 0;
+    let x1 = this.width;
+    let y1 = this.height;
+    for (let i = 0; i < this.count; i++) {
+      x0 = Math.min(x0, this.x[i]);
+      y0 = Math.min(y0, this.y[i]);
+      x1 = Math.max(x1, this.x[i] + this.w[i]);
+      y1 = Math.max(y1, this.y[i] + this.h[i]);
+    }
+    for (let s = 0; s < 4 * this.segmentCount; s += 2) {
+      x0 = Math.min(x0, this.seg[s]);
+      y0 = Math.min(y0, this.seg[s + 1]);
+      x1 = Math.max(x1, this.seg[s]);
+      y1 = Math.max(y1, this.seg[s + 1]);
+    }
+    return { x0: x0 - 20, y0: y0 - 20, x1: x1 + 20, y1: y1 + 20 };
+  }
+}

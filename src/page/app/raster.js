@@ -1,0 +1,113 @@
+// The whole-diagram bitmap of a large diagram, computed in JavaScript. The
+// canvas would take hundreds of milliseconds to stroke a hundred thousand
+// sub-pixel boxes; here each box and each stretch adds its coverage to the
+// pixels it touches (boxes and lines at least a pixel wide, as the main
+// view draws them), and the coverage becomes colour once.
+
+import {LineLayer} from "./line_layer.js";
+
+export class Raster {
+  // frame: the scale, the diagram point at pixel (0, 0), the size in pixels
+  // and the runs of stretches of the index.
+  constructor(frame, diagram) {
+    this.frame = frame;
+    this.d = diagram;
+    this.w = frame.w;
+    this.h = frame.h;
+    this.paper = new Float32Array(this.w * this.h);
+    this.boxInk = new Float32Array(this.w * this.h);
+    this.lines = new LineLayer();
+    this.lines.reset(this.w, this.h);
+  }
+
+  // The bitmap's pixels, RGBA, row by row (as ImageData holds them).
+  render() {
+    const d = this.d;
+    const { first, extents } = this.frame.chunks;
+    for (let c = 0; c + 1 < first.length; c++) {
+      // A run smaller than two pixels is drawn as one stretch from its
+      // start to its end: the same ink at this size, a fraction of the work.
+      const size = Math.max(extents[4 * c + 2] - extents[4 * c], extents[4 * c + 3] - extents[4 * c + 1]);
+      if (size * this.frame.scale < 2) {
+        this.line(first[c], first[c + 1] - 1);
+      } else {
+        for (let s = first[c]; s < first[c + 1]; s++) this.line(s, s);
+      }
+    }
+    this.lines.resolve();
+    for (let i = 0; i < d.count; i++) this.box(i);
+    const pixels = new Uint8ClampedArray(4 * this.w * this.h);
+    this.colour(new Uint32Array(pixels.buffer));
+    return pixels;
+  }
+
+  // Adds weight times the area of the rectangle (bitmap pixels) to acc.
+  add(acc, x0, y0, x1, y1, weight) {
+    const c0 = Math.max(0, Math.floor(x0));
+    const c1 = Math.min(this.w - 1, Math.ceil(x1) - 1);
+    const r0 = Math.max(0, Math.floor(y0));
+    const r1 = Math.min(this.h - 1, Math.ceil(y1) - 1);
+    for (let r = r0; r <= r1; r++) {
+      const cover = Math.min(y1, r + 1) - Math.max(y0, r);
+      for (let c = c0; c <= c1; c++) {
+        acc[r * this.w + c] += weight * cover * (Math.min(x1, c + 1) - Math.max(x0, c));
+      }
+    }
+  }
+
+  box(i) {
+    const d = this.d;
+    const s = this.frame.scale;
+    const x0 = (d.x[i] - this.frame.ox) * s;
+    const y0 = (d.y[i] - this.frame.oy) * s;
+    const x1 = x0 + d.w[i] * s;
+    const y1 = y0 + d.h[i] * s;
+    this.add(this.paper, x0, y0, x1, y1, 1);
+    if (x1 - x0 < 3 || y1 - y0 < 3) {
+      // A dot: the outline of a box this small covers it.
+      const cx = (x0 + x1) / 2;
+      const cy = (y0 + y1) / 2;
+      const hw = Math.max(0.5, (x1 - x0) / 2);
+      const hh = Math.max(0.5, (y1 - y0) / 2);
+      this.add(this.boxInk, cx - hw, cy - hh, cx + hw, cy + hh, 1);
+      return;
+    }
+    const e = Math.max(0.5, s);
+    this.add(this.boxInk, x0 - e, y0 - e, x1 + e, y0 + e, 1);
+    this.add(this.boxInk, x0 - e, y1 - e, x1 + e, y1 + e, 1);
+    this.add(this.boxInk, x0 - e, y0 + e, x0 + e, y1 - e, 1);
+    this.add(this.boxInk, x1 - e, y0 + e, x1 + e, y1 - e, 1);
+  }
+
+  // From the start of stretch s to the end of stretch t.
+  line(s, t) {
+    const d = this.d;
+    const k = this.frame.scale;
+    const ox = this.frame.ox;
+    const oy = this.frame.oy;
+    const x1 = d.seg[4 * s];
+    const y1 = d.seg[4 * s + 1];
+    const x2 = d.seg[4 * t + 2];
+    const y2 = d.seg[4 * t + 3];
+    if (x1 === x2 && y1 === y2) return;
+    this.lines.line((x1 - ox) * k, (y1 - oy) * k, (x2 - ox) * k, (y2 - oy) * k);
+  }
+
+  // Background, then paper, then the arrows' grey, then the boxes' ink.
+  colour(out) {
+    const mix = (a, b, t) => a + (b - a) * t;
+    const lineInk = this.lines.diff;
+    for (let r = 0; r < this.h; r++) {
+      for (let c = 0; c < this.w; c++) {
+        const p = r * this.w + c;
+        const paper = Math.min(1, this.paper[p]);
+        const line = Math.min(1, Math.max(0, lineInk[r * (this.w + 1) + c] * 0.7));
+        const box = Math.min(1, this.boxInk[p] * 0.85);
+        const red = mix(mix(mix(241, 255, paper), 90, line), 20, box);
+        const green = mix(mix(mix(243, 255, paper), 96, line), 24, box);
+        const blue = mix(mix(mix(245, 255, paper), 104, line), 30, box);
+        out[p] = 0xff000000 | (Math.round(blue) << 16) | (Math.round(green) << 8) | Math.round(red);
+      }
+    }
+  }
+}

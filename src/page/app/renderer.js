@@ -1,0 +1,292 @@
+// The main canvas: the level of detail by scale, and the draw of what the
+// spatial indexes find in view.
+
+import {CanvasContext} from "./canvas_context.js";
+import {CUT, clip} from "./clip.js";
+import {BACKGROUND, BACKGROUND_RGB, DIM_INK, DIM_INK_RGB, FAMILY_ARROW, FAMILY_BOX, INK, INK_RGB} from "./colours.js";
+import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
+import {boxExtents, chunkExtents} from "./extents.js";
+import {LineLayer} from "./line_layer.js";
+import {Painter} from "./painter.js";
+import {SpatialIndex} from "./spatial_index.js";
+import {WholeBitmap} from "./whole_bitmap.js";
+
+const OVERLAY_LIMIT = 20000; // family items drawn over the bitmap at most
+const HEAVY_SEGMENTS = 600; // from this many stretches in view, the line layer
+// The canvas strokes a one-pixel line in tens of microseconds a window's
+// width: from this much length in view (device pixels), the stretches of a
+// near view whose lines are one device pixel wide (up to one device pixel a
+// diagram pixel) go through the line layer too (drawLayered).
+const LAYERED_LENGTH = 16000;
+
+// Renderer: the main canvas. Picks the level of detail from the scale and
+// draws only what the spatial indexes find in view: through the painter,
+// and, where the canvas's own costs call for it, straight onto the canvas
+// (the line layer, the bitmaps, the strokes cut to a box).
+
+export class Renderer {
+  constructor(canvas, diagram, family) {
+    this.canvas = canvas;
+    this.ctx = canvas.getContext("2d", { alpha: false });
+    // What the painters of this canvas draw through (the family view's too).
+    this.context = new CanvasContext(this.ctx);
+    this.d = diagram;
+    this.family = family;
+    this.painter = new Painter(this.context, diagram, family);
+    const bounds = diagram.bounds();
+    this.bounds = bounds;
+    this.boxIndex = new SpatialIndex(bounds, boxExtents(diagram));
+    const chunks = chunkExtents(diagram);
+    this.chunkFirst = chunks.first;
+    this.segIndex = new SpatialIndex(bounds, chunks.extents);
+    this.chunkList = new Int32Array(chunks.first.length - 1);
+    this.boxList = new Int32Array(diagram.count);
+    this.segList = new Int32Array(diagram.segmentCount);
+    this.dpr = 1;
+    this.cssWidth = 1;
+    this.cssHeight = 1;
+    this.bitmap = new WholeBitmap(diagram, family, bounds, chunks);
+    this.layer = new LineLayer();
+  }
+
+  resize() {
+    this.dpr = window.devicePixelRatio || 1;
+    this.cssWidth = Math.max(1, window.innerWidth);
+    this.cssHeight = Math.max(1, window.innerHeight);
+    this.canvas.width = Math.round(this.cssWidth * this.dpr);
+    this.canvas.height = Math.round(this.cssHeight * this.dpr);
+  }
+
+  // The diagram rectangle the view shows.
+  visible(view) {
+    const hw = this.cssWidth / 2 / view.scale;
+    const hh = this.cssHeight / 2 / view.scale;
+    return { x0: view.x - hw, y0: view.y - hh, x1: view.x + hw, y1: view.y + hh };
+  }
+
+  draw(view) {
+    const ctx = this.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    const r = this.visible(view);
+    const k = view.scale * this.dpr;
+    const level = this.bitmap.levelFor(k, view.scale);
+    const nb = level === null ? this.boxIndex.query(r.x0, r.y0, r.x1, r.y1, this.boxList) : 0;
+    const ns = level === null ? this.segmentsIn(r) : 0;
+    const heavy = ns > HEAVY_SEGMENTS;
+    const layered = !heavy && level === null && view.scale >= NAMES_SCALE && k <= 1 && !this.family.active() &&
+      this.strokeLength(r, k, ns) > LAYERED_LENGTH;
+    // The line layer paints the whole window; otherwise clear it first.
+    if (!heavy && !layered) {
+      ctx.fillStyle = BACKGROUND;
+      ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
+    }
+    if (level !== null) {
+      this.drawBitmap(level, r, k);
+      return;
+    }
+    const p = this.painter;
+    p.begin(r.x0, r.y0, k, r.x1 - r.x0, r.y1 - r.y0);
+    if (heavy) {
+      this.drawHeavy(r, k, nb, ns, view.scale);
+    } else if (layered) {
+      this.drawLayered(r, k, nb, ns, view.scale);
+    } else if (view.scale >= NAMES_SCALE) {
+      p.ordered(this.boxList, nb, this.segList, ns);
+      p.texts(this.boxList, nb, view.scale >= FULL_TEXT_SCALE);
+    } else {
+      p.batched(this.boxList, nb, this.segList, ns);
+    }
+    if (this.family.active()) p.outline(this.family.selected);
+  }
+
+  // Views crossed by many stretches: the stretches go through the line
+  // layer under the boxes (the SVG would put some over earlier boxes; in a
+  // view this crowded that order is lost in the mass of lines anyway), the
+  // family's own arrows and the heads over them.
+  drawHeavy(r, k, nb, ns, scale) {
+    const p = this.painter;
+    const f = this.family;
+    const d = this.d;
+    const layer = this.layer;
+    layer.reset(this.canvas.width, this.canvas.height);
+    const family = [];
+    const heads = [];
+    for (let j = 0; j < ns; j++) {
+      const s = this.segList[j];
+      if (f.active() && f.isFamilyArrow(d.segArrow[s])) {
+        family.push(s);
+        continue;
+      }
+      layer.line((d.seg[4 * s] - r.x0) * k, (d.seg[4 * s + 1] - r.y0) * k, (d.seg[4 * s + 2] - r.x0) * k,
+        (d.seg[4 * s + 3] - r.y0) * k);
+      if (d.segHead[s]) heads.push(s);
+    }
+    layer.paint(this.ctx, BACKGROUND_RGB, f.active() ? DIM_INK_RGB : INK_RGB);
+    p.begin(r.x0, r.y0, k, r.x1 - r.x0, r.y1 - r.y0);
+    p.heads(heads, f.active() ? DIM_INK : INK);
+    p.segmentPath(family, family.length, () => true, FAMILY_ARROW, 2);
+    if (scale >= NAMES_SCALE) {
+      for (let j = 0; j < nb; j++) p.boxFrame(this.boxList[j], p.boxInk(this.boxList[j]));
+      p.texts(this.boxList, nb, scale >= FULL_TEXT_SCALE);
+    } else {
+      p.batched(this.boxList, nb, [], 0);
+    }
+    if (f.active()) p.outline(f.selected);
+  }
+
+  // How long the stretches in view are, about, in device pixels.
+  strokeLength(r, k, ns) {
+    const seg = this.d.seg;
+    const vw = r.x1 - r.x0;
+    const vh = r.y1 - r.y0;
+    let length = 0;
+    for (let j = 0; j < ns; j++) {
+      const s = this.segList[j];
+      length += Math.min(Math.abs(seg[4 * s + 2] - seg[4 * s]), vw) + Math.min(Math.abs(seg[4 * s + 3] - seg[4 * s + 1]), vh);
+    }
+    return length * k;
+  }
+
+  // Near views with long stretches and no selection: stacked as ordered()
+  // stacks them, a box over the arrows of the boxes before it and under its
+  // own and those after, but the stretches go through the line layer under
+  // every box, and only the parts the SVG draws over a box (its arrows and
+  // the later boxes') are stroked again over it, cut to it.
+  drawLayered(r, k, nb, ns, scale) {
+    const p = this.painter;
+    const d = this.d;
+    const ctx = this.ctx;
+    const layer = this.layer;
+    const seg = d.seg;
+    const ox = r.x0;
+    const oy = r.y0;
+    layer.reset(this.canvas.width, this.canvas.height);
+    const heads = [];
+    for (let j = 0; j < ns; j++) {
+      const s = this.segList[j];
+      layer.line((seg[4 * s] - ox) * k, (seg[4 * s + 1] - oy) * k, (seg[4 * s + 2] - ox) * k, (seg[4 * s + 3] - oy) * k);
+      if (d.segHead[s]) heads.push(s);
+    }
+    layer.paint(ctx, BACKGROUND_RGB, INK_RGB);
+    p.begin(ox, oy, k, r.x1 - r.x0, r.y1 - r.y0);
+    p.heads(heads, INK);
+    const over = [];
+    for (let b = 0; b < nb; b++) {
+      const i = this.boxList[b];
+      p.boxFrame(i, INK);
+      // The frame's stroke and a device pixel of its edge.
+      const m = p.width(2) / 2 + 1 / k;
+      const left = d.x[i] - m - ox;
+      const top = d.y[i] - m - oy;
+      const right = d.x[i] + d.w[i] + m - ox;
+      const bottom = d.y[i] + d.h[i] + m - oy;
+      ctx.beginPath();
+      over.length = 0;
+      for (let j = 0; j < ns; j++) {
+        const s = this.segList[j];
+        if (d.arrowChild[d.segArrow[s]] < i) continue;
+        const x1 = seg[4 * s] - ox;
+        const y1 = seg[4 * s + 1] - oy;
+        const x2 = seg[4 * s + 2] - ox;
+        const y2 = seg[4 * s + 3] - oy;
+        if (clip(x1, y1, x2, y2, left, top, right, bottom)) {
+          ctx.moveTo(CUT[0], CUT[1]);
+          ctx.lineTo(CUT[2], CUT[3]);
+        }
+        // A head reaches 15 px past its end.
+        if (d.segHead[s] && x2 >= left - 16 && x2 <= right + 16 && y2 >= top - 16 && y2 <= bottom + 16) over.push(s);
+      }
+      ctx.strokeStyle = INK;
+      ctx.lineWidth = p.width(1);
+      ctx.stroke();
+      if (over.length > 0) {
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(left, top, right - left, bottom - top);
+        ctx.clip();
+        p.heads(over, INK);
+        ctx.restore();
+      }
+    }
+    p.texts(this.boxList, nb, scale >= FULL_TEXT_SCALE);
+  }
+
+  // The stretches of the runs in view, in document order.
+  segmentsIn(r) {
+    // Order only matters where the view is not crowded (see drawHeavy).
+    const nc = this.segIndex.query(r.x0, r.y0, r.x1, r.y1, this.chunkList, false);
+    if (nc <= HEAVY_SEGMENTS) this.chunkList.subarray(0, nc).sort();
+    const first = this.chunkFirst;
+    let n = 0;
+    for (let k = 0; k < nc; k++) {
+      const c = this.chunkList[k];
+      for (let s = first[c]; s < first[c + 1]; s++) this.segList[n++] = s;
+    }
+    return n;
+  }
+
+  // Whole views: the bitmap made at load, and the family drawn over it.
+  drawBitmap(level, r, k) {
+    const ctx = this.ctx;
+    ctx.globalAlpha = this.family.active() ? 0.35 : 1;
+    this.bitmap.draw(ctx, level, r, k);
+    ctx.globalAlpha = 1;
+    if (!this.family.active()) return;
+    const p = this.painter;
+    p.begin(r.x0, r.y0, k, r.x1 - r.x0, r.y1 - r.y0);
+    this.drawFamilyOverlay(r);
+    p.outline(this.family.selected);
+  }
+
+  drawFamilyOverlay(r) {
+    const d = this.d;
+    const f = this.family;
+    const inView = (i) => d.x[i] <= r.x1 && d.x[i] + d.w[i] >= r.x0 && d.y[i] <= r.y1 && d.y[i] + d.h[i] >= r.y0;
+    const boxes = f.members.filter(inView).slice(0, OVERLAY_LIMIT);
+    const segs = [];
+    for (const e of f.arrows.slice(0, OVERLAY_LIMIT)) {
+      const first = e === 0 ? 0 : this.segmentAfter(e - 1);
+      const last = this.segmentAfter(e);
+      for (let s = first; s < last; s++) segs.push(s);
+    }
+    this.painter.segmentPath(segs, segs.length, () => true, FAMILY_ARROW, 2);
+    this.painter.boxPath(boxes, boxes.length, () => true, FAMILY_BOX);
+  }
+
+  // The first segment after arrow e's: found by search since the segment
+  // table is in arrow order.
+  segmentAfter(e) {
+    const a = this.d.segArrow;
+    let lo = 0;
+    let hi = a.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (a[mid] <= e) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  }
+
+  // Canvas drawing is recorded and rasterized later; taking a snapshot of
+  // the canvas makes it happen now, so a draw's time includes it.
+  flush() {
+    if (!this.probe) {
+      this.probe = document.createElement("canvas");
+      this.probe.width = 1;
+      this.probe.height = 1;
+    }
+    const ctx = this.probe.getContext("2d");
+    ctx.drawImage(this.canvas, 0, 0, 1, 1, 0, 0, 1, 1);
+  }
+
+  // The topmost box under a diagram point, or -1.
+  boxAt(x, y) {
+    const n = this.boxIndex.query(x, y, x, y, this.boxList);
+    const d = this.d;
+    for (let k = n - 1; k >= 0; k--) {
+      const i = this.boxList[k];
+      if (x >= d.x[i] && x <= d.x[i] + d.w[i] && y >= d.y[i] && y <= d.y[i] + d.h[i]) return i;
+    }
+    return -1;
+  }
+}

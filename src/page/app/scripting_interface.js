@@ -1,0 +1,41 @@
+// The scripting interface, window.protodiag: for the tests, the benchmark
+// and curious users (src/page/README.md).
+
+import {DEFAULT_DOWN, DEFAULT_UP} from "./address.js";
+
+// A depth given to protodiag.family: a whole number of levels >= 0, all
+// from a billion up (the address holds nine digits); null, undefined or
+// anything else: the default.
+function depth(value, fallback) {
+  if (value === undefined || value === null) return fallback;
+  const n = Number(value);
+  if (!(n >= 0)) return fallback;
+  return n >= 1e9 ? Infinity : Math.floor(n);
+}
+
+// The interface over the page's app (app.js).
+export function scriptingInterface(app) {
+  const d = app.d;
+  return Object.freeze({
+    setView: (v) => app.setView(v || {}),
+    view: () => ({ x: app.view.x, y: app.view.y, scale: app.view.scale }),
+    fit: () => {
+      app.fit();
+    },
+    find: (text) => app.finder.find(text).map((i) => d.names[i]),
+    select: (name) => app.selectName(name),
+    selected: () => app.selectedName(),
+    state: () => app.state(),
+    family: (name, depths) => {
+      const given = depths || {};
+      return app.familyOf(name, { up: depth(given.up, DEFAULT_UP), down: depth(given.down, DEFAULT_DOWN) });
+    },
+    diagram: () => {
+      if (app.mode === "family") app.toggleMode();
+      else if (app.family.selected >= 0) app.centreOn(app.family.selected);
+    },
+    screenBox: (name) => app.screenBox(name),
+    shown: () => (app.mode === "family" ? app.familyView.shown() : null),
+    panel: (name) => app.panels.show(name, false),
+  });
+}

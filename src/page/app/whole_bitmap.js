@@ -1,0 +1,119 @@
+// The whole diagram as bitmaps: the one made at load (far views and the
+// overview) and the finer ones made once the page is ready.
+
+import {CanvasContext} from "./canvas_context.js";
+import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
+import {Painter} from "./painter.js";
+import {Raster} from "./raster.js";
+
+const BITMAP_LONG_SIDE = 8192; // the bounds of the bitmap made at load
+const BITMAP_AREA = 4 * 1024 * 1024;
+const FINE_AREA = 6 * 1024 * 1024; // each finer bitmap's, made once ready
+const TILE_WIDTH = 8192; // the widest canvas a bitmap level is cut into
+
+// WholeBitmap: the whole diagram as bitmaps of bounded size, one made at
+// load (the overview and the far views come from it) and finer ones, cut
+// into tiles, made once the page is ready for the scales between.
+
+export class WholeBitmap {
+  // chunks: the runs of stretches the index holds (chunkExtents).
+  constructor(diagram, family, bounds, chunks) {
+    this.d = diagram;
+    this.chunks = chunks;
+    this.ox = bounds.x0;
+    this.oy = bounds.y0;
+    this.dw = bounds.x1 - bounds.x0;
+    this.dh = bounds.y1 - bounds.y0;
+    const scale = this.scaleWithin(Math.min(1, BITMAP_LONG_SIDE / Math.max(this.dw, this.dh)), BITMAP_AREA);
+    this.textual = scale >= NAMES_SCALE;
+    this.levels = [this.textual ? this.painted(scale, family) : this.rastered(scale)];
+    // Finer levels, four times finer each, made after the page is ready.
+    this.pending = [];
+    let last = scale;
+    for (let s = scale * 4; !this.textual && last < NAMES_SCALE * 2; s *= 4) {
+      const fine = this.scaleWithin(Math.min(s, NAMES_SCALE * 2), FINE_AREA);
+      if (fine <= last * 1.5) break;
+      this.pending.push(fine);
+      last = fine;
+    }
+  }
+
+  // The largest scale up to want whose bitmap has at most area pixels.
+  scaleWithin(want, area) {
+    return Math.min(want, Math.sqrt(area / (this.dw * this.dh)));
+  }
+
+  size(scale) {
+    return { w: Math.max(1, Math.ceil(this.dw * scale)), h: Math.max(1, Math.ceil(this.dh * scale)) };
+  }
+
+  // Small diagrams: drawn as the main view draws them, text included.
+  painted(scale, family) {
+    const { w, h } = this.size(scale);
+    const canvas = document.createElement("canvas");
+    canvas.width = w;
+    canvas.height = h;
+    const p = new Painter(new CanvasContext(canvas.getContext("2d")), this.d, family);
+    p.begin(this.ox, this.oy, scale, w / scale, h / scale);
+    const all = Int32Array.from({ length: this.d.count }, (_, i) => i);
+    const segs = Int32Array.from({ length: this.d.segmentCount }, (_, i) => i);
+    p.ordered(all, all.length, segs, segs.length);
+    p.texts(all, all.length, scale >= FULL_TEXT_SCALE);
+    return { scale, w, h, tiles: [{ canvas, x: 0 }] };
+  }
+
+  // Large ones: computed, then cut into tiles a canvas can hold.
+  rastered(scale) {
+    const { w, h } = this.size(scale);
+    const frame = { scale, ox: this.ox, oy: this.oy, w, h, chunks: this.chunks };
+    const image = new ImageData(new Raster(frame, this.d).render(), w, h);
+    const tiles = [];
+    for (let x = 0; x < w; x += TILE_WIDTH) {
+      const canvas = document.createElement("canvas");
+      canvas.width = Math.min(TILE_WIDTH, w - x);
+      canvas.height = h;
+      canvas.getContext("2d").putImageData(image, -x, 0, x, 0, canvas.width, h);
+      tiles.push({ canvas, x });
+    }
+    return { scale, w, h, tiles };
+  }
+
+  // Makes the next finer level; false when there is none left.
+  refine() {
+    if (this.pending.length === 0) return false;
+    this.levels.push(this.rastered(this.pending.shift()));
+    return this.pending.length > 0;
+  }
+
+  // The coarsest level at least as fine as k device pixels per diagram
+  // pixel, or null: then the direct drawing is needed (always where the
+  // view's scale shows text).
+  levelFor(k, scale) {
+    if (this.textual || scale >= NAMES_SCALE) return null;
+    for (const level of this.levels) if (k <= level.scale) return level;
+    return null;
+  }
+
+  // Draws the level's tiles that meet the view r at k.
+  draw(ctx, level, r, k) {
+    const f = k / level.scale;
+    const sx = (r.x0 - this.ox) * level.scale;
+    const sy = (r.y0 - this.oy) * level.scale;
+    const left = sx;
+    const right = sx + (r.x1 - r.x0) * level.scale;
+    ctx.imageSmoothingEnabled = true;
+    for (const tile of level.tiles) {
+      if (tile.x > right || tile.x + tile.canvas.width < left) continue;
+      ctx.setTransform(f, 0, 0, f, (tile.x - sx) * f, -sy * f);
+      ctx.drawImage(tile.canvas, 0, 0);
+    }
+  }
+
+  // Draws level 0 whole into the rectangle (x, y, w, h) of ctx.
+  drawWhole(ctx, x, y, w, h) {
+    const level = this.levels[0];
+    for (const tile of level.tiles) {
+      ctx.drawImage(tile.canvas, x + (tile.x / level.w) * w, y, (tile.canvas.width / level.w) * w, h);
+    }
+  }
+}
