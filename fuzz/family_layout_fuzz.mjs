@@ -6,8 +6,10 @@
 // layout it checks that no two boxes overlap, that every link joins two
 // drawn items and that every link between two drawn prototypes is drawn
 // once, that a parent is above its child unless the link is marked as
-// closing a cycle, and that every member of the family is drawn or counted
-// in a bundle, exactly once. Then the extreme shapes (10,000 ancestors in a
+// closing a cycle, that every member of the family is drawn or counted in a
+// bundle, exactly once, that every link's first point lies on its child's
+// box and its last on its parent's, and that no stretch of a link passes
+// over a box that is not one of its two ends. Then the extreme shapes (10,000 ancestors in a
 // chain or in a ring, 10,000 children, 10,000 parents), once each.
 //
 //   node fuzz/family_layout_fuzz.mjs [iterations, default 3000] [seed]
@@ -62,6 +64,74 @@ function family(graph, focus, up, down) {
   return all;
 }
 
+// Whether the segment from a to b passes through the inside of the box
+// (its edges left out): the segment cut to the box's slab in x, then in y.
+function throughBox(a, b, box) {
+  const [x0, y0, x1, y1] = [box.x + 0.5, box.y + 0.5, box.x + box.w - 0.5, box.y + box.h - 0.5];
+  let t0 = 0;
+  let t1 = 1;
+  for (const [from, delta, lo, hi] of [[a[0], b[0] - a[0], x0, x1], [a[1], b[1] - a[1], y0, y1]]) {
+    if (delta === 0) {
+      if (from <= lo || from >= hi) return false;
+      continue;
+    }
+    const [ta, tb] = [(lo - from) / delta, (hi - from) / delta];
+    t0 = Math.max(t0, Math.min(ta, tb));
+    t1 = Math.min(t1, Math.max(ta, tb));
+    if (t0 >= t1) return false;
+  }
+  return true;
+}
+
+function onEdge([x, y], box) {
+  const e = 1e-6;
+  const inside = x >= box.x - e && x <= box.x + box.w + e && y >= box.y - e && y <= box.y + box.h + e;
+  const edge = Math.abs(x - box.x) < e || Math.abs(x - box.x - box.w) < e || Math.abs(y - box.y) < e ||
+    Math.abs(y - box.y - box.h) < e;
+  return inside && edge;
+}
+
+// The items in cells of 256 px, for finding the boxes near a stretch.
+function cells(items) {
+  const size = 256;
+  const grid = new Map();
+  items.forEach((it, k) => {
+    for (let cx = Math.floor(it.x / size); cx <= Math.floor((it.x + it.w) / size); cx++) {
+      for (let cy = Math.floor(it.y / size); cy <= Math.floor((it.y + it.h) / size); cy++) {
+        const key = `${cx},${cy}`;
+        if (!grid.has(key)) grid.set(key, []);
+        grid.get(key).push(k);
+      }
+    }
+  });
+  return (a, b) => {
+    const near = new Set();
+    for (let cx = Math.floor(Math.min(a[0], b[0]) / size); cx <= Math.floor(Math.max(a[0], b[0]) / size); cx++) {
+      for (let cy = Math.floor(Math.min(a[1], b[1]) / size); cy <= Math.floor(Math.max(a[1], b[1]) / size); cy++) {
+        for (const k of grid.get(`${cx},${cy}`) ?? []) near.add(k);
+      }
+    }
+    return near;
+  };
+}
+
+// Every link's ends on its two boxes, and none of its stretches over another box.
+function checkRoutes(items, links, fail) {
+  const near = cells(items);
+  for (const l of links) {
+    const p = l.points;
+    if (!Array.isArray(p) || p.length < 2 || !p.flat().every(Number.isFinite)) fail(`link ${l.child} -> ${l.parent} has no route`);
+    if (!onEdge(p[0], items[l.child])) fail(`link ${l.child} -> ${l.parent} does not start on its child`);
+    if (!onEdge(p[p.length - 1], items[l.parent])) fail(`link ${l.child} -> ${l.parent} does not end on its parent`);
+    for (let j = 0; j + 1 < p.length; j++) {
+      for (const k of near(p[j], p[j + 1])) {
+        if (k === l.child || k === l.parent) continue;
+        if (throughBox(p[j], p[j + 1], items[k])) fail(`link ${l.child} -> ${l.parent} passes over item ${k}`);
+      }
+    }
+  }
+}
+
 function check(model, focus, options, result) {
   const graph = graphOf(model);
   const {items, links, bundles} = result;
@@ -96,6 +166,7 @@ function check(model, focus, options, result) {
     const above = p.y + p.h < c.y;
     if (l.cycle === above) fail(`link ${l.child} -> ${l.parent}: cycle ${l.cycle} but parent above: ${above}`);
   }
+  checkRoutes(items, links, fail);
   for (const [node, k] of drawn) {
     for (const p of graph.parents(node)) {
       if (drawn.has(p) && !seen.has(`${k},${drawn.get(p)}`)) fail(`link ${node} -> ${p} not drawn`);

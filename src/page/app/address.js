@@ -1,6 +1,6 @@
 // The page's address: the fragment that holds the focus, the mode, the
-// direction and the depths, written and read back (the grammar is in
-// src/page/README.md).
+// direction, the depths and the open bundles, written and read back (the
+// grammar is in src/page/README.md).
 
 export const DEFAULT_UP = Infinity;
 export const DEFAULT_DOWN = 1;
@@ -17,9 +17,11 @@ function depthText(depth) {
 }
 
 // The fragment, "#" included ("" for the page as it opens), of
-// {mode: "diagram" | "family", name (null: nothing selected), up, down, show}.
+// {mode: "diagram" | "family", name (null: nothing selected), up, down, show,
+// open (the names of the parents whose bundles are open; absent: none)}.
 export function addressOf(state) {
-  const plain = state.up === DEFAULT_UP && state.down === DEFAULT_DOWN && state.show === "both";
+  const open = state.open ?? [];
+  const plain = state.up === DEFAULT_UP && state.down === DEFAULT_DOWN && state.show === "both" && open.length === 0;
   if (state.mode === "diagram" && plain) {
     if (state.name === null) return "";
     if (state.name !== "") return "#" + encodeName(state.name);
@@ -28,6 +30,7 @@ export function addressOf(state) {
   if (state.up !== DEFAULT_UP) fields.push("up=" + depthText(state.up));
   if (state.down !== DEFAULT_DOWN) fields.push("down=" + depthText(state.down));
   if (state.show !== "both") fields.push("show=" + state.show);
+  if (open.length > 0) fields.push("open=" + open.map(encodeName).join(","));
   return "#" + fields.join("&");
 }
 
@@ -40,7 +43,7 @@ function readDepth(text) {
 // neither form. A fragment with no "=" and no "&" is a name, as it always
 // was; the name is not looked up here.
 export function parseAddress(raw) {
-  const state = { mode: "diagram", name: null, up: DEFAULT_UP, down: DEFAULT_DOWN, show: "both" };
+  const state = { mode: "diagram", name: null, up: DEFAULT_UP, down: DEFAULT_DOWN, show: "both", open: [] };
   try {
     if (!raw.includes("=") && !raw.includes("&")) {
       if (raw !== "") state.name = decodeURIComponent(raw);
@@ -61,6 +64,7 @@ export function parseAddress(raw) {
       if (key === "show" && SHOWS.includes(text)) state.show = text;
       else if (key === "up" && readDepth(text) !== null) state.up = readDepth(text);
       else if (key === "down" && readDepth(text) !== null) state.down = readDepth(text);
+      else if (key === "open" && !text.split(",").includes("")) state.open = text.split(",").map(decodeURIComponent);
       else return null;
     }
     return state;

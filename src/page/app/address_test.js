@@ -5,7 +5,8 @@ import assert from "node:assert/strict";
 import {test} from "node:test";
 import {DEFAULT_DOWN, DEFAULT_UP, addressOf, parseAddress} from "./address.js";
 
-const state = (fields) => ({mode: "diagram", name: null, up: DEFAULT_UP, down: DEFAULT_DOWN, show: "both", ...fields});
+const state = (fields) => ({mode: "diagram", name: null, up: DEFAULT_UP, down: DEFAULT_DOWN, show: "both", open: [],
+  ...fields});
 
 // Each state, its fragment, and back.
 const FORMS = [
@@ -19,6 +20,9 @@ const FORMS = [
   [state({name: "A", down: 3}), "#diagram=A&down=3"],
   [state({show: "descendants"}), "#diagram&show=descendants"],
   [state({mode: "family", name: "A", up: 999999999}), "#family=A&up=999999999"],
+  [state({mode: "family", name: "A", open: ["B"]}), "#family=A&open=B"],
+  [state({mode: "family", name: "A", down: 2, show: "descendants", open: ["B,1", "É&C"]}),
+    "#family=A&down=2&show=descendants&open=B%2C1,%C3%89%26C"],
 ];
 
 test("a state is written in the shortest form that holds it, and reads back as it was", () => {
@@ -52,6 +56,11 @@ test("a fragment that follows neither form reads as nothing", () => {
     "family=A&up=1=2",
     "family=A=B",
     "family=%E0%A4%A",
+    "family=A&open=",
+    "family=A&open=B,,C",
+    "family=A&open=B,",
+    "family=A&open=%E0%A4%A",
+    "family=A&open=B&open=C",
     "%E0%A4%A",
   ];
   for (const raw of table) assert.equal(parseAddress(raw), null, raw);

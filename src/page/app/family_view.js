@@ -5,7 +5,7 @@ import {BACKGROUND, CYCLE_ARROW} from "./colours.js";
 import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
 import {boxExtents, segmentExtents} from "./extents.js";
 import {FAMILY_BUNDLE_AT, layoutFamily} from "./family_layout.js";
-import {FamilyScene, SceneFamily} from "./family_scene.js";
+import {FamilyScene, SceneFamily, headingText} from "./family_scene.js";
 import {Painter} from "./painter.js";
 import {SpatialIndex} from "./spatial_index.js";
 
@@ -61,9 +61,9 @@ export class FamilyView {
     return { w, h: 18 + 12 * Math.max(1, lines.length) };
   }
 
-  bundleSize(count) {
+  labelSize(text) {
     this.ctx.font = NAME_FONT;
-    return { w: Math.ceil(this.ctx.measureText("+" + count + " more").width) + 20, h: 30 };
+    return { w: Math.ceil(this.ctx.measureText(text).width) + 20, h: 30 };
   }
 
   // Lays the family out; a new focus starts with its bundles closed.
@@ -73,7 +73,8 @@ export class FamilyView {
     const options = {
       up, down, bundleAt: FAMILY_BUNDLE_AT, expanded: this.expanded,
       rowWidth: Math.max(300, (this.free().x1 - this.free().x0 - 60) / LEGIBLE_SCALE),
-      bundleSize: (count) => this.bundleSize(count),
+      bundleSize: (count) => this.labelSize("+" + count + " more"),
+      headingSize: (count) => this.labelSize(headingText(count)),
     };
     const layout = layoutFamily(this.graph(namesOnly), focus, options);
     this.scene = new FamilyScene(this.d, layout, namesOnly);
@@ -186,21 +187,50 @@ export class FamilyView {
     return -1;
   }
 
-  // Shows every child of the bundle's parent; false when item is no bundle.
-  expand(item) {
-    const b = this.scene.bundleOfItem.get(item);
-    if (b === undefined) return false;
-    this.expanded.add(this.scene.node[this.scene.layout.bundles[b].parent]);
-    return true;
+  // A bundle opens (every child of its parent shown), an opened group's
+  // heading closes it; false when item is neither. Takes effect at the
+  // next build.
+  toggle(item) {
+    const s = this.scene;
+    const b = s.bundleOfItem.get(item);
+    if (b !== undefined) this.expanded.add(s.node[s.layout.bundles[b].parent]);
+    const o = s.openedOfItem.get(item);
+    if (o !== undefined) this.expanded.delete(s.node[s.layout.opened[o].parent]);
+    return b !== undefined || o !== undefined;
   }
 
-  // The items in the window: boxes by node, bundles by the node they hang from.
-  shown() {
+  // The family of focus with these parents' bundles open (the address's).
+  setOpen(focus, parents) {
+    this.focus = focus;
+    this.expanded = new Set(parents);
+  }
+
+  // The parents whose bundles are open, in the order they were opened.
+  openParents() {
+    return [...this.expanded];
+  }
+
+  // What is drawn: boxes by name, bundles and opened groups by the parent
+  // they hang from (with their boxes), and every link from the child's end
+  // to the head's tip (a bundle's child null); in CSS pixels of the window
+  // at view.
+  shown(view) {
     const s = this.scene;
     const names = this.d.names;
+    const r = this.renderer;
+    const at = (x, y) => [r.cssWidth / 2 + (x - view.x) * view.scale, r.cssHeight / 2 + (y - view.y) * view.scale];
+    const box = (k) => {
+      const [x, y] = at(s.x[k], s.y[k]);
+      return { x, y, width: s.w[k] * view.scale, height: s.h[k] * view.scale };
+    };
+    const name = (k) => (s.node[k] >= 0 ? names[s.node[k]] : null);
     return {
       boxes: Array.from(s.node).filter((n) => n >= 0).map((n) => names[n]),
-      bundles: s.layout.bundles.map((b) => ({ parent: names[s.node[b.parent]], count: b.count })),
+      bundles: s.layout.bundles.map((b) => ({ parent: name(b.parent), count: b.count, box: box(b.item) })),
+      opened: s.layout.opened.map((o) => ({ parent: name(o.parent), count: o.count, box: box(o.item) })),
+      links: s.layout.links.map((l) => ({
+        parent: name(l.parent), child: name(l.child), points: l.points.map(([x, y]) => at(x, y)),
+      })),
     };
   }
 

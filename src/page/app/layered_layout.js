@@ -1,0 +1,544 @@
+// A layered drawing of a graph whose nodes already have their levels: the
+// family view's relatives, or any set of boxes joined by links from a
+// lower level to an upper one. Levels wider than a row wrap into rows; a
+// link that spans more than one row passes every row between at a point of
+// its own in a gap between that row's boxes, so that no link is drawn over
+// a box other than its two ends. The links of one upper end (or of one
+// lower end, whichever gathers more of them) that pass the same row pass it
+// at one shared point: a bus from a parent to its children in the rows
+// below. Within each row the boxes are ordered to keep crossings few
+// (sweeps by the mean position of the neighbours, then swaps of
+// neighbours, until nothing improves); then each row is placed by a least
+// squares fit of every box to its neighbours' mean, with the gaps kept.
+// Pure: node imports it as it is (layered_layout_test.js).
+
+export const GAP_BOX = 20; // between two boxes of a row
+export const GAP_ROW = 40; // between the rows a wide level wraps into
+export const GAP_LEVEL = 64; // between levels
+const GAP_POINT = 10; // between a link's passing point and what is beside it
+const HEAD_ROOM = 16; // the last stretch of a route is at least this long (a head is 15)
+const ROUNDS = 24; // at most this many ordering sweeps
+const STALE_ROUNDS = 3; // sweeps without a better order before the ordering stops
+const PLACE_ROUNDS = 8;
+const PIN_WEIGHT = 1e6;
+const POINT_WEIGHT = 256; // a passing point weighs this many boxes when rows are placed: long links stay straight
+
+// graph: {count, w[i], h[i], level[i] (integers, any range), rank[i] (the
+// order preferred within a level, lower first)}; links: [{upper, lower,
+// kind, drawn}] with level[upper] < level[lower] (others are left out: the
+// caller draws them), kind an integer (links of different kinds never
+// share a passing point), drawn false for a link that only holds its lower
+// end near its upper one; options: {rowWidth}.
+// Returns {x, y (top-left corners), routes (for each link, its points
+// [[x, y], ...] from the lower end's top to the upper end's bottom; null
+// for a link left out or not drawn), bounds: {x0, y0, x1, y1}}.
+export function layoutLayers(graph, links, options) {
+  const g = properGraph(graph, links, options.rowWidth);
+  orderRows(g);
+  placeRows(g);
+  placeLevels(g);
+  straighten(g);
+  centre(g);
+  const routes = links.map((l, k) => (g.paths[k] && l.drawn !== false ? route(g, g.paths[k]) : null));
+  const n = graph.count;
+  const x = new Float64Array(n);
+  const y = new Float64Array(n);
+  for (let i = 0; i < n; i++) {
+    x[i] = g.cx[i] - graph.w[i] / 2;
+    y[i] = g.top[g.row[i]];
+  }
+  return {x, y, routes, bounds: extent(graph, x, y, routes)};
+}
+
+// The rows (a level's boxes in rank order, wrapped at rowWidth; an empty
+// row for a level with no box), the passing points, and the edges between
+// adjacent rows, each once. Nodes past graph.count are passing points.
+function properGraph(graph, links, rowWidth) {
+  const n = graph.count;
+  const g = {n, w: [], h: [], row: [], level: [], rows: [], up: [], down: [], paths: [], rowLevel: []};
+  for (let i = 0; i < n; i++) {
+    g.w.push(graph.w[i]);
+    g.h.push(graph.h[i]);
+    g.row.push(-1);
+    g.up.push([]);
+    g.down.push([]);
+  }
+  if (n === 0) return g;
+  let lo = Infinity;
+  let hi = -Infinity;
+  for (let i = 0; i < n; i++) {
+    lo = Math.min(lo, graph.level[i]);
+    hi = Math.max(hi, graph.level[i]);
+  }
+  const byLevel = Array.from({length: hi - lo + 1}, () => []);
+  for (let i = 0; i < n; i++) byLevel[graph.level[i] - lo].push(i);
+  byLevel.forEach((nodes, k) => {
+    nodes.sort((a, b) => graph.rank[a] - graph.rank[b] || a - b);
+    for (const line of wrap(nodes, graph.w, rowWidth)) {
+      for (const i of line) g.row[i] = g.rows.length;
+      g.rows.push(line);
+      g.rowLevel.push(k);
+    }
+  });
+  addPaths(g, links, graph.level);
+  return g;
+}
+
+// A level's nodes cut into rows no wider than width (a wider node alone);
+// at least one row, empty for a level with no node.
+function wrap(nodes, w, width) {
+  const lines = [[]];
+  let used = -GAP_BOX;
+  for (const i of nodes) {
+    const line = lines[lines.length - 1];
+    if (line.length > 0 && used + GAP_BOX + w[i] > width) {
+      lines.push([i]);
+      used = w[i];
+      continue;
+    }
+    line.push(i);
+    used += GAP_BOX + w[i];
+  }
+  return lines;
+}
+
+// Each link's path: its ends and the trunk that holds its passing points,
+// one a row between its ends (null when its ends are in adjacent rows). A
+// trunk is shared by the links of the same kind that share the end that
+// gathers more such links: a parent's down through the rows of its
+// children (or a child's up through the rows of its parents); trunk[r] is
+// its point in row r.
+function addPaths(g, links, level) {
+  const n = g.n;
+  const spans = (l) => level[l.upper] < level[l.lower] && g.row[l.lower] - g.row[l.upper] > 1;
+  const upperKey = (l) => 2 * (l.kind * n + l.upper);
+  const lowerKey = (l) => 2 * (l.kind * n + l.lower) + 1;
+  const gathered = new Map();
+  const count = (key) => gathered.set(key, (gathered.get(key) ?? 0) + 1);
+  for (const l of links) {
+    if (!spans(l)) continue;
+    count(upperKey(l));
+    count(lowerKey(l));
+  }
+  const trunks = new Map();
+  const edges = new Set();
+  const edge = (lower, upper) => {
+    const key = lower * 4294967296 + upper;
+    if (edges.has(key)) return;
+    edges.add(key);
+    g.up[lower].push(upper);
+    g.down[upper].push(lower);
+  };
+  const made = g.rows.map(() => []);
+  // The trunk of an end, grown to reach row `to`: from the upper end down, or
+  // from the lower end up.
+  const trunkTo = (key, end, downwards, to) => {
+    let t = trunks.get(key);
+    if (t === undefined) {
+      t = {points: [], reach: g.row[end]};
+      trunks.set(key, t);
+    }
+    const step = downwards ? 1 : -1;
+    for (let r = t.reach + step; downwards ? r <= to : r >= to; r += step) {
+      const p = newPoint(g, r);
+      made[r].push(p);
+      t.points[r] = p;
+      const before = r - step === g.row[end] ? end : t.points[r - step];
+      if (downwards) edge(p, before);
+      else edge(before, p);
+      t.reach = r;
+    }
+    return t.points;
+  };
+  for (const l of links) {
+    if (!(level[l.upper] < level[l.lower])) {
+      g.paths.push(null);
+      continue;
+    }
+    const top = g.row[l.upper];
+    const bottom = g.row[l.lower];
+    if (bottom - top <= 1) {
+      edge(l.lower, l.upper);
+      g.paths.push({lower: l.lower, upper: l.upper, trunk: null});
+      continue;
+    }
+    let trunk;
+    if ((gathered.get(upperKey(l)) ?? 0) >= (gathered.get(lowerKey(l)) ?? 0)) {
+      trunk = trunkTo(upperKey(l), l.upper, true, bottom - 1);
+      edge(l.lower, trunk[bottom - 1]);
+    } else {
+      trunk = trunkTo(lowerKey(l), l.lower, false, top + 1);
+      edge(trunk[top + 1], l.upper);
+    }
+    g.paths.push({lower: l.lower, upper: l.upper, trunk});
+  }
+  // A row's passing points start in its middle: where the order is a tie (a
+  // parent's bus through a row of its leaves), they stay there.
+  made.forEach((list, r) => {
+    if (list.length > 0) g.rows[r].splice(g.rows[r].length >> 1, 0, ...list);
+  });
+  g.trunks = [...trunks.values()];
+}
+
+function newPoint(g, r) {
+  const p = g.w.length;
+  g.w.push(0);
+  g.h.push(0);
+  g.row.push(r);
+  g.up.push([]);
+  g.down.push([]);
+  return p;
+}
+
+// --- order
+
+// Sweeps down and up, each row sorted by its nodes' mean neighbour position
+// in the row before, then neighbours swapped while a swap removes crossings;
+// keeps the best order seen.
+function orderRows(g) {
+  const pos = new Int32Array(g.w.length);
+  const index = () => g.rows.forEach((row) => row.forEach((v, k) => (pos[v] = k)));
+  index();
+  let best = g.rows.map((row) => row.slice());
+  let fewest = crossingsAll(g, pos);
+  for (let round = 0, stale = 0; round < ROUNDS && fewest > 0 && stale < STALE_ROUNDS; round++) {
+    const downwards = round % 2 === 0;
+    const last = g.rows.length - 1;
+    for (let k = 1; k <= last; k++) {
+      const r = downwards ? k : last - k;
+      sortByMean(g.rows[r], downwards ? g.up : g.down, pos);
+      g.rows[r].forEach((v, j) => (pos[v] = j));
+    }
+    for (let r = 0; r <= last; r++) transpose(g, r, pos);
+    const now = crossingsAll(g, pos);
+    if (now < fewest) {
+      fewest = now;
+      best = g.rows.map((row) => row.slice());
+      stale = 0;
+    } else {
+      stale++;
+    }
+  }
+  g.rows = best;
+  index();
+  g.pos = pos;
+}
+
+// A row in the order of its nodes' mean neighbour positions; a node with no
+// neighbour there keeps its place after the node before it.
+function sortByMean(row, neighbours, pos) {
+  const key = new Map();
+  let before = -1;
+  for (const v of row) {
+    const list = neighbours[v];
+    if (list.length === 0) {
+      key.set(v, before);
+      continue;
+    }
+    let sum = 0;
+    for (const u of list) sum += pos[u];
+    before = sum / list.length;
+    key.set(v, before);
+  }
+  row.sort((a, b) => key.get(a) - key.get(b) || pos[a] - pos[b]);
+}
+
+// Swaps neighbours of row r while a swap lowers the crossings of their
+// edges to the rows above and below, until none does.
+function transpose(g, r, pos) {
+  const row = g.rows[r];
+  if (row.length < 2) return;
+  const sorted = (list) => Int32Array.from(list, (u) => pos[u]).sort();
+  const ups = new Map(row.map((v) => [v, sorted(g.up[v])]));
+  const downs = new Map(row.map((v) => [v, sorted(g.down[v])]));
+  const cost = (a, b) => pairCrossings(ups.get(a), ups.get(b)) + pairCrossings(downs.get(a), downs.get(b));
+  for (let pass = 0, swapped = true; swapped && pass < 3 * row.length; pass++) {
+    swapped = false;
+    for (let k = 0; k + 1 < row.length; k++) {
+      const a = row[k];
+      const b = row[k + 1];
+      if (cost(b, a) < cost(a, b)) {
+        row[k] = b;
+        row[k + 1] = a;
+        pos[a] = k + 1;
+        pos[b] = k;
+        swapped = true;
+      }
+    }
+  }
+}
+
+// With a left of b: the pairs of their neighbours (sorted positions) that
+// cross, those where a's is right of b's.
+function pairCrossings(a, b) {
+  let n = 0;
+  let j = 0;
+  for (let i = 0; i < a.length; i++) {
+    while (j < b.length && b[j] < a[i]) j++;
+    n += j;
+  }
+  return n;
+}
+
+function crossingsAll(g, pos) {
+  let n = 0;
+  for (let r = 1; r < g.rows.length; r++) n += crossingsBetween(g.rows[r], g.up, pos);
+  return n;
+}
+
+// The crossings between a row's edges to the row above: pairs of edges
+// whose ends are in opposite orders, counted with a Fenwick tree over the
+// upper ends' positions as the lower ends are taken left to right.
+export function crossingsBetween(row, up, pos) {
+  let size = 1;
+  const ends = [];
+  for (const v of row) {
+    const list = Int32Array.from(up[v], (u) => pos[u]).sort();
+    for (const p of list) {
+      ends.push(p);
+      size = Math.max(size, p + 2);
+    }
+  }
+  const tree = new Int32Array(size + 1);
+  let n = 0;
+  for (let k = 0; k < ends.length; k++) {
+    // Edges before this one whose upper end is right of this one's.
+    let at = ends[k] + 1;
+    let notRight = 0;
+    for (let i = at; i > 0; i -= i & -i) notRight += tree[i];
+    n += k - notRight;
+    for (at = ends[k] + 1; at <= size; at += at & -at) tree[at]++;
+  }
+  return n;
+}
+
+// --- places
+
+// The gap a row keeps between the centres of two neighbours.
+function gapBetween(g, a, b) {
+  const gap = g.w[a] === 0 || g.w[b] === 0 ? GAP_POINT : GAP_BOX;
+  return g.w[a] / 2 + gap + g.w[b] / 2;
+}
+
+// Centres: each row packed about x = 0, then sweeps down and up that move
+// every node towards the mean of its neighbours in the row before, as near
+// as the row's gaps allow (a parent over its children, a passing point in
+// line with its link); the last sweep goes down, closing the gaps that a
+// parent moved over its children opened beside it.
+function placeRows(g) {
+  const cx = new Float64Array(g.w.length);
+  for (const row of g.rows) {
+    let at = 0;
+    row.forEach((v, k) => {
+      if (k > 0) at += gapBetween(g, row[k - 1], v);
+      cx[v] = at;
+    });
+    for (const v of row) cx[v] -= at / 2;
+  }
+  const last = g.rows.length - 1;
+  for (let round = 0; round < PLACE_ROUNDS; round++) {
+    for (let r = 1; r <= last; r++) fitRow(g, g.rows[r], g.up, cx);
+    for (let r = last - 1; r >= 0; r--) fitRow(g, g.rows[r], g.down, cx);
+  }
+  for (let r = 1; r <= last; r++) fitRow(g, g.rows[r], g.up, cx);
+  g.cx = cx;
+  // Each trunk is held upright where its points are on the whole, and the
+  // rows fit again around it (where two trunks want each other's places,
+  // the fit keeps the order and bends them).
+  if (g.trunks.length === 0) return;
+  g.pin = new Float64Array(g.w.length).fill(NaN);
+  for (const t of g.trunks) {
+    let sum = 0;
+    let n = 0;
+    for (const p of t.points) {
+      if (p === undefined) continue;
+      sum += cx[p];
+      n++;
+    }
+    for (const p of t.points) if (p !== undefined) g.pin[p] = sum / n;
+  }
+  for (let r = 1; r <= last; r++) fitRow(g, g.rows[r], g.up, cx);
+  for (let r = last - 1; r >= 0; r--) fitRow(g, g.rows[r], g.down, cx);
+  for (let r = 1; r <= last; r++) fitRow(g, g.rows[r], g.up, cx);
+}
+
+// The places of a row's nodes nearest (least squares, weighted) to the
+// means of their neighbours, keeping the order and the gaps: pool adjacent
+// violators on the places less the gaps before them.
+function fitRow(g, row, neighbours, cx) {
+  const n = row.length;
+  if (n === 0) return;
+  const offset = new Float64Array(n);
+  for (let k = 1; k < n; k++) offset[k] = offset[k - 1] + gapBetween(g, row[k - 1], row[k]);
+  const blocks = []; // {weight, sum, count}
+  for (let k = 0; k < n; k++) {
+    const v = row[k];
+    const list = neighbours[v];
+    let want = cx[v];
+    if (list.length > 0) {
+      want = 0;
+      for (const u of list) want += cx[u];
+      want /= list.length;
+    }
+    let weight = (g.w[v] === 0 ? POINT_WEIGHT : 1) * (list.length > 0 ? 1 : 0.5);
+    if (g.pin !== undefined && !Number.isNaN(g.pin[v])) {
+      want = g.pin[v];
+      weight = PIN_WEIGHT;
+    }
+    let block = {weight, sum: weight * (want - offset[k]), count: 1};
+    while (blocks.length > 0) {
+      const top = blocks[blocks.length - 1];
+      if (top.sum / top.weight <= block.sum / block.weight) break;
+      blocks.pop();
+      block = {weight: top.weight + block.weight, sum: top.sum + block.sum, count: top.count + block.count};
+    }
+    blocks.push(block);
+  }
+  let k = 0;
+  for (const b of blocks) {
+    const at = b.sum / b.weight;
+    for (let j = 0; j < b.count; j++, k++) cx[row[k]] = at + offset[k];
+  }
+}
+
+// The drawing moved so that its boxes' extent is centred on x = 0.
+function centre(g) {
+  let x0 = Infinity;
+  let x1 = -Infinity;
+  for (let v = 0; v < g.w.length; v++) {
+    x0 = Math.min(x0, g.cx[v] - g.w[v] / 2);
+    x1 = Math.max(x1, g.cx[v] + g.w[v] / 2);
+  }
+  if (!(x0 <= x1)) return;
+  const mid = (x0 + x1) / 2;
+  for (let v = 0; v < g.w.length; v++) g.cx[v] -= mid;
+}
+
+// Rows top to bottom: a row as tall as its tallest box, its boxes' tops on
+// its top; GAP_ROW between the rows of a level, GAP_LEVEL between levels.
+function placeLevels(g) {
+  g.top = new Float64Array(g.rows.length);
+  g.height = new Float64Array(g.rows.length);
+  let y = 0;
+  g.rows.forEach((row, r) => {
+    if (r > 0) y += g.rowLevel[r] === g.rowLevel[r - 1] ? GAP_ROW : GAP_LEVEL;
+    let h = 0;
+    for (const v of row) h = Math.max(h, g.h[v]);
+    g.top[r] = y;
+    g.height[r] = h;
+    y += h;
+  });
+}
+
+// --- routes
+
+// A link's points from its lower end's top up to its upper end's bottom: a
+// passing point crosses its row upright, in its gap (points in line with
+// the ones beside them left out); the last stretch rises straight to the
+// upper end's bottom unless that would cross what stands beside a box
+// shorter than its row, when it rises upright from below the row instead.
+function route(g, path) {
+  const {lower, upper, trunk} = path;
+  const points = [[g.cx[lower], g.top[g.row[lower]]]];
+  const add = (x, y) => {
+    const n = points.length;
+    if (n >= 2 && points[n - 1][0] === x && points[n - 2][0] === x) points[n - 1][1] = y;
+    else points.push([x, y]);
+  };
+  const first = g.row[lower] - 1;
+  const last = g.row[upper] + 1;
+  if (trunk !== null && trunk.upright) {
+    const x = g.cx[trunk[first]];
+    add(x, g.top[first] + g.height[first]);
+    add(x, g.top[last]);
+  } else if (trunk !== null) {
+    for (let r = first; r >= last; r--) {
+      const x = g.cx[trunk[r]];
+      add(x, g.top[r] + g.height[r]);
+      if (g.height[r] > 0) add(x, g.top[r]);
+    }
+  }
+  const r = g.row[upper];
+  const end = [g.cx[upper], g.top[r] + g.h[upper]];
+  const from = points[points.length - 1];
+  if (g.h[upper] < g.height[r] && crossesRow(g, r, upper, from, end)) {
+    add(end[0], Math.max(g.top[r] + g.height[r], end[1] + HEAD_ROOM));
+  }
+  add(end[0], end[1]);
+  return points;
+}
+
+// Each trunk whose points all lie within a few pixels of one upright line
+// is put on it: the passing points keep clear of what is beside them (half
+// their gap or more), and the links along it draw one straight stretch.
+function straighten(g) {
+  for (const t of g.trunks) {
+    let lo = Infinity;
+    let hi = -Infinity;
+    for (const p of t.points) {
+      if (p === undefined) continue;
+      lo = Math.min(lo, g.cx[p]);
+      hi = Math.max(hi, g.cx[p]);
+    }
+    if (!(hi - lo <= GAP_POINT / 2)) continue;
+    const mid = (lo + hi) / 2;
+    for (const p of t.points) if (p !== undefined) g.cx[p] = mid;
+    t.points.upright = true;
+  }
+}
+
+// Whether the line from a to b crosses, below the top of row r, a node of
+// that row other than skip (a box, or a passing point's upright line).
+function crossesRow(g, r, skip, a, b) {
+  const row = g.rows[r];
+  const top = g.top[r];
+  const bottom = top + g.height[r];
+  for (const v of row) {
+    if (v === skip) continue;
+    const x0 = g.cx[v] - g.w[v] / 2 - 1;
+    const x1 = g.cx[v] + g.w[v] / 2 + 1;
+    const y1 = g.w[v] === 0 ? bottom : top + g.h[v];
+    if (segmentMeetsRect(a, b, x0, top, x1, y1)) return true;
+  }
+  return false;
+}
+
+// Whether the segment from a to b meets the rectangle (Liang-Barsky).
+export function segmentMeetsRect(a, b, x0, y0, x1, y1) {
+  const dx = b[0] - a[0];
+  const dy = b[1] - a[1];
+  let t0 = 0;
+  let t1 = 1;
+  const edges = [[-dx, a[0] - x0], [dx, x1 - a[0]], [-dy, a[1] - y0], [dy, y1 - a[1]]];
+  for (const [p, q] of edges) {
+    if (p === 0) {
+      if (q < 0) return false;
+      continue;
+    }
+    const t = q / p;
+    if (p < 0) t0 = Math.max(t0, t);
+    else t1 = Math.min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+function extent(graph, x, y, routes) {
+  if (graph.count === 0) return {x0: 0, y0: 0, x1: 0, y1: 0};
+  let [x0, y0, x1, y1] = [Infinity, Infinity, -Infinity, -Infinity];
+  for (let i = 0; i < graph.count; i++) {
+    x0 = Math.min(x0, x[i]);
+    y0 = Math.min(y0, y[i]);
+    x1 = Math.max(x1, x[i] + graph.w[i]);
+    y1 = Math.max(y1, y[i] + graph.h[i]);
+  }
+  for (const points of routes) {
+    for (const [px, py] of points ?? []) {
+      x0 = Math.min(x0, px);
+      x1 = Math.max(x1, px);
+      y0 = Math.min(y0, py);
+      y1 = Math.max(y1, py);
+    }
+  }
+  return {x0, y0, x1, y1};
+}
