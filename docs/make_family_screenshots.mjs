@@ -11,7 +11,9 @@
 //   docs/family-mesh40-TAG.png    MESH_ROOT's family, every level down: 40
 //                                 prototypes, many with two or three parents
 //
-//   node docs/make_family_screenshots.mjs [--binary PATH] [--tag after] [--out DIR]
+//   [PROTODIAG_BINARY=PATH] node docs/make_family_screenshots.mjs [--tag after] [--out DIR]
+//
+// (PATH: build/release/protodiag when not given.)
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -19,13 +21,12 @@ import {pathToFileURL} from "node:url";
 import {REPO, browserEnvironment, drawTree, launch, layeredModel, modelFiles, newPage} from "../tests/browser/helper.mjs";
 
 function options(argv) {
-  const o = {binary: path.join(REPO, "build/release/protodiag"), tag: "after", out: path.join(REPO, "docs")};
+  const o = {tag: "after", out: path.join(REPO, "docs")};
   for (let i = 0; i < argv.length; i += 2) {
-    if (argv[i] === "--binary") o.binary = path.resolve(argv[i + 1]);
-    else if (argv[i] === "--tag") o.tag = argv[i + 1];
+    if (argv[i] === "--tag") o.tag = argv[i + 1];
     else if (argv[i] === "--out") o.out = path.resolve(argv[i + 1]);
     else {
-      console.error("usage: node docs/make_family_screenshots.mjs [--binary PATH] [--tag TAG] [--out DIR]");
+      console.error("usage: node docs/make_family_screenshots.mjs [--tag TAG] [--out DIR]");
       process.exit(2);
     }
   }
@@ -40,7 +41,6 @@ const SHOTS = [
 
 async function main() {
   const o = options(process.argv.slice(2));
-  process.env.PROTODIAG_BINARY = o.binary;
   const env = await browserEnvironment("chromium");
   if (env.skip) throw new Error(env.skip);
   const browser = await launch(env);

@@ -220,20 +220,22 @@ export function generatedTree(count = 300, seed = 7) {
 }
 
 // The shapes a layered drawing has to get right, as {name: parents}: a
-// diamond lattice (LAT_r_c under LAT_(r-1)_c and LAT_(r-1)_(c+1), one
-// more column a row up) with LONG under LAT_3_1 and LAT_1_0 (parents one
-// and three levels up); a mesh of 40 under MESH_ROOT, each with one to
+// diamond lattice (rows of 1, 2, 3, 2 and 1 under LAT_0_0, each LAT_r_c
+// under the one or two nearest of the row above) with LONG under LAT_3_1
+// and LAT_1_0 (parents one and three levels up); a mesh of 40 under MESH_ROOT, each with one to
 // three parents among the two rows above it; a fan of `fan` children under
 // FAN_HUB. Names are ordered so that a level's first-reached order is not
 // already the best one.
 export function layeredModel({fan = 150} = {}) {
   const model = new Map();
-  const rows = 5;
-  for (let r = 0; r < rows; r++) {
-    for (let c = 0; c < rows - r; c++) {
-      model.set(`LAT_${r}_${c}`, r === 0 ? [] : [`LAT_${r - 1}_${c + 1}`, `LAT_${r - 1}_${c}`]);
+  const widths = [1, 2, 3, 2, 1];
+  widths.forEach((width, r) => {
+    const grows = r > 0 && width > widths[r - 1];
+    for (let c = 0; c < width; c++) {
+      const near = r === 0 ? [] : grows ? [c, c - 1] : [c + 1, c];
+      model.set(`LAT_${r}_${c}`, near.filter((k) => k >= 0 && k < (widths[r - 1] ?? 0)).map((k) => `LAT_${r - 1}_${k}`));
     }
-  }
+  });
   model.set("LONG", ["LAT_3_1", "LAT_1_0"]);
   const next = random(11);
   const mesh = [["MESH_ROOT"]];
