@@ -33,7 +33,7 @@ const POINT_WEIGHT = 256; // a passing point weighs this many boxes when rows ar
 // [[x, y], ...] from the lower end's top to the upper end's bottom; null
 // for a link left out or not drawn), bounds: {x0, y0, x1, y1}}.
 export function layoutLayers(graph, links, options) {
-  const g = properGraph(graph, links, options.rowWidth);
+  const g = properGraph(graph, wrappedRank(graph, links, options.rowWidth), links, options.rowWidth);
   orderRows(g);
   placeRows(g);
   placeLevels(g);
@@ -50,10 +50,22 @@ export function layoutLayers(graph, links, options) {
   return {x, y, routes, bounds: extent(graph, x, y, routes)};
 }
 
+// The rank a level wraps in: where some level is wider than rowWidth, the
+// order of the drawing unwrapped, so that the rows it wraps into hold
+// boxes that belong together.
+function wrappedRank(graph, links, rowWidth) {
+  const g = properGraph(graph, graph.rank, links, Infinity);
+  if (g.rows.every((row) => row.length * GAP_BOX + row.reduce((sum, v) => sum + g.w[v], 0) <= rowWidth)) return graph.rank;
+  orderRows(g);
+  const rank = new Float64Array(graph.count);
+  for (const row of g.rows) row.forEach((v, k) => v < graph.count && (rank[v] = k));
+  return rank;
+}
+
 // The rows (a level's boxes in rank order, wrapped at rowWidth; an empty
 // row for a level with no box), the passing points, and the edges between
 // adjacent rows, each once. Nodes past graph.count are passing points.
-function properGraph(graph, links, rowWidth) {
+function properGraph(graph, rank, links, rowWidth) {
   const n = graph.count;
   const g = {n, w: [], h: [], row: [], level: [], rows: [], up: [], down: [], paths: [], rowLevel: []};
   for (let i = 0; i < n; i++) {
@@ -73,7 +85,7 @@ function properGraph(graph, links, rowWidth) {
   const byLevel = Array.from({length: hi - lo + 1}, () => []);
   for (let i = 0; i < n; i++) byLevel[graph.level[i] - lo].push(i);
   byLevel.forEach((nodes, k) => {
-    nodes.sort((a, b) => graph.rank[a] - graph.rank[b] || a - b);
+    nodes.sort((a, b) => rank[a] - rank[b] || a - b);
     for (const line of wrap(nodes, graph.w, rowWidth)) {
       for (const i of line) g.row[i] = g.rows.length;
       g.rows.push(line);
