@@ -30,15 +30,15 @@
 #include "model/consolide.h"
 #include "model/model.h"
 #include "page/ecrire_page.h"
-#include "parser/parcours_dossier.h"
 #include "parser/parse_source.h"
 #include "support/cpu_budget.h"
 #include "support/file_system.h"
-#include "support/ordered_work.h"
 #include "support/path_name.h"
 #include "support/status.h"
 #include "svg/ecrire_svg.h"
 #include "testing/memory_file_system.h"
+#include "walk/ordered_work.h"
+#include "walk/parcours_dossier.h"
 
 namespace protodiag {
 namespace {

@@ -7,10 +7,10 @@
 #include "layout/dispose.h"
 #include "model/consolide.h"
 #include "page/ecrire_page.h"
-#include "parser/parcours_dossier.h"
 #include "support/entry.h"
 #include "support/normalize_path.h"
 #include "svg/ecrire_svg.h"
+#include "walk/parcours_dossier.h"
 
 namespace protodiag {
 
