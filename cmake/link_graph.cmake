@@ -15,7 +15,7 @@ endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/link_graph.txt "${link_graph}")
 
 # The check itself, among the unit tests, where a Python interpreter is found.
-if(PROTODIAG_TESTS)
+if(PROTODIAG_TESTS AND NOT PROTODIAG_THREAD_TESTS)
   find_package(Python3 COMPONENTS Interpreter QUIET)
   if(Python3_Interpreter_FOUND)
     add_test(NAME layers

@@ -31,6 +31,21 @@ inline constexpr bool kAddressSanitizer = false;
 inline constexpr bool kAddressSanitizer = false;
 #endif
 
+// Whether this build runs under ThreadSanitizer, which maps its shadow
+// memory at fixed addresses far beyond any limit these tests set, and may
+// start a thread of its own in the program.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool kThreadSanitizer = true;
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+
 // What the tool prints when it runs out of memory.
 inline const std::string kOutOfMemory = "M\xe9moire insuffisante!\n";
 
