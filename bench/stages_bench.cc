@@ -29,7 +29,7 @@
 #include "model/box_text.h"
 #include "model/consolide.h"
 #include "model/model.h"
-#include "page/ecrire_page.h"
+#include "page/write_page.h"
 #include "parser/parse_source.h"
 #include "support/cpu_budget.h"
 #include "support/file_system.h"
@@ -243,7 +243,7 @@ void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writ
     state.ResumeTiming();
     Status status = writer == Writer::kSvg
                         ? ecrire_svg(laid_out, fs, nullptr, ahead)
-                        : ecrire_page(laid_out, p->tree.label, fs, nullptr, ahead);
+                        : write_page(laid_out, p->tree.label, fs, nullptr, ahead);
     if (!status.is_ok()) state.SkipWithError("the writer failed");
     state.PauseTiming();
     written = fs.written();
