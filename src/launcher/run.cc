@@ -6,11 +6,11 @@
 
 #include "layout/dispose.h"
 #include "model/consolide.h"
-#include "page/ecrire_page.h"
-#include "parser/parcours_dossier.h"
+#include "page/write_page.h"
 #include "support/entry.h"
 #include "support/normalize_path.h"
 #include "svg/ecrire_svg.h"
+#include "walk/parcours_dossier.h"
 
 namespace protodiag {
 
@@ -129,7 +129,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
   // writer needs, which a failure of the writer's could not give back.
   const bool route_ahead = settings.threads > 1 && !settings.address_space_limited;
   status = is_page_path(creator.chemin)
-               ? ecrire_page(creator, directory_argument, fs, settings.progress, route_ahead)
+               ? write_page(creator, directory_argument, fs, settings.progress, route_ahead)
                : ecrire_svg(creator, fs, settings.progress, route_ahead);
   if (!status.is_ok()) return fail(out, status);
   return exit_success_code;

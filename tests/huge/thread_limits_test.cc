@@ -64,6 +64,7 @@ std::string limit_text(uint64_t limit) { return std::to_string(limit / kKiB) + "
 
 TEST(ThreadLimits, UnderAnAddressLimitThreadsEndAsOneThreadDoes) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
+  if (kThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer needs an unlimited address space";
   const std::vector<int> all = own_cpus();
   if (all.size() < 2) GTEST_SKIP() << "one CPU in the test's mask: nothing to compare";
   const std::vector<int> one = {all.front()};
@@ -140,7 +141,13 @@ TEST(ThreadLimits, ThreadCountFollowsTheCpuMask) {
     if (expected_out.empty()) expected_out = run.out;
     EXPECT_EQ(run.out, expected_out);
     const unsigned expected = walk_threads(usable_cpus(static_cast<unsigned>(mask.size()), quota));
-    EXPECT_EQ(static_cast<unsigned>(max_threads), expected);
+    if (kThreadSanitizer) {
+      // Its own thread may be seen beside the tool's, or not yet.
+      EXPECT_GE(static_cast<unsigned>(max_threads), expected);
+      EXPECT_LE(static_cast<unsigned>(max_threads), expected + 1);
+    } else {
+      EXPECT_EQ(static_cast<unsigned>(max_threads), expected);
+    }
   }
   if (all.size() < 2) GTEST_SKIP() << "one CPU in the test's mask: the two-CPU mask is not tried";
 }

@@ -2,8 +2,8 @@
 // first, in listing order, and gives, in walk order, every file whose name
 // ends in ".li" and every directory that cannot be listed. What is read,
 // printed and parsed of each is the caller's (parcours_dossier).
-#ifndef PROTODIAG_PARSER_SOURCE_WALK_H_
-#define PROTODIAG_PARSER_SOURCE_WALK_H_
+#ifndef PROTODIAG_WALK_SOURCE_WALK_H_
+#define PROTODIAG_WALK_SOURCE_WALK_H_
 
 #include <string>
 #include <vector>
@@ -32,4 +32,4 @@ bool is_source_name(const std::string& name);
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_PARSER_SOURCE_WALK_H_
+#endif  // PROTODIAG_WALK_SOURCE_WALK_H_

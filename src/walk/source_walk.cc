@@ -1,4 +1,4 @@
-#include "parser/source_walk.h"
+#include "walk/source_walk.h"
 
 #include <utility>
 #include <vector>

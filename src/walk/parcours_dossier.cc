@@ -1,13 +1,13 @@
-#include "parser/parcours_dossier.h"
+#include "walk/parcours_dossier.h"
 
 #include <utility>
 #include <vector>
 
 #include "model/box_text.h"
 #include "parser/parse_source.h"
-#include "parser/source_walk.h"
-#include "support/ordered_work.h"
 #include "support/path_name.h"
+#include "walk/ordered_work.h"
+#include "walk/source_walk.h"
 
 namespace protodiag {
 namespace {

@@ -1,4 +1,4 @@
-#include "parser/parcours_dossier.h"
+#include "walk/parcours_dossier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The directory walk: depth first, in listing order, every file whose name
 // ends in ".li" is read and parsed into one FICHIER.
-#ifndef PROTODIAG_PARSER_PARCOURS_DOSSIER_H_
-#define PROTODIAG_PARSER_PARCOURS_DOSSIER_H_
+#ifndef PROTODIAG_WALK_PARCOURS_DOSSIER_H_
+#define PROTODIAG_WALK_PARCOURS_DOSSIER_H_
 
 #include "model/model.h"
-#include "parser/source_walk.h"
 #include "support/entry.h"
 #include "support/file_system.h"
 #include "support/status.h"
 #include "support/text_sink.h"
+#include "walk/source_walk.h"
 
 namespace protodiag {
 
@@ -38,4 +38,4 @@ Status parcours_dossier(const ENTRY& root, const SlotOptions& slots, WalkContext
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_PARSER_PARCOURS_DOSSIER_H_
+#endif  // PROTODIAG_WALK_PARCOURS_DOSSIER_H_
