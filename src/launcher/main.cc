@@ -41,9 +41,14 @@ bool address_space_limited() {
 
 int main(int argc, char** argv) {
   // Neither sink allocates: once memory has run out, what the run printed
-  // and the message still go out.
-  protodiag::FdSink out(1);
-  protodiag::FdSink err(2);
+  // and the message still go out. Standard output's buffer is in static
+  // storage, there from the start: on the stack, it would take the stack
+  // past what the system maps for it at the start, and under an
+  // address-space limit a stack that cannot grow ends the process with
+  // SIGSEGV. Standard error takes one message at most, unbuffered.
+  static char out_buffer[1 << 16];
+  protodiag::FdSink out(1, out_buffer);
+  protodiag::FdSink err(2, {});
   std::optional<protodiag::TerminalProgress> terminal;
   const int status = protodiag::unless_out_of_memory(out, [&] {
     const bool limited = address_space_limited();

@@ -59,7 +59,8 @@ Outcome run_failing(const std::string& output, unsigned threads, uint64_t n, Spa
   RunSettings settings;
   settings.threads = threads;
   MemoryFile file;
-  FdSink out(file.fd());
+  char buffer[1 << 16];
+  FdSink out(file.fd(), buffer);
   Outcome outcome;
   {
     const AllocationFailure failure(n, AllocationFailure::Threads::kAll, span);
@@ -124,7 +125,8 @@ TEST(OutOfMemory, EveryAllocationFailingEndsTheRunWithTheMessageOrTheFullBytes) 
 TEST(OutOfMemory, TheMessageIsTheUsersMessageForIt) {
   EXPECT_EQ(kOutOfMemoryMessage, user_message(Status::failure(StatusCode::kOutOfMemory, "")));
   MemoryFile file;
-  FdSink out(file.fd());
+  char buffer[1 << 16];
+  FdSink out(file.fd(), buffer);
   out.print("Parsing du dossier: src\n");
   EXPECT_EQ(unless_out_of_memory(out, []() -> int { throw std::bad_alloc(); }), exit_failure_code);
   out.flush();

@@ -10,19 +10,19 @@ namespace protodiag {
 void FdSink::print(std::string_view bytes) {
   if (bytes.empty()) return;
   line_open_ = bytes.back() != '\n';
-  if (bytes.size() > kBufferBytes - size_) {
+  if (bytes.size() > buffer_.size() - size_) {
     flush();
-    if (bytes.size() >= kBufferBytes) {
+    if (bytes.size() >= buffer_.size()) {
       write_out(bytes);
       return;
     }
   }
-  std::memcpy(buffer_ + size_, bytes.data(), bytes.size());
+  std::memcpy(buffer_.data() + size_, bytes.data(), bytes.size());
   size_ += bytes.size();
 }
 
 void FdSink::flush() {
-  write_out(std::string_view(buffer_, size_));
+  write_out(std::string_view(buffer_.data(), size_));
   size_ = 0;
 }
 

@@ -4,6 +4,7 @@
 #define PROTODIAG_SUPPORT_TEXT_SINK_H_
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,12 +27,13 @@ class StringSink : public TextSink {
 };
 
 // Buffered writes to a file descriptor (standard output in the tool),
-// through a buffer of its own: neither print nor flush ever allocates, so
-// that what a run printed, and its message, still go out once memory has
-// run out.
+// through a buffer the caller gives, which it must keep while the sink
+// lives (none: every print goes straight out). Neither print nor flush ever
+// allocates, so that what a run printed, and its message, still go out
+// once memory has run out.
 class FdSink : public TextSink {
  public:
-  explicit FdSink(int fd) : fd_(fd) {}
+  FdSink(int fd, std::span<char> buffer) : fd_(fd), buffer_(buffer) {}
   ~FdSink() override { flush(); }
   FdSink(const FdSink&) = delete;
   FdSink& operator=(const FdSink&) = delete;
@@ -41,13 +43,12 @@ class FdSink : public TextSink {
   bool line_open() const { return line_open_; }
 
  private:
-  static constexpr size_t kBufferBytes = 1 << 16;
   void write_out(std::string_view bytes);
 
   int fd_;
+  std::span<char> buffer_;
   size_t size_ = 0;  // bytes held in buffer_
   bool line_open_ = false;
-  char buffer_[kBufferBytes];
 };
 
 }  // namespace protodiag
