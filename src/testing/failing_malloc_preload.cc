@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+// The C library's own allocator, under the names it exports it by.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
@@ -34,6 +36,7 @@ void* __libc_realloc(void* p, size_t size);
 void* __libc_memalign(size_t alignment, size_t size);
 void __libc_free(void* p);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 
@@ -163,8 +166,9 @@ void* valloc(size_t size) { return memalign(static_cast<size_t>(::sysconf(_SC_PA
 // The C library's start calls main through here: the count before main is
 // the one taken as it begins.
 using StartMain = int (*)(Main, int, char**, void (*)(), void (*)(), void (*)(), void*);
-int __libc_start_main(Main main, int argc, char** argv, void (*init)(), void (*fini)(),
-                      void (*rtld_fini)(), void* stack_end) {
+int __libc_start_main(  // NOLINT(bugprone-reserved-identifier): the C library's name
+    Main main, int argc, char** argv, void (*init)(), void (*fini)(), void (*rtld_fini)(),
+    void* stack_end) {
   const auto start = reinterpret_cast<StartMain>(::dlsym(RTLD_NEXT, "__libc_start_main"));
   program_main = main;
   return start(counting_main, argc, argv, init, fini, rtld_fini, stack_end);
