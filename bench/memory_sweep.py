@@ -98,10 +98,10 @@ def main():
     opts = ap.parse_args()
     binary = os.path.abspath(opts.binary)
     work = tempfile.mkdtemp(prefix="protodiag-sweep-")
-    numbers = itertools.count(1)  # next() is atomic: the runs' threads share it
+    run_numbers = itertools.count(1)  # next() is atomic: the runs' threads share it
 
     def fresh_output():
-        return os.path.join(work, "d%d.%s" % (next(numbers), opts.output))
+        return os.path.join(work, "d%d.%s" % (next(run_numbers), opts.output))
 
     base_env = {}
     if opts.way == "alloc":
@@ -118,9 +118,9 @@ def main():
     before_main = 0
     if opts.way == "alloc":
         with open(count_file) as f:
-            numbers = [int(n) for n in f.read().split()]
-        allocations = numbers[0]
-        before_main = numbers[2] if len(numbers) > 2 else 0
+            counts_read = [int(n) for n in f.read().split()]
+        allocations = counts_read[0]
+        before_main = counts_read[2] if len(counts_read) > 2 else 0
         print("%s, %s: %d allocations in the full run (%d before main), %d bytes of standard output"
               % (opts.tree, opts.output, allocations, before_main, len(full_out)))
         for mode in opts.modes.split(","):
