@@ -122,6 +122,9 @@ TEST(ThreadLimits, UnderAnAddressLimitThreadsEndAsOneThreadDoes) {
 // ends as the run on one CPU does, which holds one at a time: a file the
 // threads could not open for the others' descriptors is opened again alone.
 TEST(ThreadLimits, UnderADescriptorLimitThreadsEndAsOneThreadDoes) {
+  // Their checks take descriptors of their own (a pipe to probe memory):
+  // near the least limit they fail, and report it with addresses of the run.
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
   const std::vector<int> all = own_cpus();
   if (all.size() < 2) GTEST_SKIP() << "one CPU in the test's mask: nothing to compare";
   const std::vector<int> one = {all.front()};
