@@ -40,12 +40,16 @@ struct Outcome {
   std::string document;
 };
 
-Outcome run_limited(const TempDir& tmp, const std::string& output, uint64_t limit,
-                    const std::vector<int>& cpus) {
+Outcome run_limited(const TempDir& tmp, const std::string& output, const RunLimits& limits) {
   Outcome outcome;
-  outcome.run = run_protodiag_within({tmp.at("src"), tmp.at(output)}, {limit, cpus});
+  outcome.run = run_protodiag_within({tmp.at("src"), tmp.at(output)}, limits);
   outcome.document = outcome.run.status == 0 ? read_file(tmp.at(output)) : "";
   return outcome;
+}
+
+Outcome run_limited(const TempDir& tmp, const std::string& output, uint64_t limit,
+                    const std::vector<int>& cpus) {
+  return run_limited(tmp, output, RunLimits{limit, cpus});
 }
 
 // A run that ran out of memory cleanly: status 1, the message last.
@@ -135,10 +139,7 @@ TEST(ThreadLimits, UnderADescriptorLimitThreadsEndAsOneThreadDoes) {
     RunLimits limits;
     limits.cpus = cpus;
     limits.open_files = open_files;
-    Outcome outcome;
-    outcome.run = run_protodiag_within({tmp.at("src"), tmp.at(output)}, limits);
-    outcome.document = outcome.run.status == 0 ? read_file(tmp.at(output)) : "";
-    return outcome;
+    return run_limited(tmp, output, limits);
   };
   for (const char* output : {"d.svg", "d.html"}) {
     SCOPED_TRACE(output);
