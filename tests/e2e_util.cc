@@ -170,6 +170,12 @@ pid_t start_child(std::vector<std::string>& argv, const CapturedOutput& captured
       limit.rlim_max = limits.address_space_bytes;
       if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(124);
     }
+    if (limits.open_files != 0) {
+      struct rlimit limit;
+      limit.rlim_cur = limits.open_files;
+      limit.rlim_max = limits.open_files;
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(123);
+    }
     ::execvp(raw[0], raw.data());
     ::_exit(127);
   }

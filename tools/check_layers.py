@@ -18,7 +18,9 @@ links comes from BUILD_DIR/link_graph.txt, which configuring writes
     other, however many steps apart (a .cc and its .h count as one unit);
   - the test-only code (src/testing/ and the X_reference files beside their
     production form): each file is in one testing part pd_testing_<room>,
-    which sees only that room, the rooms below it and the parts of those;
+    which sees only that room, the rooms below it and the parts of those,
+    or in a library that links no room (one the tests preload into the real
+    binary);
   - the unit tests: src/<room>/*_test.cc, built into unit_<room>, include
     and link only their room, the rooms below it and the testing parts of
     those (so never the launcher, but for the launcher's own tests);
@@ -271,6 +273,17 @@ def check_test_only(rooms, graph, files, check):
         for f in sorted(part_files):
             held.setdefault(f, []).append(part)
             check_test_includes(f, room, rooms, parts, linked, check)
+    # A library of test-only sources that links no room stands alone: a
+    # library the tests preload into the real binary, linked into nothing.
+    for t in sorted(graph):
+        sources = sources_of(graph, t)
+        if t.startswith("pd_testing") or not sources \
+                or not all(is_test_only(f) for f in sources):
+            continue
+        if any(x.startswith("pd_") for x in link_closure(graph, t)):
+            continue
+        for f in sources:
+            held.setdefault(f, []).append(t)
     for f in files:
         if is_test_only(f) and not is_test(f):
             where = held.get(f, [])

@@ -10,6 +10,7 @@
 
 #include "support/entry.h"
 #include "support/file_system.h"
+#include "support/status.h"
 
 namespace protodiag {
 
@@ -23,9 +24,13 @@ struct WalkStep {
   std::string path;  // of the source file
 };
 
-// The steps of the walk of the tree below `root`, its directory included.
-// The directory depth costs heap, not machine stack.
-std::vector<WalkStep> walk_sources(const ENTRY& root, FileSystem& fs);
+// Appends to *steps the steps of the walk of the tree below `root`, its
+// directory included. A directory that cannot be read is a kUnlisted step,
+// and the walk goes on; one that cannot be listed for want of memory, or of
+// a file descriptor, is no unreadable directory: the walk then fails with
+// kOutOfMemory, and the steps appended are those before it. The directory
+// depth costs heap, not machine stack.
+Status walk_sources(const ENTRY& root, FileSystem& fs, std::vector<WalkStep>* steps);
 
 // True when the name ends in ".li", compared exactly.
 bool is_source_name(const std::string& name);
