@@ -123,3 +123,21 @@ test("the family's members and how many levels each way hold one", () => {
     assert.equal(m.member.size, size, `focus ${focus}, up ${up}, down ${down}`);
   }
 });
+
+test("the rows a wide level wraps into stay within the row width, whatever their boxes' widths", () => {
+  // A root over twelve children, narrow and very wide by turns, and a
+  // grandchild under each wide one: rows placed under their parents' links
+  // must not drift apart.
+  const widths = [40, 400, 60, 330, 40, 250, 90, 420, 40, 40, 300, 70];
+  const parents = [[], ...widths.map(() => [0]), ...[2, 4, 6, 8].map((p) => [p])];
+  const sizes = [{w: 120, h: 30}, ...widths.map((w) => ({w, h: 30}))];
+  for (const rowWidth of [450, 600, 900]) {
+    const result = layoutFamily(graphOf(parents, sizes), 0, {...OPTIONS, down: 2, rowWidth});
+    const x0 = Math.min(...result.items.map((it) => it.x));
+    const x1 = Math.max(...result.items.map((it) => it.x + it.w));
+    assert.ok(x1 - x0 <= rowWidth, `boxes ${x1 - x0} px wide at rows of ${rowWidth}`);
+    const b = result.bounds;
+    assert.ok(b.x1 - b.x0 <= rowWidth + 20, `links ${b.x1 - b.x0} px wide at rows of ${rowWidth}`);
+    assert.ok(new Set(result.items.map((it) => it.y)).size > 3, "the children wrap");
+  }
+});

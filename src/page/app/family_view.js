@@ -76,15 +76,7 @@ export class FamilyView {
       bundleSize: (count) => this.labelSize("+" + count + " more"),
       headingSize: (count) => this.labelSize(headingText(count)),
     };
-    // Rows placed under their parents can reach past the width they wrap
-    // at: narrower rows then, a few times at most, so that a family that
-    // fits the window at a legible scale still does.
-    const width = options.rowWidth;
-    let layout = layoutFamily(this.graph(namesOnly), focus, options);
-    for (let k = 0; k < 3 && layout.bounds.x1 - layout.bounds.x0 > width; k++) {
-      options.rowWidth *= 0.9 * width / (layout.bounds.x1 - layout.bounds.x0);
-      layout = layoutFamily(this.graph(namesOnly), focus, options);
-    }
+    const layout = layoutFamily(this.graph(namesOnly), focus, options);
     this.scene = new FamilyScene(this.d, layout, namesOnly);
     this.family = new SceneFamily(this.scene);
     this.painter = new Painter(this.renderer.context, this.scene, this.family);

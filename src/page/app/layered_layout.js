@@ -34,6 +34,7 @@ const POINT_WEIGHT = 256; // a passing point weighs this many boxes when rows ar
 // for a link left out or not drawn), bounds: {x0, y0, x1, y1}}.
 export function layoutLayers(graph, links, options) {
   const g = properGraph(graph, wrappedRank(graph, links, options.rowWidth), links, options.rowWidth);
+  g.halfWidth = (options.rowWidth ?? Infinity) / 2;
   orderRows(g);
   placeRows(g);
   placeLevels(g);
@@ -335,8 +336,10 @@ function gapBetween(g, a, b) {
 // Centres: each row packed about x = 0, then sweeps down and up that move
 // every node towards the mean of its neighbours in the row before, as near
 // as the row's gaps allow (a parent over its children, a passing point in
-// line with its link); the last sweep goes down, closing the gaps that a
-// parent moved over its children opened beside it.
+// line with its link) and within rowWidth about x = 0, so that the rows a
+// wide level wraps into stay one above the other and the drawing no wider
+// than its rows; the last sweep goes down, closing the gaps that a parent
+// moved over its children opened beside it.
 function placeRows(g) {
   const cx = new Float64Array(g.w.length);
   for (const row of g.rows) {
@@ -375,8 +378,12 @@ function placeRows(g) {
 }
 
 // The places of a row's nodes nearest (least squares, weighted) to the
-// means of their neighbours, keeping the order and the gaps: pool adjacent
-// violators on the places less the gaps before them.
+// means of their neighbours, keeping the order and the gaps, the row's
+// boxes within g.halfWidth of x = 0 (centred there when wider; a passing
+// point beyond its row's last box stands its gap further): pool adjacent
+// violators on the places less the gaps before them, each pool then held
+// within the bounds that keep the row's ends inside (with the order kept,
+// the bounded fit is the unbounded one clamped).
 function fitRow(g, row, neighbours, cx) {
   const n = row.length;
   if (n === 0) return;
@@ -406,9 +413,16 @@ function fitRow(g, row, neighbours, cx) {
     }
     blocks.push(block);
   }
+  let first = 0;
+  let last = n - 1;
+  while (first < last && g.w[row[first]] === 0) first++;
+  while (last > first && g.w[row[last]] === 0) last--;
+  let lo = -g.halfWidth + g.w[row[first]] / 2 - offset[first];
+  let hi = g.halfWidth - g.w[row[last]] / 2 - offset[last];
+  if (lo > hi) lo = hi = (lo + hi) / 2;
   let k = 0;
   for (const b of blocks) {
-    const at = b.sum / b.weight;
+    const at = Math.min(hi, Math.max(lo, b.sum / b.weight));
     for (let j = 0; j < b.count; j++, k++) cx[row[k]] = at + offset[k];
   }
 }
