@@ -17,6 +17,7 @@ export const GAP_ROW = 40; // between the rows a wide level wraps into
 export const GAP_LEVEL = 64; // between levels
 const GAP_POINT = 10; // between a link's passing point and what is beside it
 const HEAD_ROOM = 16; // the last stretch of a route is at least this long (a head is 15)
+const BUS_CLEAR = 6; // between a bus and the tops of the row below it
 const ROUNDS = 24; // at most this many ordering sweeps
 const STALE_ROUNDS = 3; // sweeps without a better order before the ordering stops
 const PLACE_ROUNDS = 8;
@@ -40,7 +41,9 @@ export function layoutLayers(graph, links, options) {
   placeLevels(g);
   straighten(g);
   centre(g);
-  const routes = links.map((l, k) => (g.paths[k] && l.drawn !== false ? route(g, g.paths[k]) : null));
+  const drawn = (k) => g.paths[k] !== null && links[k].drawn !== false;
+  placeBuses(g, links.map((l, k) => (drawn(k) ? g.paths[k] : null)));
+  const routes = links.map((l, k) => (drawn(k) ? route(g, g.paths[k]) : null));
   const n = graph.count;
   const x = new Float64Array(n);
   const y = new Float64Array(n);
@@ -149,6 +152,7 @@ function addPaths(g, links, level) {
     let t = trunks.get(key);
     if (t === undefined) {
       t = {points: [], reach: g.row[end]};
+      t.points.downwards = downwards;
       trunks.set(key, t);
     }
     const step = downwards ? 1 : -1;
@@ -205,12 +209,16 @@ function newPoint(g, r) {
 
 // --- order
 
-// Sweeps down and up, each row sorted by its nodes' mean neighbour position
+// Sweeps down and up, each row sorted by its nodes' mean neighbour place
 // in the row before, then neighbours swapped while a swap removes crossings;
 // keeps the best order seen.
 function orderRows(g) {
   const pos = new Int32Array(g.w.length);
-  const index = () => g.rows.forEach((row) => row.forEach((v, k) => (pos[v] = k)));
+  const at = new Float64Array(g.w.length);
+  const index = () => g.rows.forEach((row) => {
+    row.forEach((v, k) => (pos[v] = k));
+    pack(g, row, at);
+  });
   index();
   let best = g.rows.map((row) => row.slice());
   let fewest = crossingsAll(g, pos);
@@ -219,10 +227,14 @@ function orderRows(g) {
     const last = g.rows.length - 1;
     for (let k = 1; k <= last; k++) {
       const r = downwards ? k : last - k;
-      sortByMean(g.rows[r], downwards ? g.up : g.down, pos);
+      sortByMean(g.rows[r], downwards ? g.up : g.down, pos, at);
       g.rows[r].forEach((v, j) => (pos[v] = j));
+      pack(g, g.rows[r], at);
     }
-    for (let r = 0; r <= last; r++) transpose(g, r, pos);
+    for (let r = 0; r <= last; r++) {
+      transpose(g, r, pos);
+      pack(g, g.rows[r], at);
+    }
     const now = crossingsAll(g, pos);
     if (now < fewest) {
       fewest = now;
@@ -237,11 +249,23 @@ function orderRows(g) {
   g.pos = pos;
 }
 
-// A row in the order of its nodes' mean neighbour positions; a node with no
+// The centres of a row's nodes packed side by side about x = 0: where the
+// ordering takes them to be (rows of different lengths, as a wrapped level
+// has, compare by place, not by rank).
+function pack(g, row, at) {
+  let x = 0;
+  row.forEach((v, k) => {
+    if (k > 0) x += gapBetween(g, row[k - 1], v);
+    at[v] = x;
+  });
+  for (const v of row) at[v] -= x / 2;
+}
+
+// A row in the order of its nodes' mean neighbour places; a node with no
 // neighbour there keeps its place after the node before it.
-function sortByMean(row, neighbours, pos) {
+function sortByMean(row, neighbours, pos, at) {
   const key = new Map();
-  let before = -1;
+  let before = -Infinity;
   for (const v of row) {
     const list = neighbours[v];
     if (list.length === 0) {
@@ -249,7 +273,7 @@ function sortByMean(row, neighbours, pos) {
       continue;
     }
     let sum = 0;
-    for (const u of list) sum += pos[u];
+    for (const u of list) sum += at[u];
     before = sum / list.length;
     key.set(v, before);
   }
@@ -458,40 +482,134 @@ function placeLevels(g) {
 
 // --- routes
 
-// A link's points from its lower end's top up to its upper end's bottom: a
-// passing point crosses its row upright, in its gap (points in line with
-// the ones beside them left out); the last stretch rises straight to the
-// upper end's bottom unless that would cross what stands beside a box
-// shorter than its row, when it rises upright from below the row instead.
+// Each trunk's lane in each gap between two rows where it meets the ends
+// it serves in the row beside the gap: it reaches on into the gap, so that
+// a reader sees the links leave it in the open, never at the edge of a box
+// beside it (a trunk serving several ends there runs along its lane as a
+// bus, from which each end is reached upright: a comb; one serving a
+// single end meets it in a straight line from the lane). The lanes of one
+// gap are spread over its height in the order that crosses fewest of their upright stretches. Sets g.bus: a map
+// from gap (the row above it) to a map trunk -> {y, ends, up, down}, up
+// and down the places of the lane's upright stretches above and below it.
+function placeBuses(g, paths) {
+  g.bus = new Map();
+  const lane = (r, trunk) => {
+    if (!g.bus.has(r)) g.bus.set(r, new Map());
+    const lanes = g.bus.get(r);
+    if (!lanes.has(trunk)) lanes.set(trunk, {y: 0, ends: 0, up: [], down: []});
+    return lanes.get(trunk);
+  };
+  for (const path of paths) {
+    if (path === null || path.trunk === null) continue;
+    const t = path.trunk;
+    if (t.downwards) {
+      const r = g.row[path.lower] - 1;
+      const l = lane(r, t);
+      if (l.ends++ === 0) l.up.push(g.cx[t[r]]);
+      l.down.push(g.cx[path.lower]);
+    } else {
+      const r = g.row[path.upper];
+      const l = lane(r, t);
+      if (l.ends++ === 0) l.down.push(g.cx[t[r + 1]]);
+      l.up.push(g.cx[path.upper]);
+    }
+  }
+  for (const [r, lanes] of g.bus) {
+    const order = orderLanes([...lanes.values()]);
+    const lo = g.top[r] + g.height[r] + HEAD_ROOM;
+    const hi = g.top[r + 1] - BUS_CLEAR;
+    order.forEach((l, j) => (l.y = lo + ((hi - lo) * (j + 0.5)) / order.length));
+  }
+}
+
+// The lanes of a gap top to bottom: by the mean of their places, then
+// neighbours swapped while that crosses fewer upright stretches (a lane
+// above another crosses the other's stretches up that stand within its
+// span, and its stretches down cross the other where they stand within
+// the other's span).
+function orderLanes(lanes) {
+  for (const l of lanes) {
+    const all = [...l.up, ...l.down];
+    l.x0 = Math.min(...all);
+    l.x1 = Math.max(...all);
+    l.mid = all.reduce((sum, x) => sum + x, 0) / all.length;
+  }
+  lanes.sort((a, b) => a.mid - b.mid);
+  const within = (xs, l) => xs.reduce((n, x) => n + (x > l.x0 && x < l.x1 ? 1 : 0), 0);
+  const cost = (above, below) => within(above.down, below) + within(below.up, above);
+  for (let pass = 0, swapped = true; swapped && pass < lanes.length; pass++) {
+    swapped = false;
+    for (let k = 0; k + 1 < lanes.length; k++) {
+      const [a, b] = [lanes[k], lanes[k + 1]];
+      if (cost(b, a) < cost(a, b)) {
+        lanes[k] = b;
+        lanes[k + 1] = a;
+        swapped = true;
+      }
+    }
+  }
+  return lanes;
+}
+
+// A link's points from its lower end's top up to its upper end's bottom:
+// along its trunk, if it has one; then the last stretch rises straight to
+// the upper end's bottom, upright from below the row where it would cross
+// what stands beside a box shorter than the row.
 function route(g, path) {
   const {lower, upper, trunk} = path;
   const points = [[g.cx[lower], g.top[g.row[lower]]]];
   const add = (x, y) => {
     const n = points.length;
-    if (n >= 2 && points[n - 1][0] === x && points[n - 2][0] === x) points[n - 1][1] = y;
+    const [px, py] = points[n - 1];
+    if (px === x && py === y) return;
+    const inLine = n >= 2 && ((points[n - 2][0] === px && px === x) || (points[n - 2][1] === py && py === y));
+    if (inLine) points[n - 1] = [x, y];
     else points.push([x, y]);
   };
-  const first = g.row[lower] - 1;
-  const last = g.row[upper] + 1;
-  if (trunk !== null && trunk.upright) {
-    const x = g.cx[trunk[first]];
-    add(x, g.top[first] + g.height[first]);
-    add(x, g.top[last]);
-  } else if (trunk !== null) {
-    for (let r = first; r >= last; r--) {
-      const x = g.cx[trunk[r]];
-      add(x, g.top[r] + g.height[r]);
-      if (g.height[r] > 0) add(x, g.top[r]);
-    }
-  }
   const r = g.row[upper];
   const end = [g.cx[upper], g.top[r] + g.h[upper]];
+  if (trunk !== null) alongTrunk(g, path, end, add);
   const from = points[points.length - 1];
   if (g.h[upper] < g.height[r] && crossesRow(g, r, upper, from, end)) {
     add(end[0], Math.max(g.top[r] + g.height[r], end[1] + HEAD_ROOM));
   }
   add(end[0], end[1]);
   return points;
+}
+
+// A link's way along its trunk: from the gap where it meets the trunk (on
+// the trunk's bus where it has one), each passing point crossing its row
+// upright, in its gap (one upright line for an upright trunk), to the gap
+// where it leaves the trunk.
+function alongTrunk(g, path, end, add) {
+  const trunk = path.trunk;
+  const first = g.row[path.lower] - 1;
+  const last = g.row[path.upper] + 1;
+  if (trunk.downwards) {
+    const bus = g.bus.get(first).get(trunk);
+    if (bus.ends > 1) add(g.cx[path.lower], bus.y);
+    add(g.cx[trunk[first]], bus.y);
+  }
+  if (trunk.upright) {
+    const x = g.cx[trunk[first]];
+    add(x, g.top[first] + g.height[first]);
+    add(x, g.top[last]);
+  } else {
+    for (let k = first; k >= last; k--) {
+      const x = g.cx[trunk[k]];
+      add(x, g.top[k] + g.height[k]);
+      if (g.height[k] > 0) add(x, g.top[k]);
+      // Where the trunk has a bus in the gap above, it moves to its next
+      // point through the bus's junction, not across the bus.
+      const bus = k > last ? g.bus.get(k - 1)?.get(trunk) : undefined;
+      if (bus !== undefined) add(trunk.downwards ? g.cx[trunk[k - 1]] : x, bus.y);
+    }
+  }
+  if (!trunk.downwards) {
+    const bus = g.bus.get(last - 1).get(trunk);
+    add(g.cx[trunk[last]], bus.y);
+    if (bus.ends > 1) add(end[0], bus.y);
+  }
 }
 
 // Each trunk whose points all lie within a few pixels of one upright line
