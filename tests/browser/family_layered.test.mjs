@@ -4,7 +4,8 @@
 // lattice, every family at two depths and with its bundles opened has no
 // link over a box that is not one of its ends, and every link's ends on its
 // two boxes; bundles open and close again by click and by key, and the open
-// ones are in the address and its history.
+// ones are in the address and its history; an opened fan of 150 opens
+// legible and the wheel scrolls it.
 import assert from "node:assert/strict";
 import {test} from "node:test";
 import * as h from "./helper.mjs";
@@ -150,6 +151,55 @@ if (!suite.skip) {
       } finally {
         await context.close();
       }
+    }
+  });
+
+  test("an opened fan of 150 opens legible at its top; the wheel scrolls it, Shift sideways, Control zooms", async () => {
+    const {context, page, seen} = await h.openPage(browser, url + "#family=FAN_HUB&open=FAN_HUB");
+    try {
+      const view = () => h.settledView(page);
+      const opened = await view();
+      assert.ok(opened.scale * 12 >= 9, `names legible: ${opened.scale}`);
+      const top = await page.evaluate(() => protodiag.screenBox("FAN_HUB"));
+      assert.ok(top !== null && top.y >= 0 && top.y + top.height <= 800, "the focus in the window");
+      const unseen = () => page.evaluate(() => protodiag.shown().boxes.filter((n) => protodiag.screenBox(n) === null).length);
+      assert.ok((await unseen()) > 0, "rows beyond the window");
+
+      await page.mouse.move(640, 500);
+      await h.wheel(page, 0, 240);
+      await h.waitFor(page, (y) => protodiag.view().y !== y, opened.y);
+      const down = await view();
+      assert.equal(down.scale, opened.scale, "the wheel does not zoom");
+      assert.ok(Math.abs(down.y - opened.y - 240 / opened.scale) < 1e-6, `scrolled by the wheel's delta: ${down.y - opened.y}`);
+      assert.equal(down.x, opened.x, "and not sideways");
+      // Far down, it stops with the last row in the window.
+      for (let k = 0; k < 40; k++) await h.wheel(page, 0, 2400);
+      const bottom = await view();
+      await h.wheel(page, 0, 2400);
+      assert.deepEqual(await view(), bottom, "no further");
+      const last = await page.evaluate(() => Math.max(...protodiag.shown().boxes.map((n) => {
+        const b = protodiag.screenBox(n);
+        return b === null ? -Infinity : b.y + b.height;
+      })));
+      assert.ok(last > 400 && last <= 800, `the lowest row whole in the window: ${last}`);
+      assert.ok((await unseen()) > 0, "the top rows out of it");
+
+      await page.keyboard.down("Control");
+      await h.wheel(page, 0, -240);
+      await page.keyboard.up("Control");
+      await h.waitFor(page, (s) => protodiag.view().scale !== s, bottom.scale);
+      const zoomed = await view();
+      assert.ok(zoomed.scale > bottom.scale, "Control and the wheel zoom in");
+      await page.keyboard.down("Shift");
+      await h.wheel(page, 0, 120);
+      await page.keyboard.up("Shift");
+      await h.waitFor(page, (x) => protodiag.view().x !== x, zoomed.x);
+      const aside = await view();
+      assert.equal(aside.y, zoomed.y, "Shift and the wheel scroll sideways");
+      assert.equal(aside.scale, zoomed.scale);
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await context.close();
     }
   });
 }

@@ -153,6 +153,16 @@ export class App {
     this.requestDraw();
   }
 
+  // The wheel in the family view scrolls a drawing taller than the window.
+  wheelScrolls() {
+    return this.mode === "family" && this.familyView.scrolls(this.view.scale);
+  }
+
+  scrollBy(dx, dy) {
+    this.view = this.familyView.scrolled(this.view, dx, dy);
+    this.requestDraw();
+  }
+
   panBy(dx, dy) {
     this.view.x -= dx / this.view.scale;
     this.view.y -= dy / this.view.scale;

@@ -12,6 +12,7 @@ import {SpatialIndex} from "./spatial_index.js";
 const LEGIBLE_SCALE = 0.75; // names, 12 px, drawn at 9 CSS px
 const NAME_FONT = "12px sans-serif";
 const CYCLE_DASH = [8, 5];
+const SCROLL_MARGIN = 20; // between a scrolled drawing's edge and the free part's
 
 // FamilyView: lays out one focus's family (full or names-only boxes) and
 // draws what of it is in view.
@@ -137,10 +138,53 @@ export class FamilyView {
     return this.openingView();
   }
 
+  // Legible around the focus when the family does not fit so: centred in
+  // the free part where it is narrower than it, and never with its top
+  // below the free part's (a tall family opens at its top; the wheel
+  // scrolls it).
   openingView() {
     if (this.fitScale() >= LEGIBLE_SCALE) return this.fittedView(1);
     const s = this.scene;
-    return { x: s.x[0] + s.w[0] / 2, y: s.y[0] + s.h[0] / 2, scale: LEGIBLE_SCALE };
+    const b = this.bounds();
+    const f = this.free();
+    const r = this.renderer;
+    const scale = LEGIBLE_SCALE;
+    let x = s.x[0] + s.w[0] / 2;
+    if ((b.x1 - b.x0) * scale <= f.x1 - f.x0) x = (b.x0 + b.x1) / 2 - ((f.x0 + f.x1) / 2 - r.cssWidth / 2) / scale;
+    const y = Math.max(s.y[0] + s.h[0] / 2, b.y0 - (f.y0 + SCROLL_MARGIN - r.cssHeight / 2) / scale);
+    return { x, y, scale };
+  }
+
+  // Whether the drawing at this scale is taller than the free part: the
+  // wheel then scrolls it rather than zooming.
+  scrolls(scale) {
+    const b = this.bounds();
+    const f = this.free();
+    return (b.y1 - b.y0) * scale + 2 * SCROLL_MARGIN > f.y1 - f.y0;
+  }
+
+  // The view moved by (dx, dy) CSS pixels, no further past the drawing's
+  // edges than to leave a margin between them and the free part's (a view
+  // already further out only comes back).
+  scrolled(view, dx, dy) {
+    const b = this.bounds();
+    const f = this.free();
+    const r = this.renderer;
+    const k = view.scale;
+    const along = (at, d, lo, hi, free0, free1, half) => {
+      // The centre that puts the drawing's near edge a margin inside the
+      // free part's, and its far edge.
+      const min = lo - (free0 + SCROLL_MARGIN - half) / k;
+      const max = hi - (free1 - SCROLL_MARGIN - half) / k;
+      const next = at + d / k;
+      if (min > max) return at; // the drawing fits this way: nothing to scroll
+      return Math.min(Math.max(next, Math.min(min, at)), Math.max(max, at));
+    };
+    return {
+      x: along(view.x, dx, b.x0, b.x1, f.x0, f.x1, r.cssWidth / 2),
+      y: along(view.y, dy, b.y0, b.y1, f.y0, f.y1, r.cssHeight / 2),
+      scale: k,
+    };
   }
 
   draw(view) {
