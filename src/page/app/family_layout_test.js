@@ -65,13 +65,14 @@ const CASES = [
     links: [[1, 0, "", 2], [2, 0, "", 2], [3, 2, "", 2], [4, 1, "", 2], [5, 1, "", 2]],
   },
   {
-    what: "a level wider than the row width wraps into rows 40 px apart; links to a lower row pass the rows above, " +
-      "then leave their trunk along a bus in the gap over their row",
+    what: "a level wider than the row width wraps into rows 40 px apart; links to a lower row pass the rows above " +
+      "and, where two or more leave their trunk for one row, leave it from a point 16 px under the row above, " +
+      "40 over theirs",
     parents: [[], [0], [0], [0], [0], [0]], focus: 0, options: {rowWidth: 250},
     sizes: [undefined, ...Array(5).fill({w: 100, h: 30})],
-    items: [[0, 0, 0], [1, 1, 94], [2, 1, 94], [3, 1, 164], [4, 1, 164], [5, 1, 234]],
+    items: [[0, 0, 0], [1, 1, 94], [2, 1, 94], [3, 1, 180], [4, 1, 180], [5, 1, 250]],
     rows: [[0], [1, 2], [3, 4], [5]],
-    links: [[1, 0, "", 2], [2, 0, "", 2], [3, 0, "", 4], [4, 0, "", 4], [5, 0, "", 2]],
+    links: [[1, 0, "", 2], [2, 0, "", 2], [3, 0, "", 3], [4, 0, "", 3], [5, 0, "", 2]],
   },
   {
     what: "up and down bound the levels of parents and of children",

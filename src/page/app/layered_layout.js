@@ -5,11 +5,16 @@
 // its own in a gap between that row's boxes, so that no link is drawn over
 // a box other than its two ends. The links of one upper end (or of one
 // lower end, whichever gathers more of them) that pass the same row pass it
-// at one shared point: a bus from a parent to its children in the rows
-// below. Within each row the boxes are ordered to keep crossings few
-// (sweeps by the mean position of the neighbours, then swaps of
-// neighbours, until nothing improves); then each row is placed by a least
-// squares fit of every box to its neighbours' mean, with the gaps kept.
+// at one shared point: a trunk from a parent to its children in the rows
+// below. Where a trunk meets several of its ends in one row, a row of
+// passing points of its own in the gap beside (a fan row) holds the point
+// they spread from, clear of the boxes beside the trunk. Within each row
+// the nodes are ordered to keep crossings few, counted as drawn (a crossing
+// of two stretches that carry m and n links counts m * n): sweeps by the
+// mean place of the neighbours, then swaps of neighbours, until nothing
+// improves; a wrapped level is tried with rows cut as even as they can be
+// too. Then each row is placed by a least squares fit of every node to its
+// neighbours' mean, with the gaps kept and the boxes within the row width.
 // Pure: node imports it as it is (layered_layout_test.js).
 
 export const GAP_BOX = 20; // between two boxes of a row
@@ -17,7 +22,10 @@ export const GAP_ROW = 40; // between the rows a wide level wraps into
 export const GAP_LEVEL = 64; // between levels
 const GAP_POINT = 10; // between a link's passing point and what is beside it
 const HEAD_ROOM = 16; // the last stretch of a route is at least this long (a head is 15)
-const BUS_CLEAR = 6; // between a bus and the tops of the row below it
+const FAN_STUB = 16; // between a fan row and the row on its trunk's side
+const FAN_SPREAD = 40; // at least, between a fan row and the row its links spread to
+const FAN_DOWN = 1; // a fan row's links spread down
+const FAN_UP = 2; // or up
 const ROUNDS = 24; // at most this many ordering sweeps
 const STALE_ROUNDS = 3; // sweeps without a better order before the ordering stops
 const PLACE_ROUNDS = 8;
@@ -34,16 +42,23 @@ const POINT_WEIGHT = 256; // a passing point weighs this many boxes when rows ar
 // [[x, y], ...] from the lower end's top to the upper end's bottom; null
 // for a link left out or not drawn), bounds: {x0, y0, x1, y1}}.
 export function layoutLayers(graph, links, options) {
-  const g = properGraph(graph, wrappedRank(graph, links, options.rowWidth), links, options.rowWidth);
-  g.halfWidth = (options.rowWidth ?? Infinity) / 2;
+  const rowWidth = options.rowWidth ?? Infinity;
+  const rank = wrappedRank(graph, links, rowWidth);
+  let g = properGraph(graph, rank, links, rowWidth, false);
   orderRows(g);
+  if (g.wrapped) {
+    // Rows of a wrapped level as even as the same count of rows allows, if
+    // that crosses fewer links.
+    const even = properGraph(graph, rank, links, rowWidth, true);
+    orderRows(even);
+    if (even.crossings < g.crossings) g = even;
+  }
+  g.halfWidth = rowWidth / 2;
   placeRows(g);
   placeLevels(g);
   straighten(g);
   centre(g);
-  const drawn = (k) => g.paths[k] !== null && links[k].drawn !== false;
-  placeBuses(g, links.map((l, k) => (drawn(k) ? g.paths[k] : null)));
-  const routes = links.map((l, k) => (drawn(k) ? route(g, g.paths[k]) : null));
+  const routes = links.map((l, k) => (g.paths[k] && l.drawn !== false ? route(g, g.paths[k]) : null));
   const n = graph.count;
   const x = new Float64Array(n);
   const y = new Float64Array(n);
@@ -58,7 +73,7 @@ export function layoutLayers(graph, links, options) {
 // order of the drawing unwrapped, so that the rows it wraps into hold
 // boxes that belong together.
 function wrappedRank(graph, links, rowWidth) {
-  const g = properGraph(graph, graph.rank, links, Infinity);
+  const g = properGraph(graph, graph.rank, links, Infinity, false);
   if (g.rows.every((row) => row.length * GAP_BOX + row.reduce((sum, v) => sum + g.w[v], 0) <= rowWidth)) return graph.rank;
   orderRows(g);
   const rank = new Float64Array(graph.count);
@@ -69,15 +84,18 @@ function wrappedRank(graph, links, rowWidth) {
 // The rows (a level's boxes in rank order, wrapped at rowWidth; an empty
 // row for a level with no box), the passing points, and the edges between
 // adjacent rows, each once. Nodes past graph.count are passing points.
-function properGraph(graph, rank, links, rowWidth) {
+function properGraph(graph, rank, links, rowWidth, even) {
   const n = graph.count;
-  const g = {n, w: [], h: [], row: [], level: [], rows: [], up: [], down: [], paths: [], rowLevel: []};
+  const g = {n, w: [], h: [], row: [], level: [], rows: [], up: [], down: [], upWeight: [], downWeight: [], paths: [],
+    rowLevel: []};
   for (let i = 0; i < n; i++) {
     g.w.push(graph.w[i]);
     g.h.push(graph.h[i]);
     g.row.push(-1);
     g.up.push([]);
     g.down.push([]);
+    g.upWeight.push([]);
+    g.downWeight.push([]);
   }
   if (n === 0) return g;
   let lo = Infinity;
@@ -88,16 +106,109 @@ function properGraph(graph, rank, links, rowWidth) {
   }
   const byLevel = Array.from({length: hi - lo + 1}, () => []);
   for (let i = 0; i < n; i++) byLevel[graph.level[i] - lo].push(i);
+  g.virtual = [];
   byLevel.forEach((nodes, k) => {
     nodes.sort((a, b) => rank[a] - rank[b] || a - b);
-    for (const line of wrap(nodes, graph.w, rowWidth)) {
+    const lines = wrap(nodes, graph.w, rowWidth);
+    if (lines.length > 1) g.wrapped = true;
+    for (const line of even && lines.length > 1 ? evenWrap(nodes, graph.w, rowWidth, lines.length) : lines) {
       for (const i of line) g.row[i] = g.rows.length;
       g.rows.push(line);
       g.rowLevel.push(k);
+      g.virtual.push(0);
     }
   });
+  // Each gap where a trunk meets the ends it serves gets a row of its own,
+  // of passing points only; inserting rows may turn more links into ones
+  // that span rows, hence the rounds (the rows only grow).
+  for (let round = 0; round < 4 && addFanRows(g, links, graph.level); round++);
   addPaths(g, links, graph.level);
+  fanSides(g);
   return g;
+}
+
+// Whether each link spans more than one row, and then whether it passes
+// them on its upper end's trunk (true) or its lower end's (false): the end
+// that gathers more such links of its kind (null: adjacent rows, or not
+// drawn downwards).
+function trunkSides(g, links, level) {
+  const n = g.n;
+  const spans = (l) => level[l.upper] < level[l.lower] && g.row[l.lower] - g.row[l.upper] > 1;
+  const upperKey = (l) => 2 * (l.kind * n + l.upper);
+  const lowerKey = (l) => 2 * (l.kind * n + l.lower) + 1;
+  const gathered = new Map();
+  const count = (key) => gathered.set(key, (gathered.get(key) ?? 0) + 1);
+  for (const l of links) {
+    if (!spans(l)) continue;
+    count(upperKey(l));
+    count(lowerKey(l));
+  }
+  return links.map((l) => (spans(l) ? gathered.get(upperKey(l)) >= gathered.get(lowerKey(l)) : null));
+}
+
+// Each fan row's side: FAN_UP where more of the links that leave a trunk
+// there spread up to the row above than down to the row below.
+function fanSides(g) {
+  const spread = g.rows.map(() => 0); // links spreading down less those up
+  for (const path of g.paths) {
+    if (path === null || path.trunk === null) continue;
+    if (path.trunk.downwards) spread[g.row[path.lower] - 1]++;
+    else spread[g.row[path.upper] + 1]--;
+  }
+  g.virtual = g.virtual.map((v, r) => (v === 0 ? 0 : spread[r] >= 0 ? FAN_DOWN : FAN_UP));
+}
+
+// Inserts a row of passing points into each gap where a trunk meets two or
+// more of its ends (over the lower ends' row, or under the upper ends')
+// and has none yet, so that those links leave the trunk from a point in
+// the open, below or above the boxes beside it, not at their edge.
+// Returns whether it inserted any.
+function addFanRows(g, links, level) {
+  const sides = trunkSides(g, links, level);
+  // The ends each trunk meets in each gap: a trunk by its end and kind.
+  const ends = new Map();
+  links.forEach((l, k) => {
+    if (sides[k] === null) return;
+    const r = sides[k] ? g.row[l.lower] - 1 : g.row[l.upper] + 1;
+    if (g.virtual[r]) return;
+    const trunk = sides[k] ? 2 * (l.kind * g.n + l.upper) : 2 * (l.kind * g.n + l.lower) + 1;
+    const key = (sides[k] ? r : r - 1) * 4 * g.n + trunk;
+    ends.set(key, (ends.get(key) ?? 0) + 1);
+  });
+  const after = new Set(); // the rows a fan row is to follow
+  for (const [key, count] of ends) if (count > 1) after.add(Math.floor(key / (4 * g.n)));
+  if (after.size === 0) return false;
+  const rows = [];
+  const rowLevel = [];
+  const virtual = [];
+  g.rows.forEach((row, r) => {
+    for (const v of row) g.row[v] = rows.length;
+    rows.push(row);
+    rowLevel.push(g.rowLevel[r]);
+    virtual.push(g.virtual[r]);
+    if (!after.has(r)) return;
+    rows.push([]);
+    rowLevel.push(g.rowLevel[r]);
+    virtual.push(FAN_DOWN);
+  });
+  g.rows = rows;
+  g.rowLevel = rowLevel;
+  g.virtual = virtual;
+  return true;
+}
+
+// A level's nodes cut into `count` rows (as many as wrap makes at width)
+// whose widest is as narrow as it can be: wrap at the narrowest width that
+// still gives that count.
+function evenWrap(nodes, w, width, count) {
+  let lo = 0;
+  let hi = width;
+  for (let k = 0; k < 24 && hi - lo > 1; k++) {
+    const mid = (lo + hi) / 2;
+    if (wrap(nodes, w, mid).length > count) lo = mid;
+    else hi = mid;
+  }
+  return wrap(nodes, w, hi);
 }
 
 // A level's nodes cut into rows no wider than width (a wider node alone);
@@ -125,25 +236,27 @@ function wrap(nodes, w, width) {
 // children (or a child's up through the rows of its parents); trunk[r] is
 // its point in row r.
 function addPaths(g, links, level) {
+  const sides = trunkSides(g, links, level);
   const n = g.n;
-  const spans = (l) => level[l.upper] < level[l.lower] && g.row[l.lower] - g.row[l.upper] > 1;
   const upperKey = (l) => 2 * (l.kind * n + l.upper);
   const lowerKey = (l) => 2 * (l.kind * n + l.lower) + 1;
-  const gathered = new Map();
-  const count = (key) => gathered.set(key, (gathered.get(key) ?? 0) + 1);
-  for (const l of links) {
-    if (!spans(l)) continue;
-    count(upperKey(l));
-    count(lowerKey(l));
-  }
   const trunks = new Map();
-  const edges = new Set();
+  const edges = new Map(); // edge -> its places in up[lower] and down[upper]
   const edge = (lower, upper) => {
     const key = lower * 4294967296 + upper;
     if (edges.has(key)) return;
-    edges.add(key);
+    edges.set(key, [g.up[lower].length, g.down[upper].length]);
     g.up[lower].push(upper);
+    g.upWeight[lower].push(0);
     g.down[upper].push(lower);
+    g.downWeight[upper].push(0);
+  };
+  // One more link drawn along an edge: crossings are counted as drawn, a
+  // crossing of two stretches that carry m and n links m * n times.
+  const use = (lower, upper) => {
+    const [i, j] = edges.get(lower * 4294967296 + upper);
+    g.upWeight[lower][i]++;
+    g.downWeight[upper][j]++;
   };
   const made = g.rows.map(() => []);
   // The trunk of an end, grown to reach row `to`: from the upper end down, or
@@ -167,28 +280,31 @@ function addPaths(g, links, level) {
     }
     return t.points;
   };
-  for (const l of links) {
+  links.forEach((l, k) => {
     if (!(level[l.upper] < level[l.lower])) {
       g.paths.push(null);
-      continue;
+      return;
     }
     const top = g.row[l.upper];
     const bottom = g.row[l.lower];
     if (bottom - top <= 1) {
       edge(l.lower, l.upper);
+      use(l.lower, l.upper);
       g.paths.push({lower: l.lower, upper: l.upper, trunk: null});
-      continue;
+      return;
     }
     let trunk;
-    if ((gathered.get(upperKey(l)) ?? 0) >= (gathered.get(lowerKey(l)) ?? 0)) {
+    if (sides[k]) {
       trunk = trunkTo(upperKey(l), l.upper, true, bottom - 1);
       edge(l.lower, trunk[bottom - 1]);
     } else {
       trunk = trunkTo(lowerKey(l), l.lower, false, top + 1);
       edge(trunk[top + 1], l.upper);
     }
+    const at = (r) => (r === top ? l.upper : r === bottom ? l.lower : trunk[r]);
+    for (let r = top; r < bottom; r++) use(at(r + 1), at(r));
     g.paths.push({lower: l.lower, upper: l.upper, trunk});
-  }
+  });
   // A row's passing points start in its middle: where the order is a tie (a
   // parent's bus through a row of its leaves), they stay there.
   made.forEach((list, r) => {
@@ -204,6 +320,8 @@ function newPoint(g, r) {
   g.row.push(r);
   g.up.push([]);
   g.down.push([]);
+  g.upWeight.push([]);
+  g.downWeight.push([]);
   return p;
 }
 
@@ -227,7 +345,7 @@ function orderRows(g) {
     const last = g.rows.length - 1;
     for (let k = 1; k <= last; k++) {
       const r = downwards ? k : last - k;
-      sortByMean(g.rows[r], downwards ? g.up : g.down, pos, at);
+      sortByMean(g.rows[r], downwards ? g.up : g.down, downwards ? g.upWeight : g.downWeight, pos, at);
       g.rows[r].forEach((v, j) => (pos[v] = j));
       pack(g, g.rows[r], at);
     }
@@ -247,6 +365,7 @@ function orderRows(g) {
   g.rows = best;
   index();
   g.pos = pos;
+  g.crossings = fewest;
 }
 
 // The centres of a row's nodes packed side by side about x = 0: where the
@@ -261,9 +380,10 @@ function pack(g, row, at) {
   for (const v of row) at[v] -= x / 2;
 }
 
-// A row in the order of its nodes' mean neighbour places; a node with no
-// neighbour there keeps its place after the node before it.
-function sortByMean(row, neighbours, pos, at) {
+// A row in the order of its nodes' mean neighbour places (each neighbour
+// weighed by the links along the edge); a node with no neighbour there
+// keeps its place after the node before it.
+function sortByMean(row, neighbours, weights, pos, at) {
   const key = new Map();
   let before = -Infinity;
   for (const v of row) {
@@ -273,11 +393,22 @@ function sortByMean(row, neighbours, pos, at) {
       continue;
     }
     let sum = 0;
-    for (const u of list) sum += at[u];
-    before = sum / list.length;
+    let weight = 0;
+    list.forEach((u, k) => {
+      sum += weights[v][k] * at[u];
+      weight += weights[v][k];
+    });
+    before = sum / weight;
     key.set(v, before);
   }
   row.sort((a, b) => key.get(a) - key.get(b) || pos[a] - pos[b]);
+}
+
+// A node's edges to one side as their far ends' positions, sorted, and the
+// links along each.
+function endsOf(list, weights, pos) {
+  const order = list.map((u, k) => k).sort((i, j) => pos[list[i]] - pos[list[j]]);
+  return {pos: Int32Array.from(order, (k) => pos[list[k]]), weight: Float64Array.from(order, (k) => weights[k])};
 }
 
 // Swaps neighbours of row r while a swap lowers the crossings of their
@@ -285,9 +416,8 @@ function sortByMean(row, neighbours, pos, at) {
 function transpose(g, r, pos) {
   const row = g.rows[r];
   if (row.length < 2) return;
-  const sorted = (list) => Int32Array.from(list, (u) => pos[u]).sort();
-  const ups = new Map(row.map((v) => [v, sorted(g.up[v])]));
-  const downs = new Map(row.map((v) => [v, sorted(g.down[v])]));
+  const ups = new Map(row.map((v) => [v, endsOf(g.up[v], g.upWeight[v], pos)]));
+  const downs = new Map(row.map((v) => [v, endsOf(g.down[v], g.downWeight[v], pos)]));
   const cost = (a, b) => pairCrossings(ups.get(a), ups.get(b)) + pairCrossings(downs.get(a), downs.get(b));
   for (let pass = 0, swapped = true; swapped && pass < 3 * row.length; pass++) {
     swapped = false;
@@ -305,46 +435,49 @@ function transpose(g, r, pos) {
   }
 }
 
-// With a left of b: the pairs of their neighbours (sorted positions) that
-// cross, those where a's is right of b's.
+// With a left of b: the crossings of their edges (endsOf each), pairs
+// where a's far end is right of b's, each weighed by the links of both.
 function pairCrossings(a, b) {
   let n = 0;
   let j = 0;
-  for (let i = 0; i < a.length; i++) {
-    while (j < b.length && b[j] < a[i]) j++;
-    n += j;
+  let left = 0;
+  for (let i = 0; i < a.pos.length; i++) {
+    while (j < b.pos.length && b.pos[j] < a.pos[i]) left += b.weight[j++];
+    n += a.weight[i] * left;
   }
   return n;
 }
 
 function crossingsAll(g, pos) {
   let n = 0;
-  for (let r = 1; r < g.rows.length; r++) n += crossingsBetween(g.rows[r], g.up, pos);
+  for (let r = 1; r < g.rows.length; r++) n += crossingsBetween(g.rows[r], g.up, g.upWeight, pos);
   return n;
 }
 
-// The crossings between a row's edges to the row above: pairs of edges
-// whose ends are in opposite orders, counted with a Fenwick tree over the
-// upper ends' positions as the lower ends are taken left to right.
-export function crossingsBetween(row, up, pos) {
+// The crossings between a row's edges to the row above, as drawn: pairs of
+// edges whose ends are in opposite orders, each weighed by the links along
+// both, counted with a Fenwick tree over the upper ends' positions as the
+// lower ends are taken left to right.
+export function crossingsBetween(row, up, weights, pos) {
   let size = 1;
   const ends = [];
   for (const v of row) {
-    const list = Int32Array.from(up[v], (u) => pos[u]).sort();
-    for (const p of list) {
-      ends.push(p);
+    const e = endsOf(up[v], weights[v], pos);
+    e.pos.forEach((p, k) => {
+      ends.push([p, e.weight[k]]);
       size = Math.max(size, p + 2);
-    }
+    });
   }
-  const tree = new Int32Array(size + 1);
+  const tree = new Float64Array(size + 1);
   let n = 0;
-  for (let k = 0; k < ends.length; k++) {
-    // Edges before this one whose upper end is right of this one's.
-    let at = ends[k] + 1;
+  let total = 0;
+  for (const [p, w] of ends) {
+    // Links before this edge's whose upper end is right of its.
     let notRight = 0;
-    for (let i = at; i > 0; i -= i & -i) notRight += tree[i];
-    n += k - notRight;
-    for (at = ends[k] + 1; at <= size; at += at & -at) tree[at]++;
+    for (let i = p + 1; i > 0; i -= i & -i) notRight += tree[i];
+    n += w * (total - notRight);
+    for (let i = p + 1; i <= size; i += i & -i) tree[i] += w;
+    total += w;
   }
   return n;
 }
@@ -471,7 +604,14 @@ function placeLevels(g) {
   g.height = new Float64Array(g.rows.length);
   let y = 0;
   g.rows.forEach((row, r) => {
-    if (r > 0) y += g.rowLevel[r] === g.rowLevel[r - 1] ? GAP_ROW : GAP_LEVEL;
+    // A fan row stands near the trunk's side, so that its links spread
+    // over the longer stretch: near the row above for links down to the
+    // row below, near the row below for links up to the row above.
+    const gap = g.rowLevel[r] === g.rowLevel[r - 1] ? GAP_ROW : GAP_LEVEL;
+    const far = Math.max(FAN_SPREAD, gap - FAN_STUB);
+    if (g.virtual[r]) y += g.virtual[r] & FAN_DOWN ? FAN_STUB : far;
+    else if (g.virtual[r - 1]) y += g.virtual[r - 1] & FAN_DOWN ? far : FAN_STUB;
+    else if (r > 0) y += gap;
     let h = 0;
     for (const v of row) h = Math.max(h, g.h[v]);
     g.top[r] = y;
@@ -481,75 +621,6 @@ function placeLevels(g) {
 }
 
 // --- routes
-
-// Each trunk's lane in each gap between two rows where it meets the ends
-// it serves in the row beside the gap: it reaches on into the gap, so that
-// a reader sees the links leave it in the open, never at the edge of a box
-// beside it (a trunk serving several ends there runs along its lane as a
-// bus, from which each end is reached upright: a comb; one serving a
-// single end meets it in a straight line from the lane). The lanes of one
-// gap are spread over its height in the order that crosses fewest of their upright stretches. Sets g.bus: a map
-// from gap (the row above it) to a map trunk -> {y, ends, up, down}, up
-// and down the places of the lane's upright stretches above and below it.
-function placeBuses(g, paths) {
-  g.bus = new Map();
-  const lane = (r, trunk) => {
-    if (!g.bus.has(r)) g.bus.set(r, new Map());
-    const lanes = g.bus.get(r);
-    if (!lanes.has(trunk)) lanes.set(trunk, {y: 0, ends: 0, up: [], down: []});
-    return lanes.get(trunk);
-  };
-  for (const path of paths) {
-    if (path === null || path.trunk === null) continue;
-    const t = path.trunk;
-    if (t.downwards) {
-      const r = g.row[path.lower] - 1;
-      const l = lane(r, t);
-      if (l.ends++ === 0) l.up.push(g.cx[t[r]]);
-      l.down.push(g.cx[path.lower]);
-    } else {
-      const r = g.row[path.upper];
-      const l = lane(r, t);
-      if (l.ends++ === 0) l.down.push(g.cx[t[r + 1]]);
-      l.up.push(g.cx[path.upper]);
-    }
-  }
-  for (const [r, lanes] of g.bus) {
-    const order = orderLanes([...lanes.values()]);
-    const lo = g.top[r] + g.height[r] + HEAD_ROOM;
-    const hi = g.top[r + 1] - BUS_CLEAR;
-    order.forEach((l, j) => (l.y = lo + ((hi - lo) * (j + 0.5)) / order.length));
-  }
-}
-
-// The lanes of a gap top to bottom: by the mean of their places, then
-// neighbours swapped while that crosses fewer upright stretches (a lane
-// above another crosses the other's stretches up that stand within its
-// span, and its stretches down cross the other where they stand within
-// the other's span).
-function orderLanes(lanes) {
-  for (const l of lanes) {
-    const all = [...l.up, ...l.down];
-    l.x0 = Math.min(...all);
-    l.x1 = Math.max(...all);
-    l.mid = all.reduce((sum, x) => sum + x, 0) / all.length;
-  }
-  lanes.sort((a, b) => a.mid - b.mid);
-  const within = (xs, l) => xs.reduce((n, x) => n + (x > l.x0 && x < l.x1 ? 1 : 0), 0);
-  const cost = (above, below) => within(above.down, below) + within(below.up, above);
-  for (let pass = 0, swapped = true; swapped && pass < lanes.length; pass++) {
-    swapped = false;
-    for (let k = 0; k + 1 < lanes.length; k++) {
-      const [a, b] = [lanes[k], lanes[k + 1]];
-      if (cost(b, a) < cost(a, b)) {
-        lanes[k] = b;
-        lanes[k + 1] = a;
-        swapped = true;
-      }
-    }
-  }
-  return lanes;
-}
 
 // A link's points from its lower end's top up to its upper end's bottom:
 // along its trunk, if it has one; then the last stretch rises straight to
@@ -568,7 +639,7 @@ function route(g, path) {
   };
   const r = g.row[upper];
   const end = [g.cx[upper], g.top[r] + g.h[upper]];
-  if (trunk !== null) alongTrunk(g, path, end, add);
+  if (trunk !== null) alongTrunk(g, path, add);
   const from = points[points.length - 1];
   if (g.h[upper] < g.height[r] && crossesRow(g, r, upper, from, end)) {
     add(end[0], Math.max(g.top[r] + g.height[r], end[1] + HEAD_ROOM));
@@ -577,38 +648,22 @@ function route(g, path) {
   return points;
 }
 
-// A link's way along its trunk: from the gap where it meets the trunk (on
-// the trunk's bus where it has one), each passing point crossing its row
-// upright, in its gap (one upright line for an upright trunk), to the gap
-// where it leaves the trunk.
-function alongTrunk(g, path, end, add) {
+// A link's way along its trunk: each passing point crosses its row
+// upright, in its gap (one upright line for an upright trunk).
+function alongTrunk(g, path, add) {
   const trunk = path.trunk;
   const first = g.row[path.lower] - 1;
   const last = g.row[path.upper] + 1;
-  if (trunk.downwards) {
-    const bus = g.bus.get(first).get(trunk);
-    if (bus.ends > 1) add(g.cx[path.lower], bus.y);
-    add(g.cx[trunk[first]], bus.y);
-  }
   if (trunk.upright) {
     const x = g.cx[trunk[first]];
     add(x, g.top[first] + g.height[first]);
     add(x, g.top[last]);
-  } else {
-    for (let k = first; k >= last; k--) {
-      const x = g.cx[trunk[k]];
-      add(x, g.top[k] + g.height[k]);
-      if (g.height[k] > 0) add(x, g.top[k]);
-      // Where the trunk has a bus in the gap above, it moves to its next
-      // point through the bus's junction, not across the bus.
-      const bus = k > last ? g.bus.get(k - 1)?.get(trunk) : undefined;
-      if (bus !== undefined) add(trunk.downwards ? g.cx[trunk[k - 1]] : x, bus.y);
-    }
+    return;
   }
-  if (!trunk.downwards) {
-    const bus = g.bus.get(last - 1).get(trunk);
-    add(g.cx[trunk[last]], bus.y);
-    if (bus.ends > 1) add(end[0], bus.y);
+  for (let k = first; k >= last; k--) {
+    const x = g.cx[trunk[k]];
+    add(x, g.top[k] + g.height[k]);
+    if (g.height[k] > 0) add(x, g.top[k]);
   }
 }
 
