@@ -8,8 +8,10 @@
 // once, that a parent is above its child unless the link is marked as
 // closing a cycle, that every member of the family is drawn or counted in a
 // bundle, exactly once, that every link's first point lies on its child's
-// box and its last on its parent's, and that no stretch of a link passes
-// over a box that is not one of its two ends. Then the extreme shapes (10,000 ancestors in a
+// box and its last on its parent's, that no stretch of a link passes
+// over a box that is not one of its two ends, and that the stretches a link
+// leaves to another along the same trunk (outside its own part) lie along
+// what the links draw. Then the extreme shapes (10,000 ancestors in a
 // chain or in a ring, 10,000 children, 10,000 parents), once each.
 //
 //   node fuzz/family_layout_fuzz.mjs [iterations, default 3000] [seed]
@@ -132,6 +134,36 @@ function checkRoutes(items, links, fail) {
   }
 }
 
+// The parts of links that another link draws (l.own): each of their
+// stretches lies along what is drawn, the own parts of every link.
+function checkShared(links, fail) {
+  const drawn = [];
+  for (const l of links) {
+    const [from, to] = l.own ?? [0, l.points.length - 1];
+    if (!(from >= 0 && from <= to && to < l.points.length)) fail(`link ${l.child} -> ${l.parent}: own part ${l.own}`);
+    for (let j = from; j < to; j++) drawn.push([l.points[j], l.points[j + 1]]);
+  }
+  const onSegment = (p, [a, b]) => {
+    const cross = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
+    const len = Math.hypot(b[0] - a[0], b[1] - a[1]);
+    if (Math.abs(cross) > 1e-6 * Math.max(1, len)) return false;
+    const t = ((p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1])) / Math.max(1e-12, len * len);
+    return t >= -1e-9 && t <= 1 + 1e-9;
+  };
+  const covered = (p) => drawn.some((s) => onSegment(p, s));
+  for (const l of links) {
+    if (l.own === null || l.own === undefined) continue;
+    const p = l.points;
+    for (let j = 0; j + 1 < p.length; j++) {
+      if (j >= l.own[0] && j < l.own[1]) continue;
+      const mid = [(p[j][0] + p[j + 1][0]) / 2, (p[j][1] + p[j + 1][1]) / 2];
+      for (const q of [p[j], mid, p[j + 1]]) {
+        if (!covered(q)) fail(`link ${l.child} -> ${l.parent}: its stretch ${j} is not drawn by any link`);
+      }
+    }
+  }
+}
+
 function check(model, focus, options, result) {
   const graph = graphOf(model);
   const {items, links, bundles} = result;
@@ -167,6 +199,7 @@ function check(model, focus, options, result) {
     if (l.cycle === above) fail(`link ${l.child} -> ${l.parent}: cycle ${l.cycle} but parent above: ${above}`);
   }
   checkRoutes(items, links, fail);
+  if (links.length <= 2000) checkShared(links, fail);
   for (const [node, k] of drawn) {
     for (const p of graph.parents(node)) {
       if (drawn.has(p) && !seen.has(`${k},${drawn.get(p)}`)) fail(`link ${node} -> ${p} not drawn`);

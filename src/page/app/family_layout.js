@@ -160,21 +160,52 @@ function orderLevels(levelOf, first, reach) {
 // opened group's heading}. Returns {items, links, bundles, opened, members,
 // reached, bounds}: an item is {node, bundle, heading, level, x, y, w, h}
 // (node -1 for a bundle or a heading, bundle and heading -1 unless it is
-// one); a link {child, parent, cycle, points} joins two items, its points
-// [[x, y], ...] from the child's end to the parent's (a link whose parent is
-// not above its child closes a cycle: it leaves the child's bottom for the
-// parent's top, or loops over the box of a self-parent); a bundle {parent
+// one); a link {child, parent, cycle, points, own} joins two items, its
+// points [[x, y], ...] from the child's end to the parent's (a link whose
+// parent is not above its child closes a cycle: it leaves the child's
+// bottom for the parent's top, or loops over the box of a self-parent),
+// own null or [from, to]: the points between which only this link runs,
+// the rest drawn by another link along the same trunk; a bundle {parent
 // (an item), count, item}; an opened group {parent, count (children shown
 // beyond the bound), item (its heading), members (their items)}; members
 // counts the family, the focus included; reached: {up, down}, the levels of
 // parents and of children that hold a member.
 export function layoutFamily(graph, focus, options) {
+  const f = familyItems(graph, focus, options);
+  const {items, itemOf, bundles, opened, bundleItem, headingItem} = f;
+  const links = familyLinks(graph, items, itemOf, bundles, bundleItem);
+  const rank = itemRanks(graph, items, itemOf, f.bundleByParent, f.headingByParent);
+  const bounds = placeItems(items, links, rank, opened.map((o, k) => ({parent: itemOf.get(o.parent), item: headingItem[k]})),
+    options.rowWidth);
+  return {
+    items,
+    links,
+    bundles: bundles.map((b, k) => ({parent: itemOf.get(b.parent), count: b.nodes.length, item: bundleItem[k]})),
+    opened: opened.map((o, k) => ({parent: itemOf.get(o.parent), count: o.nodes.length, item: headingItem[k],
+      members: o.nodes.map((v) => itemOf.get(v))})),
+    members: f.member.size,
+    reached: f.reached,
+    bounds,
+  };
+}
+
+// The area of the boxes that layoutFamily would draw, at their sizes: no
+// drawing of them is smaller, so a family whose boxes do not fit a window
+// at a scale cannot be fitted at it (this costs no layout).
+export function familyArea(graph, focus, options) {
+  let area = 0;
+  for (const it of familyItems(graph, focus, options).items) area += it.w * it.h;
+  return area;
+}
+
+// The items of the family as layoutFamily draws them, sized, not placed:
+// the focus, the ancestors, the shown descendants, the bundles and the
+// headings of opened groups.
+function familyItems(graph, focus, options) {
   const {member, ancestors, reached} = familyMembers(graph, focus, options.up, options.down);
   const {shown, bundles, opened} = splitDescendants(graph, focus, member, options);
   const up = longestLevels(focus, (u) => graph.parents(u), (v) => member.get(v) === -1);
   const down = longestLevels(focus, (u) => graph.children(u), (v) => shown.has(v));
-
-  // Items: the focus, the ancestors, the shown descendants, the bundles, the headings.
   const items = [];
   const itemOf = new Map();
   const addItem = (node, level, bundle = -1, heading = -1) => {
@@ -197,21 +228,7 @@ export function layoutFamily(graph, focus, options) {
     it.w = size.w;
     it.h = size.h;
   }
-
-  const links = familyLinks(graph, items, itemOf, bundles, bundleItem);
-  const rank = itemRanks(graph, items, itemOf, bundleByParent, headingByParent);
-  const bounds = placeItems(items, links, rank, opened.map((o, k) => ({parent: itemOf.get(o.parent), item: headingItem[k]})),
-    options.rowWidth);
-  return {
-    items,
-    links,
-    bundles: bundles.map((b, k) => ({parent: itemOf.get(b.parent), count: b.nodes.length, item: bundleItem[k]})),
-    opened: opened.map((o, k) => ({parent: itemOf.get(o.parent), count: o.nodes.length, item: headingItem[k],
-      members: o.nodes.map((v) => itemOf.get(v))})),
-    members: member.size,
-    reached,
-    bounds,
-  };
+  return {member, reached, bundles, opened, items, itemOf, bundleItem, headingItem, bundleByParent, headingByParent};
 }
 
 // Every link between two shown prototypes, once, and each bundle's link to
@@ -226,10 +243,10 @@ function familyLinks(graph, items, itemOf, bundles, bundleItem) {
       const parent = itemOf.get(p);
       if (parent === undefined || seen.has(parent)) continue;
       seen.add(parent);
-      links.push({child, parent, cycle: items[parent].level >= items[child].level, points: null});
+      links.push({child, parent, cycle: items[parent].level >= items[child].level, points: null, own: null});
     }
   }
-  bundles.forEach((b, k) => links.push({child: bundleItem[k], parent: itemOf.get(b.parent), cycle: false, points: null}));
+  bundles.forEach((b, k) => links.push({child: bundleItem[k], parent: itemOf.get(b.parent), cycle: false, points: null, own: null}));
   return links;
 }
 
@@ -288,8 +305,17 @@ function placeItems(items, links, rank, headings, rowWidth) {
   });
   links.forEach((l, k) => {
     const route = result.routes[k];
-    if (route === null) l.points = sideways(items[l.child], items[l.parent]);
-    else l.points = ends[k].upper === l.parent ? route : route.reverse();
+    const own = result.own[k];
+    l.own = null;
+    if (route === null) {
+      l.points = sideways(items[l.child], items[l.parent]);
+    } else if (ends[k].upper === l.parent) {
+      l.points = route;
+      l.own = own;
+    } else {
+      l.points = route.reverse();
+      if (own !== null) l.own = [route.length - 1 - own[1], route.length - 1 - own[0]];
+    }
   });
   const b = result.bounds;
   let y0 = b.y0;

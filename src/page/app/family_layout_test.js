@@ -5,7 +5,7 @@
 // invariants on random hierarchies.)
 import assert from "node:assert/strict";
 import {test} from "node:test";
-import {familyMembers, layoutFamily} from "./family_layout.js";
+import {familyArea, familyMembers, layoutFamily} from "./family_layout.js";
 
 // parents[i]: node i's parents (repeats and i itself allowed); every box
 // 80 x 30 unless sizes says otherwise.
@@ -141,5 +141,16 @@ test("the rows a wide level wraps into stay within the row width, whatever their
     const b = result.bounds;
     assert.ok(b.x1 - b.x0 <= rowWidth + 20, `links ${b.x1 - b.x0} px wide at rows of ${rowWidth}`);
     assert.ok(new Set(result.items.map((it) => it.y)).size > 3, "the children wrap");
+  }
+});
+
+test("familyArea is the area of the items layoutFamily draws, bundles and headings included, with no layout", () => {
+  // 0 has 30 children of their own widths; 31 under 30.
+  const parents = [[], ...Array.from({length: 30}, () => [0]), [30]];
+  const sizes = parents.map((p, i) => ({w: 40 + 3 * i, h: 20 + (i % 4)}));
+  for (const expanded of [new Set(), new Set([0])]) {
+    const options = {...OPTIONS, down: Infinity, expanded};
+    const drawn = layoutFamily(graphOf(parents, sizes), 0, options).items.reduce((sum, it) => sum + it.w * it.h, 0);
+    assert.equal(familyArea(graphOf(parents, sizes), 0, options), drawn, expanded.size ? "opened" : "bundled");
   }
 });

@@ -72,9 +72,11 @@ export class FamilyScene {
   }
 
   // Each link's stretches; the last one carries the head, ending a head's
-  // length short of the parent so that the tip touches it.
+  // length short of the parent so that the tip touches it. Of a link along
+  // a trunk that another link draws, only its own part (l.own).
   makeArrows(links) {
-    const total = links.reduce((sum, l) => sum + l.points.length - 1, 0);
+    const part = (l) => l.own ?? [0, l.points.length - 1];
+    const total = links.reduce((sum, l) => sum + part(l)[1] - part(l)[0], 0);
     this.arrowCount = links.length;
     this.arrowChild = new Int32Array(links.length);
     this.arrowParent = new Int32Array(links.length);
@@ -88,11 +90,15 @@ export class FamilyScene {
       this.arrowParent[e] = l.parent;
       this.cycle[e] = l.cycle ? 1 : 0;
       const p = l.points;
-      for (let j = 0; j + 1 < p.length; j++, s++) {
+      const [from, to] = part(l);
+      for (let j = from; j < to; j++, s++) {
         let [x2, y2] = p[j + 1];
         const last = j + 2 === p.length;
         if (last) [x2, y2] = shortened(p[j], p[j + 1]);
-        this.seg.set([p[j][0], p[j][1], x2, y2], 4 * s);
+        this.seg[4 * s] = p[j][0];
+        this.seg[4 * s + 1] = p[j][1];
+        this.seg[4 * s + 2] = x2;
+        this.seg[4 * s + 3] = y2;
         this.segArrow[s] = e;
         this.segHead[s] = last ? 1 : 0;
       }

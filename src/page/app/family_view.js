@@ -4,7 +4,7 @@
 import {BACKGROUND, CYCLE_ARROW} from "./colours.js";
 import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
 import {boxExtents, segmentExtents} from "./extents.js";
-import {FAMILY_BUNDLE_AT, layoutFamily} from "./family_layout.js";
+import {FAMILY_BUNDLE_AT, familyArea, layoutFamily} from "./family_layout.js";
 import {FamilyScene, SceneFamily, headingText} from "./family_scene.js";
 import {Painter} from "./painter.js";
 import {SpatialIndex} from "./spatial_index.js";
@@ -67,17 +67,30 @@ export class FamilyView {
     return { w: Math.ceil(this.ctx.measureText(text).width) + 20, h: 30 };
   }
 
-  // Lays the family out; a new focus starts with its bundles closed.
-  build(focus, up, down, namesOnly) {
-    if (focus !== this.focus) this.expanded = new Set();
-    this.focus = focus;
-    const options = {
+  options(up, down) {
+    return {
       up, down, bundleAt: FAMILY_BUNDLE_AT, expanded: this.expanded,
       rowWidth: Math.max(300, (this.free().x1 - this.free().x0 - 60) / LEGIBLE_SCALE),
       bundleSize: (count) => this.labelSize("+" + count + " more"),
       headingSize: (count) => this.labelSize(headingText(count)),
     };
-    const layout = layoutFamily(this.graph(namesOnly), focus, options);
+  }
+
+  // Whether the family's full boxes could fit the free part at a legible
+  // scale: their area alone tells when they cannot, with no layout.
+  fullMayFit(focus, up, down) {
+    if (focus !== this.focus) this.expanded = new Set();
+    this.focus = focus;
+    const f = this.free();
+    const area = familyArea(this.graph(false), focus, this.options(up, down));
+    return area * LEGIBLE_SCALE * LEGIBLE_SCALE <= (f.x1 - f.x0) * (f.y1 - f.y0);
+  }
+
+  // Lays the family out; a new focus starts with its bundles closed.
+  build(focus, up, down, namesOnly) {
+    if (focus !== this.focus) this.expanded = new Set();
+    this.focus = focus;
+    const layout = layoutFamily(this.graph(namesOnly), focus, this.options(up, down));
     this.scene = new FamilyScene(this.d, layout, namesOnly);
     this.family = new SceneFamily(this.scene);
     this.painter = new Painter(this.renderer.context, this.scene, this.family);
@@ -130,7 +143,7 @@ export class FamilyView {
   // fit so, else names-only boxes), else legible around the focus. style:
   // "auto", "names" or "full".
   open(focus, up, down, style) {
-    if (style !== "names") {
+    if (style === "full" || (style === "auto" && this.fullMayFit(focus, up, down))) {
       this.build(focus, up, down, false);
       if (style === "full" || this.fitScale() >= LEGIBLE_SCALE) return this.openingView();
     }

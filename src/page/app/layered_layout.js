@@ -28,7 +28,8 @@ const FAN_DOWN = 1; // a fan row's links spread down
 const FAN_UP = 2; // or up
 const ROUNDS = 24; // at most this many ordering sweeps
 const STALE_ROUNDS = 3; // sweeps without a better order before the ordering stops
-const PLACE_ROUNDS = 8;
+const PLACE_ROUNDS = 4;
+const EVEN_TRIAL = 2000; // nodes (boxes and passing points) at most for a second wrap to be tried
 const PIN_WEIGHT = 1e6;
 const POINT_WEIGHT = 256; // a passing point weighs this many boxes when rows are placed: long links stay straight
 
@@ -46,9 +47,9 @@ export function layoutLayers(graph, links, options) {
   const rank = wrappedRank(graph, links, rowWidth);
   let g = properGraph(graph, rank, links, rowWidth, false);
   orderRows(g);
-  if (g.wrapped) {
+  if (g.wrapped && g.w.length <= EVEN_TRIAL) {
     // Rows of a wrapped level as even as the same count of rows allows, if
-    // that crosses fewer links.
+    // that crosses fewer links (not on a large drawing: its time).
     const even = properGraph(graph, rank, links, rowWidth, true);
     orderRows(even);
     if (even.crossings < g.crossings) g = even;
@@ -58,7 +59,14 @@ export function layoutLayers(graph, links, options) {
   placeLevels(g);
   straighten(g);
   centre(g);
-  const routes = links.map((l, k) => (g.paths[k] && l.drawn !== false ? route(g, g.paths[k]) : null));
+  const drawn = links.map((l, k) => g.paths[k] !== null && l.drawn !== false);
+  const furthest = furthestAlong(g, drawn);
+  const routes = links.map((l, k) => (drawn[k] ? route(g, g.paths[k], furthest.get(g.paths[k].trunk) !== k) : null));
+  const own = routes.map((points, k) => {
+    const path = g.paths[k];
+    if (points === null || path.trunk === null || furthest.get(path.trunk) === k) return null;
+    return path.trunk.downwards ? [0, path.join] : [path.join, points.length - 1];
+  });
   const n = graph.count;
   const x = new Float64Array(n);
   const y = new Float64Array(n);
@@ -66,7 +74,22 @@ export function layoutLayers(graph, links, options) {
     x[i] = g.cx[i] - graph.w[i] / 2;
     y[i] = g.top[g.row[i]];
   }
-  return {x, y, routes, bounds: extent(graph, x, y, routes)};
+  return {x, y, routes, own, bounds: extent(graph, x, y, routes)};
+}
+
+// For each trunk, the drawn link along it that reaches furthest (the
+// lowest lower end down a parent's trunk, the highest upper end up a
+// child's): it goes through every point the others go through there, so it
+// draws the trunk for all of them, each of the others only its own part.
+function furthestAlong(g, drawn) {
+  const furthest = new Map(); // trunk -> path index
+  const reach = (path) => (path.trunk.downwards ? g.row[path.lower] : -g.row[path.upper]);
+  g.paths.forEach((path, k) => {
+    if (!drawn[k] || path.trunk === null) return;
+    const best = furthest.get(path.trunk);
+    if (best === undefined || reach(path) > reach(g.paths[best])) furthest.set(path.trunk, k);
+  });
+  return furthest;
 }
 
 // The rank a level wraps in: where some level is wider than rowWidth, the
@@ -106,7 +129,7 @@ function properGraph(graph, rank, links, rowWidth, even) {
   }
   const byLevel = Array.from({length: hi - lo + 1}, () => []);
   for (let i = 0; i < n; i++) byLevel[graph.level[i] - lo].push(i);
-  g.virtual = [];
+  g.fan = [];
   byLevel.forEach((nodes, k) => {
     nodes.sort((a, b) => rank[a] - rank[b] || a - b);
     const lines = wrap(nodes, graph.w, rowWidth);
@@ -115,12 +138,12 @@ function properGraph(graph, rank, links, rowWidth, even) {
       for (const i of line) g.row[i] = g.rows.length;
       g.rows.push(line);
       g.rowLevel.push(k);
-      g.virtual.push(0);
+      g.fan.push(0);
     }
   });
-  // Each gap where a trunk meets the ends it serves gets a row of its own,
-  // of passing points only; inserting rows may turn more links into ones
-  // that span rows, hence the rounds (the rows only grow).
+  // Each gap where a trunk meets two or more of its ends gets a fan row;
+  // inserting rows turns more links into ones that span rows, hence the
+  // rounds (the rows only grow).
   for (let round = 0; round < 4 && addFanRows(g, links, graph.level); round++);
   addPaths(g, links, graph.level);
   fanSides(g);
@@ -155,7 +178,7 @@ function fanSides(g) {
     if (path.trunk.downwards) spread[g.row[path.lower] - 1]++;
     else spread[g.row[path.upper] + 1]--;
   }
-  g.virtual = g.virtual.map((v, r) => (v === 0 ? 0 : spread[r] >= 0 ? FAN_DOWN : FAN_UP));
+  g.fan = g.fan.map((v, r) => (v === 0 ? 0 : spread[r] >= 0 ? FAN_DOWN : FAN_UP));
 }
 
 // Inserts a row of passing points into each gap where a trunk meets two or
@@ -170,30 +193,30 @@ function addFanRows(g, links, level) {
   links.forEach((l, k) => {
     if (sides[k] === null) return;
     const r = sides[k] ? g.row[l.lower] - 1 : g.row[l.upper] + 1;
-    if (g.virtual[r]) return;
+    if (g.fan[r]) return;
     const trunk = sides[k] ? 2 * (l.kind * g.n + l.upper) : 2 * (l.kind * g.n + l.lower) + 1;
-    const key = (sides[k] ? r : r - 1) * 4 * g.n + trunk;
+    const key = `${sides[k] ? r : r - 1} ${trunk}`;
     ends.set(key, (ends.get(key) ?? 0) + 1);
   });
   const after = new Set(); // the rows a fan row is to follow
-  for (const [key, count] of ends) if (count > 1) after.add(Math.floor(key / (4 * g.n)));
+  for (const [key, count] of ends) if (count > 1) after.add(Number(key.split(" ")[0]));
   if (after.size === 0) return false;
   const rows = [];
   const rowLevel = [];
-  const virtual = [];
+  const fan = [];
   g.rows.forEach((row, r) => {
     for (const v of row) g.row[v] = rows.length;
     rows.push(row);
     rowLevel.push(g.rowLevel[r]);
-    virtual.push(g.virtual[r]);
+    fan.push(g.fan[r]);
     if (!after.has(r)) return;
     rows.push([]);
     rowLevel.push(g.rowLevel[r]);
-    virtual.push(FAN_DOWN);
+    fan.push(FAN_DOWN);
   });
   g.rows = rows;
   g.rowLevel = rowLevel;
-  g.virtual = virtual;
+  g.fan = fan;
   return true;
 }
 
@@ -241,22 +264,18 @@ function addPaths(g, links, level) {
   const upperKey = (l) => 2 * (l.kind * n + l.upper);
   const lowerKey = (l) => 2 * (l.kind * n + l.lower) + 1;
   const trunks = new Map();
-  const edges = new Map(); // edge -> its places in up[lower] and down[upper]
   const edge = (lower, upper) => {
-    const key = lower * 4294967296 + upper;
-    if (edges.has(key)) return;
-    edges.set(key, [g.up[lower].length, g.down[upper].length]);
+    if (g.up[lower].includes(upper)) return;
     g.up[lower].push(upper);
     g.upWeight[lower].push(0);
     g.down[upper].push(lower);
     g.downWeight[upper].push(0);
   };
-  // One more link drawn along an edge: crossings are counted as drawn, a
+  // More links drawn along an edge: crossings are counted as drawn, a
   // crossing of two stretches that carry m and n links m * n times.
-  const use = (lower, upper) => {
-    const [i, j] = edges.get(lower * 4294967296 + upper);
-    g.upWeight[lower][i]++;
-    g.downWeight[upper][j]++;
+  const use = (lower, upper, links = 1) => {
+    g.upWeight[lower][g.up[lower].indexOf(upper)] += links;
+    g.downWeight[upper][g.down[upper].indexOf(lower)] += links;
   };
   const made = g.rows.map(() => []);
   // The trunk of an end, grown to reach row `to`: from the upper end down, or
@@ -264,7 +283,7 @@ function addPaths(g, links, level) {
   const trunkTo = (key, end, downwards, to) => {
     let t = trunks.get(key);
     if (t === undefined) {
-      t = {points: [], reach: g.row[end]};
+      t = {points: [], reach: g.row[end], end, ends: new Map()};
       t.points.downwards = downwards;
       trunks.set(key, t);
     }
@@ -301,10 +320,25 @@ function addPaths(g, links, level) {
       trunk = trunkTo(lowerKey(l), l.lower, false, top + 1);
       edge(trunk[top + 1], l.upper);
     }
-    const at = (r) => (r === top ? l.upper : r === bottom ? l.lower : trunk[r]);
-    for (let r = top; r < bottom; r++) use(at(r + 1), at(r));
+    const t = trunks.get(sides[k] ? upperKey(l) : lowerKey(l));
+    const meets = sides[k] ? bottom - 1 : top + 1;
+    t.ends.set(meets, (t.ends.get(meets) ?? 0) + 1);
+    if (sides[k]) use(l.lower, trunk[bottom - 1]);
+    else use(trunk[top + 1], l.upper);
     g.paths.push({lower: l.lower, upper: l.upper, trunk});
   });
+  // Each stretch of a trunk carries the links that meet it there or beyond.
+  for (const t of trunks.values()) {
+    const down = t.points.downwards;
+    const step = down ? 1 : -1;
+    let carried = 0;
+    for (let r = t.reach; r !== g.row[t.end]; r -= step) {
+      carried += t.ends.get(r) ?? 0;
+      const before = r - step === g.row[t.end] ? t.end : t.points[r - step];
+      if (down) use(t.points[r], before, carried);
+      else use(before, t.points[r], carried);
+    }
+  }
   // A row's passing points start in its middle: where the order is a tie (a
   // parent's bus through a row of its leaves), they stay there.
   made.forEach((list, r) => {
@@ -333,27 +367,29 @@ function newPoint(g, r) {
 function orderRows(g) {
   const pos = new Int32Array(g.w.length);
   const at = new Float64Array(g.w.length);
+  const key = new Float64Array(g.w.length);
+  const scratch = {up: newEnds(), down: newEnds(), slot: new Int32Array(0), tree: new Float64Array(0)};
   const index = () => g.rows.forEach((row) => {
     row.forEach((v, k) => (pos[v] = k));
     pack(g, row, at);
   });
   index();
   let best = g.rows.map((row) => row.slice());
-  let fewest = crossingsAll(g, pos);
+  let fewest = crossingsAll(g, pos, scratch);
   for (let round = 0, stale = 0; round < ROUNDS && fewest > 0 && stale < STALE_ROUNDS; round++) {
     const downwards = round % 2 === 0;
     const last = g.rows.length - 1;
     for (let k = 1; k <= last; k++) {
       const r = downwards ? k : last - k;
-      sortByMean(g.rows[r], downwards ? g.up : g.down, downwards ? g.upWeight : g.downWeight, pos, at);
+      sortByMean(g.rows[r], downwards ? g.up : g.down, downwards ? g.upWeight : g.downWeight, pos, at, key);
       g.rows[r].forEach((v, j) => (pos[v] = j));
       pack(g, g.rows[r], at);
     }
     for (let r = 0; r <= last; r++) {
-      transpose(g, r, pos);
+      transpose(g, r, pos, scratch);
       pack(g, g.rows[r], at);
     }
-    const now = crossingsAll(g, pos);
+    const now = crossingsAll(g, pos, scratch);
     if (now < fewest) {
       fewest = now;
       best = g.rows.map((row) => row.slice());
@@ -383,74 +419,111 @@ function pack(g, row, at) {
 // A row in the order of its nodes' mean neighbour places (each neighbour
 // weighed by the links along the edge); a node with no neighbour there
 // keeps its place after the node before it.
-function sortByMean(row, neighbours, weights, pos, at) {
-  const key = new Map();
+function sortByMean(row, neighbours, weights, pos, at, key) {
   let before = -Infinity;
   for (const v of row) {
     const list = neighbours[v];
     if (list.length === 0) {
-      key.set(v, before);
+      key[v] = before;
       continue;
     }
     let sum = 0;
     let weight = 0;
-    list.forEach((u, k) => {
-      sum += weights[v][k] * at[u];
+    for (let k = 0; k < list.length; k++) {
+      sum += weights[v][k] * at[list[k]];
       weight += weights[v][k];
-    });
+    }
     before = sum / weight;
-    key.set(v, before);
+    key[v] = before;
   }
-  row.sort((a, b) => key.get(a) - key.get(b) || pos[a] - pos[b]);
+  row.sort((a, b) => key[a] - key[b] || pos[a] - pos[b]);
 }
 
-// A node's edges to one side as their far ends' positions, sorted, and the
-// links along each.
-function endsOf(list, weights, pos) {
-  const order = list.map((u, k) => k).sort((i, j) => pos[list[i]] - pos[list[j]]);
-  return {pos: Int32Array.from(order, (k) => pos[list[k]]), weight: Float64Array.from(order, (k) => weights[k])};
+// The edges of a row's nodes to one side, node after node in row order:
+// out.start[k] .. out.start[k + 1] are row[k]'s, their far ends' positions
+// (out.pos, ascending) and the links along each (out.weight). out's arrays
+// grow as needed; returns out.
+function rowEnds(row, lists, weights, pos, out) {
+  let total = 0;
+  for (const v of row) total += lists[v].length;
+  if (out.start.length < row.length + 1) out.start = new Int32Array(2 * row.length + 1);
+  if (out.pos.length < total) {
+    out.pos = new Int32Array(2 * total);
+    out.weight = new Float64Array(2 * total);
+  }
+  let at = 0;
+  row.forEach((v, k) => {
+    out.start[k] = at;
+    const list = lists[v];
+    const w = weights[v];
+    for (let j = 0; j < list.length; j++, at++) {
+      // Insertion: a node has few edges.
+      const p = pos[list[j]];
+      let i = at;
+      for (; i > out.start[k] && out.pos[i - 1] > p; i--) {
+        out.pos[i] = out.pos[i - 1];
+        out.weight[i] = out.weight[i - 1];
+      }
+      out.pos[i] = p;
+      out.weight[i] = w[j];
+    }
+  });
+  out.start[row.length] = at;
+  return out;
 }
+
+const newEnds = () => ({start: new Int32Array(0), pos: new Int32Array(0), weight: new Float64Array(0)});
 
 // Swaps neighbours of row r while a swap lowers the crossings of their
 // edges to the rows above and below, until none does.
-function transpose(g, r, pos) {
+function transpose(g, r, pos, scratch) {
   const row = g.rows[r];
-  if (row.length < 2) return;
-  const ups = new Map(row.map((v) => [v, endsOf(g.up[v], g.upWeight[v], pos)]));
-  const downs = new Map(row.map((v) => [v, endsOf(g.down[v], g.downWeight[v], pos)]));
-  const cost = (a, b) => pairCrossings(ups.get(a), ups.get(b)) + pairCrossings(downs.get(a), downs.get(b));
-  for (let pass = 0, swapped = true; swapped && pass < 3 * row.length; pass++) {
+  const n = row.length;
+  if (n < 2) return;
+  const up = rowEnds(row, g.up, g.upWeight, pos, scratch.up);
+  const down = rowEnds(row, g.down, g.downWeight, pos, scratch.down);
+  // slot[k]: where the edges of the node now at row[k] are.
+  if (scratch.slot.length < n) scratch.slot = new Int32Array(2 * n);
+  const slot = scratch.slot;
+  for (let k = 0; k < n; k++) slot[k] = k;
+  const cost = (a, b) => pairCrossings(up, a, b) + pairCrossings(down, a, b);
+  for (let pass = 0, swapped = true; swapped && pass < 3 * n; pass++) {
     swapped = false;
-    for (let k = 0; k + 1 < row.length; k++) {
-      const a = row[k];
-      const b = row[k + 1];
+    for (let k = 0; k + 1 < n; k++) {
+      const a = slot[k];
+      const b = slot[k + 1];
       if (cost(b, a) < cost(a, b)) {
-        row[k] = b;
-        row[k + 1] = a;
-        pos[a] = k + 1;
-        pos[b] = k;
+        slot[k] = b;
+        slot[k + 1] = a;
         swapped = true;
       }
     }
   }
+  const nodes = row.slice();
+  for (let k = 0; k < n; k++) {
+    row[k] = nodes[slot[k]];
+    pos[row[k]] = k;
+  }
 }
 
-// With a left of b: the crossings of their edges (endsOf each), pairs
-// where a's far end is right of b's, each weighed by the links of both.
-function pairCrossings(a, b) {
+// With the node of slot a left of that of slot b: the crossings of their
+// edges in ends (rowEnds), pairs where a's far end is right of b's, each
+// weighed by the links of both.
+function pairCrossings(ends, a, b) {
   let n = 0;
-  let j = 0;
+  let j = ends.start[b];
+  const jEnd = ends.start[b + 1];
   let left = 0;
-  for (let i = 0; i < a.pos.length; i++) {
-    while (j < b.pos.length && b.pos[j] < a.pos[i]) left += b.weight[j++];
-    n += a.weight[i] * left;
+  for (let i = ends.start[a], iEnd = ends.start[a + 1]; i < iEnd; i++) {
+    while (j < jEnd && ends.pos[j] < ends.pos[i]) left += ends.weight[j++];
+    n += ends.weight[i] * left;
   }
   return n;
 }
 
-function crossingsAll(g, pos) {
+function crossingsAll(g, pos, scratch) {
   let n = 0;
-  for (let r = 1; r < g.rows.length; r++) n += crossingsBetween(g.rows[r], g.up, g.upWeight, pos);
+  for (let r = 1; r < g.rows.length; r++) n += crossingsBetween(g.rows[r], g.up, g.upWeight, pos, scratch);
   return n;
 }
 
@@ -458,20 +531,19 @@ function crossingsAll(g, pos) {
 // edges whose ends are in opposite orders, each weighed by the links along
 // both, counted with a Fenwick tree over the upper ends' positions as the
 // lower ends are taken left to right.
-export function crossingsBetween(row, up, weights, pos) {
+export function crossingsBetween(row, up, weights, pos, scratch = {up: newEnds(), tree: new Float64Array(0)}) {
+  const ends = rowEnds(row, up, weights, pos, scratch.up);
+  const count = ends.start[row.length];
   let size = 1;
-  const ends = [];
-  for (const v of row) {
-    const e = endsOf(up[v], weights[v], pos);
-    e.pos.forEach((p, k) => {
-      ends.push([p, e.weight[k]]);
-      size = Math.max(size, p + 2);
-    });
-  }
-  const tree = new Float64Array(size + 1);
+  for (let k = 0; k < count; k++) size = Math.max(size, ends.pos[k] + 2);
+  if (scratch.tree.length < size + 1) scratch.tree = new Float64Array(2 * size + 1);
+  const tree = scratch.tree;
+  tree.fill(0, 0, size + 1);
   let n = 0;
   let total = 0;
-  for (const [p, w] of ends) {
+  for (let k = 0; k < count; k++) {
+    const p = ends.pos[k];
+    const w = ends.weight[k];
     // Links before this edge's whose upper end is right of its.
     let notRight = 0;
     for (let i = p + 1; i > 0; i -= i & -i) notRight += tree[i];
@@ -544,31 +616,44 @@ function placeRows(g) {
 function fitRow(g, row, neighbours, cx) {
   const n = row.length;
   if (n === 0) return;
-  const offset = new Float64Array(n);
+  if (g.fit === undefined || g.fit.offset.length < n) {
+    const size = Math.max(2 * n, 64);
+    g.fit = {offset: new Float64Array(size), weight: new Float64Array(size), sum: new Float64Array(size), count: new Int32Array(size)};
+  }
+  const {offset, weight: bw, sum: bs, count: bc} = g.fit;
+  const width = g.w;
+  const pin = g.pin;
+  offset[0] = 0;
   for (let k = 1; k < n; k++) offset[k] = offset[k - 1] + gapBetween(g, row[k - 1], row[k]);
-  const blocks = []; // {weight, sum, count}
+  let blocks = 0; // pools: bw, bs and bc [0, blocks)
   for (let k = 0; k < n; k++) {
     const v = row[k];
     const list = neighbours[v];
+    const count = list.length;
     let want = cx[v];
-    if (list.length > 0) {
+    if (count > 0) {
       want = 0;
-      for (const u of list) want += cx[u];
-      want /= list.length;
+      for (let j = 0; j < count; j++) want += cx[list[j]];
+      want /= count;
     }
-    let weight = (g.w[v] === 0 ? POINT_WEIGHT : 1) * (list.length > 0 ? 1 : 0.5);
-    if (g.pin !== undefined && !Number.isNaN(g.pin[v])) {
-      want = g.pin[v];
+    let weight = (width[v] === 0 ? POINT_WEIGHT : 1) * (count > 0 ? 1 : 0.5);
+    if (pin !== undefined && pin[v] === pin[v]) {
+      want = pin[v];
       weight = PIN_WEIGHT;
     }
-    let block = {weight, sum: weight * (want - offset[k]), count: 1};
-    while (blocks.length > 0) {
-      const top = blocks[blocks.length - 1];
-      if (top.sum / top.weight <= block.sum / block.weight) break;
-      blocks.pop();
-      block = {weight: top.weight + block.weight, sum: top.sum + block.sum, count: top.count + block.count};
+    let w = weight;
+    let sum = weight * (want - offset[k]);
+    let pooled = 1;
+    while (blocks > 0 && bs[blocks - 1] / bw[blocks - 1] > sum / w) {
+      blocks--;
+      w += bw[blocks];
+      sum += bs[blocks];
+      pooled += bc[blocks];
     }
-    blocks.push(block);
+    bw[blocks] = w;
+    bs[blocks] = sum;
+    bc[blocks] = pooled;
+    blocks++;
   }
   let first = 0;
   let last = n - 1;
@@ -577,10 +662,9 @@ function fitRow(g, row, neighbours, cx) {
   let lo = -g.halfWidth + g.w[row[first]] / 2 - offset[first];
   let hi = g.halfWidth - g.w[row[last]] / 2 - offset[last];
   if (lo > hi) lo = hi = (lo + hi) / 2;
-  let k = 0;
-  for (const b of blocks) {
-    const at = Math.min(hi, Math.max(lo, b.sum / b.weight));
-    for (let j = 0; j < b.count; j++, k++) cx[row[k]] = at + offset[k];
+  for (let b = 0, k = 0; b < blocks; b++) {
+    const at = Math.min(hi, Math.max(lo, bs[b] / bw[b]));
+    for (let j = 0; j < bc[b]; j++, k++) cx[row[k]] = at + offset[k];
   }
 }
 
@@ -609,8 +693,8 @@ function placeLevels(g) {
     // row below, near the row below for links up to the row above.
     const gap = g.rowLevel[r] === g.rowLevel[r - 1] ? GAP_ROW : GAP_LEVEL;
     const far = Math.max(FAN_SPREAD, gap - FAN_STUB);
-    if (g.virtual[r]) y += g.virtual[r] & FAN_DOWN ? FAN_STUB : far;
-    else if (g.virtual[r - 1]) y += g.virtual[r - 1] & FAN_DOWN ? far : FAN_STUB;
+    if (g.fan[r]) y += g.fan[r] & FAN_DOWN ? FAN_STUB : far;
+    else if (g.fan[r - 1]) y += g.fan[r - 1] & FAN_DOWN ? far : FAN_STUB;
     else if (r > 0) y += gap;
     let h = 0;
     for (const v of row) h = Math.max(h, g.h[v]);
@@ -626,20 +710,28 @@ function placeLevels(g) {
 // along its trunk, if it has one; then the last stretch rises straight to
 // the upper end's bottom, upright from below the row where it would cross
 // what stands beside a box shorter than the row.
-function route(g, path) {
+function route(g, path, shares) {
   const {lower, upper, trunk} = path;
   const points = [[g.cx[lower], g.top[g.row[lower]]]];
+  // Of a link that shares its trunk's stretches, the point where it joins
+  // or leaves the trunk stays one (a later point never replaces it).
+  let fence = 0;
   const add = (x, y) => {
     const n = points.length;
     const [px, py] = points[n - 1];
     if (px === x && py === y) return;
-    const inLine = n >= 2 && ((points[n - 2][0] === px && px === x) || (points[n - 2][1] === py && py === y));
+    const inLine = n - 1 > fence && ((points[n - 2][0] === px && px === x) || (points[n - 2][1] === py && py === y));
     if (inLine) points[n - 1] = [x, y];
     else points.push([x, y]);
   };
   const r = g.row[upper];
   const end = [g.cx[upper], g.top[r] + g.h[upper]];
-  if (trunk !== null) alongTrunk(g, path, add);
+  if (trunk !== null) {
+    alongTrunk(g, path, add, () => {
+      path.join = points.length - 1;
+      if (shares) fence = path.join;
+    });
+  }
   const from = points[points.length - 1];
   if (g.h[upper] < g.height[r] && crossesRow(g, r, upper, from, end)) {
     add(end[0], Math.max(g.top[r] + g.height[r], end[1] + HEAD_ROOM));
@@ -649,22 +741,29 @@ function route(g, path) {
 }
 
 // A link's way along its trunk: each passing point crosses its row
-// upright, in its gap (one upright line for an upright trunk).
-function alongTrunk(g, path, add) {
+// upright, in its gap (one upright line for an upright trunk); joined()
+// once the point where the link joins the trunk (from its lower end) or
+// leaves it (for its upper end) is added, the end of the part that other
+// links along the trunk share.
+function alongTrunk(g, path, add, joined) {
   const trunk = path.trunk;
   const first = g.row[path.lower] - 1;
   const last = g.row[path.upper] + 1;
   if (trunk.upright) {
     const x = g.cx[trunk[first]];
     add(x, g.top[first] + g.height[first]);
+    if (trunk.downwards) joined();
     add(x, g.top[last]);
+    if (!trunk.downwards) joined();
     return;
   }
   for (let k = first; k >= last; k--) {
     const x = g.cx[trunk[k]];
     add(x, g.top[k] + g.height[k]);
+    if (k === first && trunk.downwards) joined();
     if (g.height[k] > 0) add(x, g.top[k]);
   }
+  if (!trunk.downwards) joined();
 }
 
 // Each trunk whose points all lie within a few pixels of one upright line
