@@ -6,6 +6,7 @@
 import {DEFAULT_DOWN, DEFAULT_UP, addressOf} from "./address.js";
 import {FULL_TEXT_SCALE} from "./detail_levels.js";
 import {Details} from "./details.js";
+import {ExportMenu} from "./export_menu.js";
 import {Family} from "./family.js";
 import {FamilyBar} from "./family_bar.js";
 import {familyMembers} from "./family_layout.js";
@@ -14,8 +15,10 @@ import {NameSearch} from "./name_search.js";
 import {Overview} from "./overview.js";
 import {PageHistory} from "./page_history.js";
 import {Panels} from "./panels.js";
+import {PrintView} from "./print_view.js";
 import {Renderer} from "./renderer.js";
 import {Search} from "./search.js";
+import {Theme} from "./theme.js";
 import {walkTo} from "./walk.js";
 
 const MAX_SCALE = 16;
@@ -26,8 +29,10 @@ export class App {
     this.finder = new NameSearch(diagram.names);
     this.family = new Family(diagram);
     this.canvas = document.getElementById("diagram");
-    this.renderer = new Renderer(this.canvas, diagram, this.family);
-    this.overview = new Overview(document.getElementById("overview"), this.renderer.bitmap, this.renderer.bounds);
+    this.theme = new Theme((colours) => this.setColours(colours));
+    this.renderer = new Renderer(this.canvas, diagram, this.family, this.theme.colours);
+    this.overview = new Overview(document.getElementById("overview"), this.renderer.bitmap, this.renderer.bounds,
+      this.theme.colours);
     this.details = new Details(document.getElementById("details"), diagram, (i) => this.choose(i));
     this.search = new Search(diagram.names, this.finder, (i) => this.choose(i));
     this.familyView = new FamilyView(diagram, this.renderer);
@@ -42,6 +47,8 @@ export class App {
     this.familyViewAt = { x: 0, y: 0, scale: 1 };
     this.panels = new Panels(this);
     this.familyView.coveredLeft = () => this.panels.coveredWidth();
+    this.exportMenu = new ExportMenu(this);
+    this.printView = new PrintView(this);
     this.pending = 0;
     this.pushEntry = false;
     // The lit folder's path in the folder outline, or null.
@@ -134,6 +141,14 @@ export class App {
   resize() {
     this.renderer.resize();
     this.overview.resize();
+  }
+
+  // The page's colours changed (theme.js).
+  setColours(colours) {
+    this.renderer.setColours(colours);
+    this.overview.setColours(colours, this.renderer.bitmap);
+    this.drawNow();
+    this.refineLater();
   }
 
   toDiagram(px, py) {

@@ -158,10 +158,20 @@ export class Input {
       "/": () => this.app.search.field.focus(),
       o: () => this.app.panels.toggle("outline", true),
       g: () => this.app.panels.toggle("folders", true),
-      // From the family view, Escape goes back to the whole diagram.
-      Escape: () => (this.app.mode === "family" ? this.app.toggleMode() : this.app.clearSelection()),
+      e: () => this.app.exportMenu.toggle(true),
+      t: () => this.app.theme.toggle(),
+      // Escape closes the export menu; from the family view, it goes back
+      // to the whole diagram.
+      Escape: () => this.escape(),
     };
     return actions[key];
+  }
+
+  escape() {
+    const app = this.app;
+    if (app.exportMenu.isOpen) app.exportMenu.close(false);
+    else if (app.mode === "family") app.toggleMode();
+    else app.clearSelection();
   }
 
   listenFamilyBar() {
