@@ -6,39 +6,34 @@ import {decodePng, lightness} from "./png.mjs";
 
 export {decodePng};
 
-// The centre of the dark line that crosses a scan of the image: along the
-// axis ("x": a row, "y": a column) at the other coordinate `across`,
-// within `reach` pixels of `at`. Null when nothing there is dark.
-export function lineAt(image, axis, at, across, reach = 3) {
-  const samples = [];
-  for (let p = Math.floor(at - reach); p <= Math.ceil(at + reach); p++) {
-    samples.push([p, axis === "x" ? lightness(image, p, across) : lightness(image, across, p)]);
+// Where a dark line begins, met from inside a box: walking the image from
+// `from` towards `to` (a row, axis "x", or a column, axis "y", at the other
+// coordinate `across`), the first pixel darker than the paper and the
+// background by half the ink's, as a coordinate of its far side. Null when
+// none is.
+export function edgeFrom(image, axis, from, to, across) {
+  const step = to > from ? 1 : -1;
+  for (let p = Math.round(from); step > 0 ? p <= to : p >= to; p += step) {
+    const v = axis === "x" ? lightness(image, p, across) : lightness(image, across, p);
+    if (v <= 200) return step > 0 ? p : p + 1;
   }
-  const darkest = Math.min(...samples.map(([, v]) => v));
-  if (darkest > 200) return null;
-  // The pixels at least half as dark as the darkest, weighted by darkness.
-  const cut = (darkest + 255) / 2;
-  let sum = 0;
-  let weight = 0;
-  for (const [p, v] of samples) {
-    if (v > cut) continue;
-    sum += (p + 0.5) * (255 - v);
-    weight += 255 - v;
-  }
-  return sum / weight;
+  return null;
 }
 
 // A box's four edges as the image shows them, for a box expected at {x, y,
-// width, height} (the image's pixels): each edge scanned 6 pixels in from
-// a corner, clear of the texts and of the arrows' ends.
+// width, height} (the image's pixels): each met from inside the box, 6
+// pixels in from a corner, clear of the texts and of the arrows' ends (and,
+// met from inside, of a selection's outline around it).
 export function frameIn(image, b, ratio = 1) {
   const inset = 6 * ratio;
-  const reach = 3 * ratio;
+  const reach = 4 * ratio;
+  const row = Math.round(b.y + inset);
+  const column = Math.round(b.x + inset);
   return {
-    left: lineAt(image, "x", b.x, Math.round(b.y + inset), reach),
-    right: lineAt(image, "x", b.x + b.width, Math.round(b.y + inset), reach),
-    top: lineAt(image, "y", b.y, Math.round(b.x + inset), reach),
-    bottom: lineAt(image, "y", b.y + b.height, Math.round(b.x + inset), reach),
+    left: edgeFrom(image, "x", b.x + reach, b.x - reach, row),
+    right: edgeFrom(image, "x", b.x + b.width - reach, b.x + b.width + reach, row),
+    top: edgeFrom(image, "y", b.y + reach, b.y - reach, column),
+    bottom: edgeFrom(image, "y", b.y + b.height - reach, b.y + b.height + reach, column),
   };
 }
 
