@@ -36,11 +36,14 @@ RunResult run_protodiag_with_timeout(const std::vector<std::string>& args, int t
                                      const std::string& cwd = "", bool unprivileged = false);
 
 // What a run may use, when less than the test itself: an address-space
-// limit (setrlimit RLIMIT_AS, as `ulimit -v` and `prlimit --as` set it) and
-// the CPUs of its affinity mask (as `taskset -c` sets it).
+// limit (setrlimit RLIMIT_AS, as `ulimit -v` and `prlimit --as` set it),
+// the CPUs of its affinity mask (as `taskset -c` sets it) and a limit on
+// its open files (RLIMIT_NOFILE, as `ulimit -n` sets it; the descriptors
+// the test leaves open count).
 struct RunLimits {
   uint64_t address_space_bytes = 0;  // 0: no limit of its own
   std::vector<int> cpus;             // empty: the test's own mask
+  uint64_t open_files = 0;           // 0: no limit of its own
 };
 
 // As run_protodiag, within the limits. When max_threads is given, the

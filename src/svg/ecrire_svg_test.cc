@@ -18,7 +18,7 @@ namespace {
 
 // Every document goes to one path unless a test names another.
 struct Diagram : BoxDiagram {
-  explicit Diagram(std::string chemin = "out/diagram.svg") : BoxDiagram(std::move(chemin)) {}
+  explicit Diagram(std::string path = "out/diagram.svg") : BoxDiagram(std::move(path)) {}
 };
 
 const char kEmptyDocument[] =

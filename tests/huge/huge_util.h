@@ -17,18 +17,29 @@
 
 namespace protodiag::e2e {
 
+// clang's test of a sanitizer; g++ defines __SANITIZE_ADDRESS__ and
+// __SANITIZE_THREAD__ instead.
+#if defined(__has_feature)
+#define PROTODIAG_HAS_FEATURE(name) __has_feature(name)
+#else
+#define PROTODIAG_HAS_FEATURE(name) 0
+#endif
+
 // Whether this build runs under AddressSanitizer, whose shadow memory needs
 // more address space than any limit the memory tests set.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if defined(__SANITIZE_ADDRESS__) || PROTODIAG_HAS_FEATURE(address_sanitizer)
 inline constexpr bool kAddressSanitizer = true;
 #else
 inline constexpr bool kAddressSanitizer = false;
 #endif
+
+// Whether this build runs under ThreadSanitizer, which maps its shadow
+// memory at fixed addresses far beyond any limit these tests set, and may
+// start a thread of its own in the program.
+#if defined(__SANITIZE_THREAD__) || PROTODIAG_HAS_FEATURE(thread_sanitizer)
+inline constexpr bool kThreadSanitizer = true;
 #else
-inline constexpr bool kAddressSanitizer = false;
+inline constexpr bool kThreadSanitizer = false;
 #endif
 
 // What the tool prints when it runs out of memory.
