@@ -187,6 +187,18 @@ export class FamilyView {
     return -1;
   }
 
+  // The nodes whose bundles the reader opened, in the order opened.
+  openedBundles() {
+    return [...this.expanded];
+  }
+
+  // The next layout of focus opens the bundles of those nodes (an
+  // address's).
+  keepOpen(focus, nodes) {
+    this.focus = focus;
+    this.expanded = new Set(nodes);
+  }
+
   // Shows every child of the bundle's parent; false when item is no bundle.
   expand(item) {
     const b = this.scene.bundleOfItem.get(item);

@@ -38,6 +38,7 @@ export function scriptingInterface(app) {
     screenBox: (name) => app.screenBox(name),
     shown: () => (app.mode === "family" ? app.familyView.shown() : null),
     panel: (name) => app.panels.show(name, false),
+    address: () => app.addressState(),
     exportSVG: (options) => exportSVG(app, options),
     exportPNG: (scale, options) => exportPNG(app, scale, options),
     theme: (name) => {
