@@ -1,7 +1,8 @@
 // A check that cannot run says "skipped" and why, never "passed": the SVG
-// checkers' absence skips the tests that use them, naming the program; a test
-// program that needs node, where there is none or it is too old, is reported
-// skipped by ctest with the reason configuring found.
+// checkers' absence skips the tests that use them, naming the program, and
+// configuring says so; a test program that needs node, where there is none or
+// it is too old, is reported skipped by ctest with the reason configuring
+// found.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -100,7 +101,7 @@ ScratchBuild configure_and_test(const TempDir& tmp, const std::string& path,
   return b;
 }
 
-TEST(SkipReporting, TestsThatNeedNodeSaySkippedAndWhy) {
+TEST(SkipReporting, ConfiguringAndCtestSayWhatIsSkippedAndWhy) {
   struct Case {
     const char* fake_version;  // nullptr: no node at all
     std::string reason;
@@ -120,7 +121,13 @@ TEST(SkipReporting, TestsThatNeedNodeSaySkippedAndWhy) {
       ASSERT_EQ(::chmod(tmp.at("old/node").c_str(), 0755), 0);
       arguments = "-DPROTODIAG_NODE='" + tmp.at("old/node") + "'";
     }
-    const ScratchBuild b = configure_and_test(tmp, path_hiding(tmp, {"node", "nodejs"}), arguments);
+    const ScratchBuild b =
+        configure_and_test(tmp, path_hiding(tmp, {"node", "nodejs", "xmllint"}), arguments);
+    EXPECT_NE(b.configure.find("-- Tests that check SVG with xmllint will be skipped: xmllint is "
+                               "not on PATH (apt-get install libxml2-utils)\n"),
+              std::string::npos)
+        << b.configure;
+    EXPECT_EQ(b.configure.find("with rsvg-convert will be skipped"), std::string::npos);
     for (const char* browser : {"chromium", "firefox"}) {
       EXPECT_NE(b.configure.find(std::string("-- Browser tests in ") + browser +
                                  " will be skipped: " + c.reason + "\n"),
