@@ -24,8 +24,8 @@ struct Section {
 // The few escapes the page uses, as the reader sees them.
 std::string unescape(std::string text) {
   static const std::vector<std::pair<std::string, std::string>> escapes = {
-      {"\\-", "-"}, {"\\%", ""}, {"\\(dq", "\""}, {"\\fR", ""}, {"\\fB", ""}, {"\\fI", ""},
-      {"\\e", "\\"}};
+      {"\\-", "-"}, {"\\%", ""},  {"\\(dq", "\""}, {"\\fR", ""},
+      {"\\fB", ""}, {"\\fI", ""}, {"\\e", "\\"}};
   for (const auto& [from, to] : escapes) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
       text.replace(at, from.size(), to);
@@ -78,8 +78,8 @@ std::vector<std::pair<std::string, Section>> sections(const std::string& page) {
 // manual page names them.
 std::set<std::string> keys_of(const std::string& script) {
   static const std::map<std::string, std::string> names = {
-      {"ArrowUp", "Up"},       {"ArrowDown", "Down"},    {"ArrowLeft", "Left"},
-      {"ArrowRight", "Right"}, {"PageUp", "Page Up"},    {"PageDown", "Page Down"}};
+      {"ArrowUp", "Up"},       {"ArrowDown", "Down"}, {"ArrowLeft", "Left"},
+      {"ArrowRight", "Right"}, {"PageUp", "Page Up"}, {"PageDown", "Page Down"}};
   const auto named = [&](const std::string& key) {
     const auto found = names.find(key);
     return found == names.end() ? key : found->second;
@@ -127,7 +127,8 @@ TEST(ManualPage, DescriptionNamesEveryKeyOfThePageAndItsAddress) {
     // leave them empty and the check vacuous.
     EXPECT_GE(keys.size(), 9u);
     for (const std::string& key : keys) {
-      EXPECT_EQ(description.bolds.count(key), 1u) << "the manual page does not name the key " << key;
+      EXPECT_EQ(description.bolds.count(key), 1u)
+          << "the manual page does not name the key " << key;
     }
   }
   const std::string text = unescape(description.text);
