@@ -3,9 +3,10 @@
 // script answers (its input handler's and its outlines') and the address.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,16 @@ std::vector<std::pair<std::string, Section>> sections(const std::string& page) {
   return all;
 }
 
+// The property name that ends just before `at` (a word, or one character
+// in double quotes), spaces between; empty when there is none.
+std::string property_before(const std::string& script, size_t at) {
+  while (at > 0 && script[at - 1] == ' ') --at;
+  if (at >= 3 && script[at - 1] == '"' && script[at - 3] == '"') return script.substr(at - 2, 1);
+  size_t start = at;
+  while (start > 0 && std::isalnum(static_cast<unsigned char>(script[start - 1]))) --start;
+  return script.substr(start, at - start);
+}
+
 // The keys a script's handlers name: the properties of its tables of
 // actions (KEY: () => ..., or KEY: walk(...) for the walking keys, which
 // go with Shift) and the keys it compares with (key === "KEY"), as the
@@ -85,15 +96,19 @@ std::set<std::string> keys_of(const std::string& script) {
     return found == names.end() ? key : found->second;
   };
   std::set<std::string> keys;
-  const std::regex action(R"re((\b[A-Za-z0-9]+|"[^"\\]")\s*:\s*(\(\)\s*=>|walk\())re");
-  for (std::sregex_iterator m(script.begin(), script.end(), action), end; m != end; ++m) {
-    std::string key = (*m)[1];
-    if (key.front() == '"') key = key.substr(1, key.size() - 2);
-    keys.insert(((*m)[2] == "walk(" ? "Shift+" : "") + named(key));
+  for (const std::string value : {": () =>", ": walk("}) {
+    const std::string shift = value == ": walk(" ? "Shift+" : "";
+    for (size_t at = script.find(value); at != std::string::npos; at = script.find(value, at + 1)) {
+      const std::string key = property_before(script, at);
+      if (!key.empty()) keys.insert(shift + named(key));
+    }
   }
-  const std::regex compared(R"re(key === "([A-Za-z]+)")re");
-  for (std::sregex_iterator m(script.begin(), script.end(), compared), end; m != end; ++m) {
-    keys.insert(named((*m)[1]));
+  const std::string compared = "key === \"";
+  for (size_t at = script.find(compared); at != std::string::npos;
+       at = script.find(compared, at + 1)) {
+    const size_t start = at + compared.size();
+    const size_t end = script.find('"', start);
+    if (end != std::string::npos) keys.insert(named(script.substr(start, end - start)));
   }
   return keys;
 }
