@@ -248,6 +248,7 @@ export class App {
     this.setView(this.boxesView(boxes));
   }
 
+  // The view that fits the boxes (fitBoxes).
   boxesView(boxes) {
     const d = this.d;
     let [x0, y0, x1, y1] = [Infinity, Infinity, -Infinity, -Infinity];
@@ -284,6 +285,7 @@ export class App {
     this.setView(this.centredView(i, this.view.scale));
   }
 
+  // The view centreOn moves to from a view at scale `from`.
   centredView(i, from) {
     const d = this.d;
     const r = this.renderer;
