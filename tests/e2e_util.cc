@@ -393,15 +393,29 @@ std::vector<std::string> listing(const std::string& directory) {
 }
 
 std::string progress_lines(const std::string& directory) {
+  // Depth first with a stack of its own: a test tree may nest deeper than a
+  // call stack would.
+  struct Open {
+    std::string path;
+    std::vector<std::string> names;
+    size_t next = 0;
+  };
   std::string lines;
-  for (const std::string& name : listing(directory)) {
-    std::string path = directory;
-    path += '/';
-    path += name;
+  std::vector<Open> open;
+  open.push_back({directory, listing(directory)});
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next == top.names.size()) {
+      open.pop_back();
+      continue;
+    }
+    const std::string& name = top.names[top.next++];
+    std::string path = top.path + "/" + name;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
-      lines += progress_lines(path);
+      std::vector<std::string> names = listing(path);
+      open.push_back({std::move(path), std::move(names)});
     } else if (is_source_name(name)) {
       lines += path + "\n";
     }
