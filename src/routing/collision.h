@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "layout/box.h"
+#include "routing/line_meeting.h"
 #include "routing/obstacle_index.h"
 #include "routing/selection_order.h"
 
@@ -76,14 +77,15 @@ class Router {
   };
   // The detour point of the first candidate, nearest first, that gives one.
   bool first_detour(size_t excluded, Point start, Point end, Point* detour);
-  // Moves the boxes found_ holds into known_, with their distances, and
-  // those that turn the segment aside into turning_ too.
+  // Puts the boxes the index has appended to known_ since the last call
+  // that turn the segment aside into turning_, with their distances.
   void take_found(Point start);
   // The least distance, `from` or more, of a known box that turns the
-  // segment aside (kFar when none does), how many known ones do at it, and
-  // the index into known_ of one of them. `from` never decreases during one
-  // segment's search: the turning boxes nearer than it are dropped for good.
-  uint64_t nearest_turning(uint64_t from, size_t* count, size_t* one);
+  // segment aside (kFar when none does), whether several known ones do at
+  // it, and the index into known_ of one of them. `from` never decreases
+  // during one segment's search: the turning boxes nearer than it are
+  // dropped for good.
+  uint64_t nearest_turning(uint64_t from, bool* several, size_t* one);
   // Whether the box the index told of in `hit` turns the segment aside, with a detour
   // point whose x is not 0; steps its counters when it turns the segment.
   bool tries_box(const ScanHit& hit, Point start, Point* detour);
@@ -95,10 +97,11 @@ class Router {
   static constexpr uint64_t kFar = UINT64_MAX;
 
   ObstacleIndex index_;
-  SegmentLine line_;                 // of the segment being routed
-  std::vector<ScanHit> found_;       // boxes the index has just appended
-  std::vector<Candidate> known_;     // candidates found so far, in no order
-  std::vector<ScanHit> known_hits_;  // what the index told of each, by index into known_
+  SegmentLine line_;  // of the segment being routed
+  // The candidates found so far, in no order, as the index appends them;
+  // take_found has seen the first taken_.
+  std::vector<ScanHit> known_;
+  size_t taken_ = 0;
   // The known boxes that turn the segment aside, as a heap nearest first:
   // a long segment knows thousands of boxes, and its search asks for the
   // nearest turning one again after each widening of the scan.
@@ -107,7 +110,6 @@ class Router {
     uint32_t known;  // index into known_
   };
   std::vector<Turning> turning_;
-  std::vector<Turning> tied_;
   std::vector<Candidate> near_;       // those at the distance tried or nearer, by position
   std::vector<uint32_t> near_known_;  // their indices into known_
   std::vector<uint32_t> order_;
