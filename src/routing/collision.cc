@@ -13,10 +13,11 @@ SegmentLine segment_line(Point from, Point to) {
   return {slope, static_cast<double>(from.y) - slope * static_cast<double>(from.x)};
 }
 
-// Distance from the segment's start to the box's centre as the routing
-// measures it. Coordinate differences are capped at 2^31 pixels, far beyond
-// any drawable diagram, so that the square sum fits in 64 bits.
-uint64_t distance_to(Point start, const ScanHit& box) {
+// The square sum of the coordinate differences from the segment's start to
+// the box's centre, of which the routing's distance is the rough root. The
+// differences are capped at 2^31 pixels, far beyond any drawable diagram,
+// so that the sum fits in 64 bits.
+uint64_t square_to(Point start, const ScanHit& box) {
   constexpr uint64_t kCap = uint64_t{1} << 31;
   auto magnitude = [&](int64_t from, int64_t to) {
     const uint64_t d = from >= to ? static_cast<uint64_t>(from) - static_cast<uint64_t>(to)
@@ -25,8 +26,12 @@ uint64_t distance_to(Point start, const ScanHit& box) {
   };
   const uint64_t dx = magnitude(start.x, box.center_x);
   const uint64_t dy = magnitude(start.y, box.center_y);
-  return rough_sqrt(dx * dx + dy * dy);
+  return dx * dx + dy * dy;
 }
+
+// Distance from the segment's start to the box's centre as the routing
+// measures it.
+uint64_t distance_to(Point start, const ScanHit& box) { return rough_sqrt(square_to(start, box)); }
 
 // A lower bound on distance_to(start, box) for a box whose centre is at least
 // `offset` pixels from the start horizontally or vertically (offset >= 0):
@@ -181,7 +186,7 @@ namespace {
 struct Farther {
   template <typename T>
   bool operator()(const T& x, const T& y) const {
-    return x.distance > y.distance;
+    return x.square > y.square;
   }
 };
 
@@ -191,25 +196,31 @@ void Router::take_found(Point start) {
   for (; taken_ < known_.size(); ++taken_) {
     const ScanHit& hit = known_[taken_];
     if (!hit.turns) continue;
-    turning_.push_back({distance_to(start, hit), static_cast<uint32_t>(taken_)});
+    turning_.push_back({square_to(start, hit), static_cast<uint32_t>(taken_)});
     std::push_heap(turning_.begin(), turning_.end(), Farther());
   }
 }
 
 uint64_t Router::nearest_turning(uint64_t from, bool* several, size_t* one) {
-  while (!turning_.empty() && turning_.front().distance < from) {
+  // Nearer than `from`: a distance of from - 1 or less.
+  while (!turning_.empty() && from > 0 && turning_.front().square <= rough_sqrt_bound(from - 1)) {
     std::pop_heap(turning_.begin(), turning_.end(), Farther());
     turning_.pop_back();
   }
   if (turning_.empty()) return kFar;
+  const Turning& top = turning_.front();
+  if (top.square != root_of_) {
+    root_of_ = top.square;
+    root_ = rough_sqrt(top.square);
+  }
   // In a heap, each element is no nearer than its parent (2i + 1 and 2i + 2
   // are the children of i), so another box as near as the top would be one
   // of the top's children.
-  const uint64_t nearest = turning_.front().distance;
-  *several = (turning_.size() > 1 && turning_[1].distance == nearest) ||
-             (turning_.size() > 2 && turning_[2].distance == nearest);
-  *one = turning_.front().known;
-  return nearest;
+  const uint64_t as_near = rough_sqrt_bound(root_);
+  *several = (turning_.size() > 1 && turning_[1].square <= as_near) ||
+             (turning_.size() > 2 && turning_[2].square <= as_near);
+  *one = top.known;
+  return root_;
 }
 
 bool Router::tries_box(const ScanHit& hit, Point start, Point* detour) {

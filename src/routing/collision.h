@@ -45,6 +45,11 @@ inline int64_t step_margin(int64_t& m) {
 // integer square root. Precondition: 0 <= n <= 2^63.
 uint64_t rough_sqrt(uint64_t n);
 
+// The greatest n with r(n) <= d, d (d + 1): r(n) <= d exactly when
+// (n + 1) div 2 <= d (d + 1) / 2, and d (d + 1) is even. So distances can be
+// compared as squares, without a root. Precondition: d < 2^32.
+inline uint64_t rough_sqrt_bound(uint64_t d) { return d * (d + 1); }
+
 // Routes segments over the boxes of one diagram. Holds the spatial index
 // (built once) and the scratch lists of the routing, so one Router serves
 // every arrow of a document.
@@ -104,12 +109,17 @@ class Router {
   size_t taken_ = 0;
   // The known boxes that turn the segment aside, as a heap nearest first:
   // a long segment knows thousands of boxes, and its search asks for the
-  // nearest turning one again after each widening of the scan.
+  // nearest turning one again after each widening of the scan. They are
+  // ordered by the square their distance is the rough root of, which
+  // orders them alike; the root is taken for the nearest only, and kept
+  // while it stays the nearest.
   struct Turning {
-    uint64_t distance;
+    uint64_t square;
     uint32_t known;  // index into known_
   };
   std::vector<Turning> turning_;
+  uint64_t root_of_ = UINT64_MAX;  // the square whose root root_ is (none above 2^63)
+  uint64_t root_ = 0;
   std::vector<Candidate> near_;       // those at the distance tried or nearer, by position
   std::vector<uint32_t> near_known_;  // their indices into known_
   std::vector<uint32_t> order_;
