@@ -233,19 +233,23 @@ SVG_CREATOR& laid_out_for(Prepared* p, LayoutMode mode) {
   return *made;
 }
 
-// The writers step the boxes' clearance counters while they route arrows;
-// they are set back to their first values before each run. Both write to
-// a sink that counts the bytes, so the figures compare the work of the two
-// writers alone.
+// The routing steps the boxes' clearance counters; each run starts from
+// their first values.
+void reset_counters(SVG_CREATOR& laid_out) {
+  for (FORME_RECTANGLE& b : laid_out.boxes) {
+    b.marge_x = 10;
+    b.marge_y = 10;
+  }
+}
+
+// Both writers write to a sink that counts the bytes, so the figures
+// compare the work of the two writers alone.
 void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writer, bool ahead) {
   SVG_CREATOR& laid_out = laid_out_for(p, mode);
   int64_t written = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    for (FORME_RECTANGLE& b : laid_out.boxes) {
-      b.marge_x = 10;
-      b.marge_y = 10;
-    }
+    reset_counters(laid_out);
     CountingFileSystem fs;
     state.ResumeTiming();
     Status status = writer == Writer::kSvg
@@ -269,10 +273,7 @@ void bm_route(benchmark::State& state, Prepared* p, LayoutMode mode) {
   uint64_t points = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    for (FORME_RECTANGLE& b : laid_out.boxes) {
-      b.marge_x = 10;
-      b.marge_y = 10;
-    }
+    reset_counters(laid_out);
     points = 0;
     state.ResumeTiming();
     ArrowRoutes routes(laid_out.rectangles, false);
