@@ -4,8 +4,11 @@
 //
 //   node docs/make_page_screenshot.mjs [--binary PATH]
 //     docs/page.png: the example tree's page with SHAPE found by the search
-//     field and selected, and docs/family.png: SHAPE's family view, three
-//     levels below (the README's pictures);
+//     field and selected, and docs/family.png: SHAPE's family view, every
+//     level below (two in the example) (the README's pictures). The page is
+//     the binary's, with the data block of docs/example-page-data.json: the
+//     drawing of docs/example.svg, whatever order this machine lists the
+//     example's files in (a test keeps that file up to date);
 //   node docs/make_page_screenshot.mjs --shots DIR [--binary PATH]
 //     DIR/fitted.png, DIR/family.png, DIR/search.png: the page of a generated
 //     tree of 500 prototypes (bench/gen_tree.py, seed 1) as it opens, zoomed
@@ -15,6 +18,11 @@
 //     outline with a folder of a few dozen prototypes lit (the one whose
 //     prototypes lie closest together); DIR/family-bundle.png: (seed 5) the
 //     family view of the prototype with the most children, its bundle closed.
+//   node docs/make_page_screenshot.mjs --exports [--binary PATH]
+//     docs/export-family.svg: the family view of the prototype with the
+//     largest family of the same tree of 500, as the Export menu saves it;
+//     docs/export-view.svg: the part of the diagram in a 1280x800 window
+//     around that prototype, selected, at scale 0.741.
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -25,14 +33,16 @@ import {browserEnvironment, hierarchy, launch, newPage} from "../tests/browser/h
 const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
 function options(argv) {
-  const o = {binary: path.join(REPO, "build/release/protodiag"), shots: null,
+  const o = {binary: path.join(REPO, "build/release/protodiag"), shots: null, exports: false,
     chromium: process.env.PROTODIAG_CHROMIUM || "chromium"};
-  for (let i = 0; i < argv.length; i += 2) {
-    if (argv[i] === "--binary") o.binary = path.resolve(argv[i + 1]);
-    else if (argv[i] === "--shots") o.shots = path.resolve(argv[i + 1]);
-    else if (argv[i] === "--chromium") o.chromium = argv[i + 1];
+  for (let i = 0; i < argv.length; i++) {
+    const value = () => argv[++i];
+    if (argv[i] === "--exports") o.exports = true;
+    else if (argv[i] === "--binary") o.binary = path.resolve(value());
+    else if (argv[i] === "--shots") o.shots = path.resolve(value());
+    else if (argv[i] === "--chromium") o.chromium = value();
     else {
-      console.error("usage: node docs/make_page_screenshot.mjs [--shots DIR] [--binary PATH] [--chromium PATH]");
+      console.error("usage: node docs/make_page_screenshot.mjs [--shots DIR | --exports] [--binary PATH] [--chromium PATH]");
       process.exit(2);
     }
   }
@@ -51,16 +61,37 @@ async function open(browser, html) {
   return page;
 }
 
+// The binary's page of the example tree with the committed data block in
+// place of the one it wrote.
+function examplePage(o, work) {
+  const html = path.join(work, "example.html");
+  run(o.binary, ["examples", html]);
+  const page = fs.readFileSync(html, "utf8");
+  const marker = '<script id="data" type="application/json">';
+  const start = page.indexOf(marker) + marker.length;
+  const end = page.indexOf("</script>", start);
+  if (start < marker.length || end < 0) throw new Error(`${html} holds no data block`);
+  const data = fs.readFileSync(path.join(REPO, "docs/example-page-data.json"), "utf8").trimEnd();
+  fs.writeFileSync(html, page.slice(0, start) + data + page.slice(end));
+  return html;
+}
+
 // The example tree, SHAPE searched and selected.
 async function example(browser, o, work) {
-  const html = path.join(work, "example.html");
-  run(o.binary, ["examples", html]);  // the path shows as examples/...
+  const html = examplePage(o, work);
   const page = await open(browser, html);
   await page.click("#search");
   await page.keyboard.type("shape");
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => protodiag.selected() === "SHAPE");
-  await page.evaluate(() => protodiag.setView({...protodiag.view(), x: protodiag.view().x + 180}));
+  // SHAPE and its descendants in view, left of the side panel.
+  const data = JSON.parse(fs.readFileSync(path.join(REPO, "docs/example-page-data.json"), "utf8"));
+  const {x0, x1} = descendantBounds(data, "SHAPE");
+  await page.evaluate(({x0, x1}) => {
+    const view = protodiag.view();
+    const scale = Math.min(view.scale, 880 / (x1 - x0));
+    protodiag.setView({x: (x0 + x1) / 2 + 170 / scale, y: view.y, scale});
+  }, {x0, x1});
   const out = path.join(REPO, "docs/page.png");
   await page.screenshot({path: out});
   console.log(`wrote ${out}`);
@@ -74,6 +105,19 @@ async function example(browser, o, work) {
   const family = path.join(REPO, "docs/family.png");
   await page.screenshot({path: family});
   console.log(`wrote ${family}`);
+}
+
+// The horizontal extent of the prototype `name` and its descendants, from
+// the page's data block.
+function descendantBounds(data, name) {
+  const {children} = hierarchy(data);
+  const start = data.names.findIndex((n) => n.split("\n")[0] === name);
+  const seen = new Set([start]);
+  const stack = [start];
+  while (stack.length) for (const j of children[stack.pop()]) if (!seen.has(j)) seen.add(j), stack.push(j);
+  let [x0, x1] = [Infinity, -Infinity];
+  for (const j of seen) [x0, x1] = [Math.min(x0, data.boxes[6 * j]), Math.max(x1, data.boxes[6 * j] + data.boxes[6 * j + 2])];
+  return {x0, x1};
 }
 
 // The box that has the most relatives (ancestors and descendants), and the
@@ -226,6 +270,28 @@ async function litFolder(page, target) {
   throw new Error(`no row for the folder ${target}`);
 }
 
+// The exports of the tree of 500: its largest family's view, and the part
+// of the diagram around that prototype.
+async function exports(browser, o, work) {
+  const src = path.join(work, "n500");
+  run("python3", [path.join(REPO, "bench/gen_tree.py"), "--out", src, "--size", "500", "--seed", "1"]);
+  const html = path.join(work, "n500.html");
+  run(o.binary, ["n500", html], work);
+  const page = await open(browser, html);
+  const data = await page.evaluate(() => JSON.parse(document.getElementById("data").textContent));
+  const {name} = largestFamily(data);
+  const save = async (file) => {
+    const out = path.join(REPO, "docs", file);
+    fs.writeFileSync(out, await page.evaluate(() => protodiag.exportSVG()));
+    console.log(`wrote ${out} (${fs.statSync(out).size} bytes)`);
+  };
+  await page.evaluate((n) => protodiag.family(n), name);
+  await save("export-family.svg");
+  await page.evaluate(() => protodiag.diagram());
+  await page.evaluate(() => protodiag.setView({...protodiag.view(), scale: 0.741}));
+  await save("export-view.svg");
+}
+
 async function main() {
   const o = options(process.argv.slice(2));
   process.env.PROTODIAG_CHROMIUM = o.chromium;
@@ -235,6 +301,7 @@ async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "protodiag-shots-"));
   try {
     if (o.shots) await generated(browser, o, work);
+    else if (o.exports) await exports(browser, o, work);
     else await example(browser, o, work);
   } finally {
     await browser.close();

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sched.h>
@@ -45,6 +46,23 @@ bool can_test_permissions() { return !running_as_root() || have_program("setpriv
 int shell(const std::string& command) {
   int rc = std::system(command.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128;
+}
+
+std::string path_hiding(const TempDir& dir, const std::vector<std::string>& hidden) {
+  const std::string bin = dir.at("path-hiding");
+  dir.mkdir("path-hiding");
+  const char* path = std::getenv("PATH");
+  std::istringstream entries(path != nullptr ? path : "");
+  std::string entry;
+  while (std::getline(entries, entry, ':')) {
+    if (entry.empty() || entry[0] != '/') continue;
+    for (const std::string& name : listing(entry)) {
+      if (std::find(hidden.begin(), hidden.end(), name) != hidden.end()) continue;
+      // A name met again further down PATH is the one PATH would not find.
+      (void)::symlink((entry + "/" + name).c_str(), (bin + "/" + name).c_str());
+    }
+  }
+  return bin;
 }
 
 std::string read_file(const std::string& path) {
@@ -334,6 +352,26 @@ std::string svg_problem(const std::string& path) {
   return "";
 }
 
+std::string missing_svg_checkers() {
+  std::string missing;
+  int count = 0;
+  for (const SvgChecker& checker : kSvgCheckers) {
+    if (have_program(checker.program)) continue;
+    if (count++ > 0) missing += "; ";
+    missing +=
+        std::string(checker.program) + " is not on PATH (apt-get install " + checker.package + ")";
+  }
+  if (count > 0)
+    missing +=
+        count == 1 ? ": the SVG was not checked with it" : ": the SVG was not checked with them";
+  return missing;
+}
+
+void skip_for_missing_svg_checkers() {
+  const std::string missing = missing_svg_checkers();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+}
+
 std::string head(const std::string& argument) {
   return "Parsing du dossier: " + argument + "\n" + kNotice;
 }
@@ -355,15 +393,29 @@ std::vector<std::string> listing(const std::string& directory) {
 }
 
 std::string progress_lines(const std::string& directory) {
+  // Depth first with a stack of its own: a test tree may nest deeper than a
+  // call stack would.
+  struct Open {
+    std::string path;
+    std::vector<std::string> names;
+    size_t next = 0;
+  };
   std::string lines;
-  for (const std::string& name : listing(directory)) {
-    std::string path = directory;
-    path += '/';
-    path += name;
+  std::vector<Open> open;
+  open.push_back({directory, listing(directory)});
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next == top.names.size()) {
+      open.pop_back();
+      continue;
+    }
+    const std::string& name = top.names[top.next++];
+    std::string path = top.path + "/" + name;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
-      lines += progress_lines(path);
+      std::vector<std::string> names = listing(path);
+      open.push_back({std::move(path), std::move(names)});
     } else if (is_source_name(name)) {
       lines += path + "\n";
     }

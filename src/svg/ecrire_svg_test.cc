@@ -106,7 +106,9 @@ TEST(EcrireSvg, FragmentsFollowPlacementOrderWithArrowsAfterTheirBox) {
 }
 
 TEST(EcrireSvg, XmllintAcceptsTheDocuments) {
-  if (access("/usr/bin/xmllint", X_OK) != 0) GTEST_SKIP() << "no xmllint";
+  if (access("/usr/bin/xmllint", X_OK) != 0) {
+    GTEST_SKIP() << "no /usr/bin/xmllint (apt-get install libxml2-utils)";
+  }
   TempDir temp;
   {
     Diagram d(temp.at("empty.svg"));

@@ -110,15 +110,18 @@ if (!suite.skip) {
       await page.evaluate(() => protodiag.family("FAN_HUB"));
       const click = async (box) => page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
       const shown = () => page.evaluate(() => protodiag.shown());
+      // The address less the view (it holds the view kept where the bundle
+      // opened, which is not the one the family opens at).
+      const hash = () => page.evaluate(() => location.hash.replace(/&view=[^&]*$/, ""));
       await click((await shown()).bundles[0].box);
       await h.waitFor(page, () => protodiag.shown().opened.length === 1);
       assert.equal((await shown()).boxes.length, 151);
-      assert.equal(await page.evaluate(() => location.hash), "#family=FAN_HUB&open=FAN_HUB");
+      assert.equal(await hash(), "#family=FAN_HUB&open=FAN_HUB");
       // Names stay legible: the grid is not fitted to an illegible scale.
       assert.ok((await page.evaluate(() => protodiag.view().scale)) * 12 >= 9);
       await click((await shown()).opened[0].box);
       await h.waitFor(page, () => protodiag.shown().bundles.length === 1);
-      assert.equal(await page.evaluate(() => location.hash), "#family=FAN_HUB");
+      assert.equal(await hash(), "#family=FAN_HUB");
 
       await page.keyboard.press("Enter");
       await h.waitFor(page, () => protodiag.shown().opened.length === 1);
@@ -132,16 +135,16 @@ if (!suite.skip) {
       await h.waitFor(page, () => protodiag.state().selected === "FAN_000");
       await page.evaluate(() => history.back());
       await h.waitFor(page, () => protodiag.state().selected === "FAN_HUB");
-      assert.deepEqual(await page.evaluate(() => ({open: protodiag.shown().opened.length, hash: location.hash})),
-        {open: 1, hash: "#family=FAN_HUB&open=FAN_HUB"});
+      assert.deepEqual({open: (await shown()).opened.length, hash: await hash()}, {open: 1, hash: "#family=FAN_HUB&open=FAN_HUB"});
       assert.deepEqual(seen.errors, []);
     } finally {
       await context.close();
     }
   });
 
-  test("an address with open bundles opens them; one naming nothing or no bundle opens none", async () => {
-    for (const [hash, opened] of [["#family=FAN_HUB&open=FAN_HUB", 1], ["#family=FAN_HUB&open=NOBODY", 0],
+  // (One naming nothing is no address of this page: view_address.test.mjs.)
+  test("an address with open bundles opens them; one naming a prototype with no bundle there opens none", async () => {
+    for (const [hash, opened] of [["#family=FAN_HUB&open=FAN_HUB", 1], ["#family=FAN_HUB&open=LAT_0_0", 0],
       ["#family=FAN_HUB&open=LAT_0_0,FAN_HUB", 1]]) {
       const {context, page, seen} = await h.openPage(browser, url + hash);
       try {

@@ -1,6 +1,7 @@
 // Shared pieces of the huge-input tests: fast writers of generated sources,
 // the expected progress output of a walk, and the validity checks of the
-// documents (xmllint and rsvg-convert, each skipped when absent).
+// documents (xmllint and rsvg-convert; a test whose checker is absent says
+// skipped).
 #ifndef PROTODIAG_TESTS_HUGE_HUGE_UTIL_H_
 #define PROTODIAG_TESTS_HUGE_HUGE_UTIL_H_
 
@@ -84,7 +85,8 @@ inline bool pipe_succeeds(const std::string& command, const std::string& documen
 inline constexpr size_t kRsvgElementLimit = 1000000;
 
 // Empty when the document (held in memory) is well-formed XML and, when it is
-// small enough for librsvg, renders; otherwise what failed.
+// small enough for librsvg, renders; otherwise what failed. A checker not on
+// PATH checks nothing: the test then calls skip_for_missing_svg_checkers.
 inline std::string document_problem(const std::string& document) {
   if (have_program("xmllint") && !pipe_succeeds("xmllint --noout --stream --huge -", document)) {
     return "xmllint rejects the document";

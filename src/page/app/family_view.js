@@ -1,17 +1,15 @@
 // The family view: the focus's family laid out on its own and drawn on the
 // main canvas with the diagram's painter and levels of detail.
 
-import {BACKGROUND, CYCLE_ARROW} from "./colours.js";
-import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
 import {boxExtents, segmentExtents} from "./extents.js";
 import {FAMILY_BUNDLE_AT, familyArea, layoutFamily} from "./family_layout.js";
 import {FamilyScene, SceneFamily, headingText} from "./family_scene.js";
 import {Painter} from "./painter.js";
+import {familyPicture, paintFamily} from "./pictures.js";
 import {SpatialIndex} from "./spatial_index.js";
 
 const LEGIBLE_SCALE = 0.75; // names, 12 px, drawn at 9 CSS px
 const NAME_FONT = "12px sans-serif";
-const CYCLE_DASH = [8, 5];
 const SCROLL_MARGIN = 20; // between a scrolled drawing's edge and the free part's
 
 // FamilyView: lays out one focus's family (full or names-only boxes) and
@@ -93,7 +91,7 @@ export class FamilyView {
     const layout = layoutFamily(this.graph(namesOnly), focus, this.options(up, down));
     this.scene = new FamilyScene(this.d, layout, namesOnly);
     this.family = new SceneFamily(this.scene);
-    this.painter = new Painter(this.renderer.context, this.scene, this.family);
+    this.painter = new Painter(this.renderer.context, this.scene, this.family, this.renderer.colours);
     if (this.boxList.length < this.scene.count) this.boxList = new Int32Array(this.scene.count);
     if (this.segList.length < this.scene.segmentCount) {
       this.segList = new Int32Array(this.scene.segmentCount);
@@ -205,16 +203,19 @@ export class FamilyView {
     const r = this.renderer.visible(view);
     const k = view.scale * this.renderer.dpr;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = BACKGROUND;
-    ctx.fillRect(0, 0, this.renderer.canvas.width, this.renderer.canvas.height);
     const p = this.painter;
+    p.colours = this.renderer.colours;
+    ctx.fillStyle = p.colours.background;
+    ctx.fillRect(0, 0, this.renderer.canvas.width, this.renderer.canvas.height);
     p.begin(r.x0, r.y0, k, r.x1 - r.x0, r.y1 - r.y0);
     const nb = this.boxesIn(r);
     const { ns, nc } = this.segmentsIn(r);
-    p.segmentPath(this.cycleList, nc, () => true, CYCLE_ARROW, 1.5, CYCLE_DASH);
-    p.batched(this.boxList, nb, this.segList, ns);
-    if (view.scale >= NAMES_SCALE) p.texts(this.boxList, nb, !this.scene.namesOnly && view.scale >= FULL_TEXT_SCALE);
-    p.outline(0);
+    paintFamily(p, view.scale, this.boxList, nb, this.segList, ns, this.cycleList, nc);
+  }
+
+  // The whole family as the exports draw it.
+  picture() {
+    return familyPicture(this.scene, this.family);
   }
 
   boxesIn(r) {
@@ -256,15 +257,16 @@ export class FamilyView {
     return b !== undefined || o !== undefined;
   }
 
-  // The family of focus with these parents' bundles open (the address's).
-  setOpen(focus, parents) {
-    this.focus = focus;
-    this.expanded = new Set(parents);
+  // The nodes whose bundles the reader opened, in the order opened.
+  openedBundles() {
+    return [...this.expanded];
   }
 
-  // The parents whose bundles are open, in the order they were opened.
-  openParents() {
-    return [...this.expanded];
+  // The next layout of focus opens the bundles of those nodes (an
+  // address's).
+  keepOpen(focus, nodes) {
+    this.focus = focus;
+    this.expanded = new Set(nodes);
   }
 
   // What is drawn: boxes by name, bundles and opened groups by the parent

@@ -2,6 +2,7 @@
 // and curious users (src/page/README.md).
 
 import {DEFAULT_DOWN, DEFAULT_UP} from "./address.js";
+import {exportPNG, exportSVG} from "./view_export.js";
 
 // A depth given to protodiag.family: a whole number of levels >= 0, all
 // from a billion up (the address holds nine digits); null, undefined or
@@ -37,5 +38,12 @@ export function scriptingInterface(app) {
     screenBox: (name) => app.screenBox(name),
     shown: () => (app.mode === "family" ? app.familyView.shown(app.view) : null),
     panel: (name) => app.panels.show(name, false),
+    address: () => app.addressState(),
+    exportSVG: (options) => exportSVG(app, options),
+    exportPNG: (scale, options) => exportPNG(app, scale, options),
+    theme: (name) => {
+      if (name !== undefined) app.theme.set(name);
+      return app.theme.name;
+    },
   });
 }
