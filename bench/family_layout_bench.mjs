@@ -20,6 +20,7 @@ import path from "node:path";
 import {pathToFileURL} from "node:url";
 import {Diagram} from "../src/page/app/diagram.js";
 import {layoutFamily} from "../src/page/app/family_layout.js";
+import {throughBox} from "../src/page/app/testing/through_box.js";
 
 function options(argv) {
   const o = {page: null, before: null, sample: 0, dot: "dot"};
@@ -87,22 +88,6 @@ function cross(a, b, c, d) {
   return d1 * d2 < 0 && d3 * d4 < 0;
 }
 
-function throughBox(a, b, r) {
-  let t0 = 0;
-  let t1 = 1;
-  for (const [from, delta, lo, hi] of [[a[0], b[0] - a[0], r.x + 1, r.x + r.w - 1], [a[1], b[1] - a[1], r.y + 1, r.y + r.h - 1]]) {
-    if (delta === 0) {
-      if (from <= lo || from >= hi) return false;
-      continue;
-    }
-    const [ta, tb] = [(lo - from) / delta, (hi - from) / delta];
-    t0 = Math.max(t0, Math.min(ta, tb));
-    t1 = Math.min(t1, Math.max(ta, tb));
-    if (t0 >= t1) return false;
-  }
-  return true;
-}
-
 // boxes: [{x, y, w, h}]; links: [{child, parent, points}] (indices into
 // boxes). Returns {under, crossings}: links passing over a box not theirs,
 // pairs of segments of different links that cross.
@@ -114,7 +99,7 @@ function measure(boxes, links) {
   let under = 0;
   for (const l of links) {
     const hit = boxes.some((r, i) => i !== l.child && i !== l.parent &&
-      l.points.some((p, j) => j + 1 < l.points.length && throughBox(p, l.points[j + 1], r)));
+      l.points.some((p, j) => j + 1 < l.points.length && throughBox(p, l.points[j + 1], r, 1)));
     if (hit) under++;
   }
   // Crossings: segments sorted by their left end, each against those that

@@ -19,6 +19,7 @@
 // Prints the failing model and exits 1 on a broken check.
 import {layoutFamily} from "../src/page/app/family_layout.js";
 import {random} from "../src/page/app/testing/random.js";
+import {throughBox} from "../src/page/app/testing/through_box.js";
 
 const iterations = Number(process.argv[2] ?? 3000);
 const next = random(Number(process.argv[3] ?? 1));
@@ -66,25 +67,6 @@ function family(graph, focus, up, down) {
   return all;
 }
 
-// Whether the segment from a to b passes through the inside of the box
-// (its edges left out): the segment cut to the box's slab in x, then in y.
-function throughBox(a, b, box) {
-  const [x0, y0, x1, y1] = [box.x + 0.5, box.y + 0.5, box.x + box.w - 0.5, box.y + box.h - 0.5];
-  let t0 = 0;
-  let t1 = 1;
-  for (const [from, delta, lo, hi] of [[a[0], b[0] - a[0], x0, x1], [a[1], b[1] - a[1], y0, y1]]) {
-    if (delta === 0) {
-      if (from <= lo || from >= hi) return false;
-      continue;
-    }
-    const [ta, tb] = [(lo - from) / delta, (hi - from) / delta];
-    t0 = Math.max(t0, Math.min(ta, tb));
-    t1 = Math.min(t1, Math.max(ta, tb));
-    if (t0 >= t1) return false;
-  }
-  return true;
-}
-
 function onEdge([x, y], box) {
   const e = 1e-6;
   const inside = x >= box.x - e && x <= box.x + box.w + e && y >= box.y - e && y <= box.y + box.h + e;
@@ -128,7 +110,7 @@ function checkRoutes(items, links, fail) {
     for (let j = 0; j + 1 < p.length; j++) {
       for (const k of near(p[j], p[j + 1])) {
         if (k === l.child || k === l.parent) continue;
-        if (throughBox(p[j], p[j + 1], items[k])) fail(`link ${l.child} -> ${l.parent} passes over item ${k}`);
+        if (throughBox(p[j], p[j + 1], items[k], 0.5)) fail(`link ${l.child} -> ${l.parent} passes over item ${k}`);
       }
     }
   }
