@@ -3,9 +3,20 @@
 // relations the arrows give, the texts as drawn, the source paths.
 
 import {compartmentLines} from "./shown_text.js";
+import {runSteps} from "./steps.js";
+
+// Items decoded between two yields of the sliced reading.
+const STEP = 4096;
 
 export class Diagram {
-  constructor(data) {
+  // later: the reading is left to this.reading, a generator run in slices
+  // (sliced_work.js); else it is done here.
+  constructor(data, later = false) {
+    this.reading = this.read(data);
+    if (!later) runSteps(this.reading);
+  }
+
+  *read(data) {
     this.title = String(data.title);
     this.width = Number(data.width) || 0;
     this.height = Number(data.height) || 0;
@@ -14,14 +25,15 @@ export class Diagram {
     this.methods = data.methods;
     this.dirs = data.dirs;
     this.files = data.files;
-    this.readBoxes(data.boxes);
-    this.readArrows(data.arrows);
-    this.linkFamilies();
-    this.lineCache = new Array(this.count);
     this.firstByName = null;
+    yield* this.readBoxes(data.boxes);
+    this.lineCache = new Array(this.count);
+    yield* this.readArrows(data.arrows);
+    yield* this.linkFamilies();
+    this.reading = null; // done: the data block is not held
   }
 
-  readBoxes(boxes) {
+  *readBoxes(boxes) {
     const count = Math.floor(boxes.length / 6);
     this.count = count;
     this.x = new Float64Array(count);
@@ -37,6 +49,7 @@ export class Diagram {
       this.h[i] = boxes[o + 3];
       this.a[i] = boxes[o + 4];
       this.n[i] = boxes[o + 5];
+      if (i % STEP === 0) yield;
     }
   }
 
@@ -44,7 +57,7 @@ export class Diagram {
   // bits, how many copies of the point follow it. The copies are
   // zero-length lines, which draw nothing, so only the quotients matter.
   // Counts the records first so every array is allocated once.
-  countArrows(records) {
+  *countArrows(records, counts) {
     let arrows = 0;
     let segments = 0;
     let o = 0;
@@ -55,12 +68,16 @@ export class Diagram {
         segments += k + 1;
         o += 4 + 2 * k;
       }
+      if (i % STEP === 0) yield;
     }
-    return { arrows, segments };
+    counts.arrows = arrows;
+    counts.segments = segments;
   }
 
-  readArrows(records) {
-    const { arrows, segments } = this.countArrows(records);
+  *readArrows(records) {
+    const counts = {};
+    yield* this.countArrows(records, counts);
+    const { arrows, segments } = counts;
     this.arrowCount = arrows;
     this.arrowChild = new Int32Array(arrows);
     this.arrowParent = new Int32Array(arrows);
@@ -96,12 +113,16 @@ export class Diagram {
         this.setSegment(s++, arrow, px, py, tx, ty, 1);
         arrow++;
       }
+      if (i % STEP === 0) yield;
     }
     this.firstArrow[this.count] = arrow;
     this.segmentCount = s;
-    this.seg = this.seg.subarray(0, 4 * s);
-    this.segArrow = this.segArrow.subarray(0, s);
-    this.segHead = this.segHead.subarray(0, s);
+    // Sized to what was kept: a view of a larger array would hold it all.
+    if (s < segments) {
+      this.seg = this.seg.slice(0, 4 * s);
+      this.segArrow = this.segArrow.slice(0, s);
+      this.segHead = this.segHead.slice(0, s);
+    }
   }
 
   setSegment(s, arrow, x1, y1, x2, y2, head) {
@@ -114,10 +135,11 @@ export class Diagram {
   }
 
   // Children by parent, as a compact table built by counting.
-  linkFamilies() {
+  *linkFamilies() {
     const start = new Int32Array(this.count + 1);
     for (let e = 0; e < this.arrowCount; e++) start[this.arrowParent[e] + 1]++;
     for (let i = 0; i < this.count; i++) start[i + 1] += start[i];
+    yield;
     const fill = start.slice(0, this.count);
     const child = new Int32Array(this.arrowCount);
     for (let e = 0; e < this.arrowCount; e++) child[fill[this.arrowParent[e]]++] = this.arrowChild[e];

@@ -3,7 +3,37 @@
 // route's stretches, single stretches. d: the diagram's boxes (count, x, y,
 // w, h) and stretches (segmentCount, seg, segArrow, segHead).
 
+import {runSteps} from "./steps.js";
+
 const CHUNK_SIZE = 600; // the longest side of an indexed run of stretches
+const STEP = 8192; // stretches between two yields of chunkSteps
+
+// Single-precision extents, each rounded outwards so it still holds its
+// item: half the memory of a double each, and a few hundredths of a pixel
+// wider at most where the diagram is millions of pixels wide.
+const single = new Float32Array(1);
+const singleBits = new Int32Array(single.buffer);
+
+// The nearest single at or below v; above(v) = -below(-v).
+function below(v) {
+  single[0] = v;
+  if (single[0] > v) {
+    if (single[0] === 0) single[0] = -1e-45; // the smallest negative single
+    else singleBits[0] += single[0] > 0 ? -1 : 1;
+  }
+  return single[0];
+}
+
+function above(v) {
+  return -below(-v);
+}
+
+function setExtent(e, n, x0, y0, x1, y1) {
+  e[4 * n] = below(x0);
+  e[4 * n + 1] = below(y0);
+  e[4 * n + 2] = above(x1);
+  e[4 * n + 3] = above(y1);
+}
 
 // Each box's extent, its frame's stroke included.
 export function boxExtents(d) {
@@ -21,8 +51,13 @@ export function boxExtents(d) {
 // consecutive stretches (up to 16, within CHUNK_SIZE pixels) instead of
 // single ones. A head's triangle reaches 15 px past its end, 7.5 aside.
 export function chunkExtents(d) {
+  return runSteps(chunkSteps(d));
+}
+
+// chunkExtents as a generator of steps (steps.js).
+export const chunkSteps = function* chunkSteps(d) {
   const first = new Int32Array(d.segmentCount + 1);
-  const e = new Float64Array(4 * d.segmentCount);
+  const e = new Float32Array(4 * d.segmentCount);
   const seg = d.seg;
   let n = 0; // runs closed
   let bx0 = 0;
@@ -30,6 +65,7 @@ export function chunkExtents(d) {
   let bx1 = 0;
   let by1 = 0;
   for (let s = 0; s < d.segmentCount; s++) {
+    if (s % STEP === 0) yield;
     const pad = d.segHead[s] ? 16 : 1;
     const x0 = Math.min(seg[4 * s], seg[4 * s + 2]) - pad;
     const y0 = Math.min(seg[4 * s + 1], seg[4 * s + 3]) - pad;
@@ -48,10 +84,7 @@ export function chunkExtents(d) {
         by1 = gy1;
         continue;
       }
-      e[4 * n] = bx0;
-      e[4 * n + 1] = by0;
-      e[4 * n + 2] = bx1;
-      e[4 * n + 3] = by1;
+      setExtent(e, n, bx0, by0, bx1, by1);
       first[++n] = s;
     }
     bx0 = x0;
@@ -60,14 +93,11 @@ export function chunkExtents(d) {
     by1 = y1;
   }
   if (d.segmentCount > 0) {
-    e[4 * n] = bx0;
-    e[4 * n + 1] = by0;
-    e[4 * n + 2] = bx1;
-    e[4 * n + 3] = by1;
+    setExtent(e, n, bx0, by0, bx1, by1);
     first[++n] = d.segmentCount;
   }
   return { first: first.slice(0, n + 1), extents: e.slice(0, 4 * n) };
-}
+};
 
 // Each stretch's extent, a head's triangle (15 px past its end) included.
 export function segmentExtents(scene) {

@@ -5,6 +5,9 @@
 // view draws them), and the coverage becomes colour once.
 
 import {LineLayer} from "./line_layer.js";
+import {runSteps} from "./steps.js";
+
+const STEP = 4096; // runs, boxes, or rows of 64 pixels between two yields
 
 export class Raster {
   // frame: the scale, the diagram point at pixel (0, 0), the size in pixels,
@@ -23,9 +26,15 @@ export class Raster {
 
   // The bitmap's pixels, RGBA, row by row (as ImageData holds them).
   render() {
+    return runSteps(this.rendering());
+  }
+
+  // render() as a generator of steps (steps.js).
+  *rendering() {
     const d = this.d;
     const { first, extents } = this.frame.chunks;
     for (let c = 0; c + 1 < first.length; c++) {
+      if (c % STEP === 0) yield;
       // A run smaller than two pixels is drawn as one stretch from its
       // start to its end: the same ink at this size, a fraction of the work.
       const size = Math.max(extents[4 * c + 2] - extents[4 * c], extents[4 * c + 3] - extents[4 * c + 1]);
@@ -36,9 +45,13 @@ export class Raster {
       }
     }
     this.lines.resolve();
-    for (let i = 0; i < d.count; i++) this.box(i);
+    yield;
+    for (let i = 0; i < d.count; i++) {
+      if (i % STEP === 0) yield;
+      this.box(i);
+    }
     const pixels = new Uint8ClampedArray(4 * this.w * this.h);
-    this.colour(new Uint32Array(pixels.buffer));
+    yield* this.colour(new Uint32Array(pixels.buffer));
     return pixels;
   }
 
@@ -95,11 +108,13 @@ export class Raster {
   }
 
   // Background, then paper, then the arrows' grey, then the boxes' ink.
-  colour(out) {
+  *colour(out) {
     const mix = (a, b, t) => a + (b - a) * t;
     const { background, paper: sheet, line: grey, box: frame } = this.frame.inks;
     const lineInk = this.lines.diff;
+    const rows = Math.max(1, Math.floor((64 * STEP) / this.w));
     for (let r = 0; r < this.h; r++) {
+      if (r % rows === 0) yield;
       for (let c = 0; c < this.w; c++) {
         const p = r * this.w + c;
         const paper = Math.min(1, this.paper[p]);

@@ -5,11 +5,12 @@ import {CanvasContext} from "./canvas_context.js";
 import {CUT, clip} from "./clip.js";
 import {rgb} from "./colours.js";
 import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
-import {boxExtents, chunkExtents} from "./extents.js";
+import {boxExtents, chunkSteps} from "./extents.js";
 import {LineLayer} from "./line_layer.js";
 import {Painter} from "./painter.js";
 import {diagramPicture, paintDiagram} from "./pictures.js";
 import {SpatialIndex} from "./spatial_index.js";
+import {runSteps} from "./steps.js";
 import {WholeBitmap} from "./whole_bitmap.js";
 
 const OVERLAY_LIMIT = 20000; // family items drawn over the bitmap at most
@@ -25,9 +26,32 @@ const LAYERED_LENGTH = 16000;
 // and, where the canvas's own costs call for it, straight onto the canvas
 // (the line layer, the bitmaps, the strokes cut to a box).
 
+// What the renderer draws from, made from the diagram as a generator of
+// steps (steps.js): the bounds, the indexes of the boxes and of the runs of
+// stretches, the bitmap made at load. stage(name) is told what is being
+// made.
+export const renderingParts = function* renderingParts(diagram, colours, stage = () => {}) {
+  stage("bounds");
+  const bounds = diagram.bounds();
+  yield;
+  stage("boxes");
+  const boxIndex = new SpatialIndex(bounds, boxExtents(diagram), true);
+  yield* boxIndex.filling;
+  stage("runs");
+  const chunks = yield* chunkSteps(diagram);
+  stage("arrows");
+  const segIndex = new SpatialIndex(bounds, chunks.extents, true);
+  yield* segIndex.filling;
+  stage("bitmap");
+  const bitmap = new WholeBitmap(diagram, bounds, chunks, colours, true);
+  yield* bitmap.making;
+  return { bounds, boxIndex, chunks, segIndex, bitmap };
+};
+
 export class Renderer {
-  // colours: the palette it draws in (colours.js).
-  constructor(canvas, diagram, family, colours) {
+  // colours: the palette it draws in (colours.js); parts: what it draws
+  // from (renderingParts), made here when not given.
+  constructor(canvas, diagram, family, colours, parts = runSteps(renderingParts(diagram, colours))) {
     this.canvas = canvas;
     this.ctx = canvas.getContext("2d", { alpha: false });
     // What the painters of this canvas draw through (the family view's too).
@@ -36,20 +60,21 @@ export class Renderer {
     this.family = family;
     this.colours = colours;
     this.painter = new Painter(this.context, diagram, family, this.colours);
-    const bounds = diagram.bounds();
-    this.bounds = bounds;
-    this.boxIndex = new SpatialIndex(bounds, boxExtents(diagram));
-    const chunks = chunkExtents(diagram);
-    this.chunkFirst = chunks.first;
-    this.segIndex = new SpatialIndex(bounds, chunks.extents);
-    this.chunkList = new Int32Array(chunks.first.length - 1);
-    this.boxList = new Int32Array(diagram.count);
-    this.segList = new Int32Array(diagram.segmentCount);
+    this.bounds = parts.bounds;
+    this.boxIndex = parts.boxIndex;
+    this.chunkFirst = parts.chunks.first;
+    this.segIndex = parts.segIndex;
+    // What the indexes find in view, grown as needed (listed()).
+    this.chunkList = new Int32Array(1024);
+    this.boxList = new Int32Array(1024);
+    this.segList = new Int32Array(1024);
     this.dpr = 1;
     this.cssWidth = 1;
     this.cssHeight = 1;
-    this.chunks = chunks;
-    this.bitmap = new WholeBitmap(diagram, bounds, chunks, this.colours);
+    this.chunks = parts.chunks;
+    // Made in another palette when the colours changed while it was made.
+    this.bitmap = parts.bitmap.colours === colours ? parts.bitmap :
+      new WholeBitmap(diagram, this.bounds, this.chunks, colours);
     this.layer = new LineLayer();
   }
 
@@ -83,7 +108,7 @@ export class Renderer {
     const r = this.visible(view);
     const k = view.scale * this.dpr;
     const level = this.bitmap.levelFor(k, view.scale);
-    const nb = level === null ? this.boxIndex.query(r.x0, r.y0, r.x1, r.y1, this.boxList) : 0;
+    const nb = level === null ? this.listed(this.boxIndex, "boxList", r.x0, r.y0, r.x1, r.y1) : 0;
     const ns = level === null ? this.segmentsIn(r) : 0;
     const heavy = ns > HEAVY_SEGMENTS;
     const layered = !heavy && level === null && view.scale >= NAMES_SCALE && k <= 1 && !this.family.active() &&
@@ -112,8 +137,8 @@ export class Renderer {
   // the indexes find in view, in document order.
   picture(view) {
     const r = this.visible(view);
-    const nb = this.boxIndex.query(r.x0, r.y0, r.x1, r.y1, this.boxList);
-    const nc = this.segIndex.query(r.x0, r.y0, r.x1, r.y1, this.chunkList);
+    const nb = this.listed(this.boxIndex, "boxList", r.x0, r.y0, r.x1, r.y1);
+    const nc = this.listed(this.segIndex, "chunkList", r.x0, r.y0, r.x1, r.y1);
     const segs = [];
     for (let k = 0; k < nc; k++) {
       const c = this.chunkList[k];
@@ -239,9 +264,12 @@ export class Renderer {
   // The stretches of the runs in view, in document order.
   segmentsIn(r) {
     // Order only matters where the view is not crowded (see drawHeavy).
-    const nc = this.segIndex.query(r.x0, r.y0, r.x1, r.y1, this.chunkList, false);
+    const nc = this.listed(this.segIndex, "chunkList", r.x0, r.y0, r.x1, r.y1, false);
     if (nc <= HEAVY_SEGMENTS) this.chunkList.subarray(0, nc).sort();
     const first = this.chunkFirst;
+    let total = 0;
+    for (let k = 0; k < nc; k++) total += first[this.chunkList[k] + 1] - first[this.chunkList[k]];
+    if (total > this.segList.length) this.segList = new Int32Array(2 * total);
     let n = 0;
     for (let k = 0; k < nc; k++) {
       const c = this.chunkList[k];
@@ -304,9 +332,20 @@ export class Renderer {
     ctx.drawImage(this.canvas, 0, 0, 1, 1, 0, 0, 1, 1);
   }
 
+  // What the index finds in the rectangle, into the list this[list] names
+  // (in index order unless sorted is false); the list is grown when it
+  // cannot hold them (the index counts what it cannot write) and the query
+  // made again. Returns how many.
+  listed(index, list, x0, y0, x1, y1, sorted = true) {
+    const n = index.query(x0, y0, x1, y1, this[list], sorted);
+    if (n <= this[list].length) return n;
+    this[list] = new Int32Array(2 * n);
+    return index.query(x0, y0, x1, y1, this[list], sorted);
+  }
+
   // The topmost box under a diagram point, or -1.
   boxAt(x, y) {
-    const n = this.boxIndex.query(x, y, x, y, this.boxList);
+    const n = this.listed(this.boxIndex, "boxList", x, y, x, y);
     const d = this.d;
     for (let k = n - 1; k >= 0; k--) {
       const i = this.boxList[k];

@@ -3,18 +3,25 @@
 // two cells each way, so a stretch of a million pixels fills a handful of
 // cells instead of thousands.
 
+import {runSteps} from "./steps.js";
+
+const STEP = 8192; // items placed between two yields of the filling
+
 export class SpatialIndex {
   // bounds: {x0, y0, x1, y1}, an extent that holds every item (the part
   // of an item outside it is in no cell); boxes: four numbers an item, its
-  // extent as minX, minY, maxX, maxY (extents.js).
-  constructor(bounds, boxes) {
+  // extent as minX, minY, maxX, maxY (extents.js). later: the filling is
+  // left to this.filling, a generator of steps (steps.js), to be run before
+  // the first query; else it is done here.
+  constructor(bounds, boxes, later = false) {
     this.ox = bounds.x0;
     this.oy = bounds.y0;
     this.boxes = boxes;
     this.count = boxes.length / 4;
     this.range = new Int32Array(4);
     this.makeLevels(bounds);
-    this.fill();
+    this.filling = this.fill();
+    if (!later) runSteps(this.filling);
   }
 
   makeLevels(bounds) {
@@ -55,7 +62,7 @@ export class SpatialIndex {
   }
 
   // Two passes, counting then placing, into one flat table.
-  fill() {
+  *fill() {
     const b = this.boxes;
     const level = new Uint8Array(this.count);
     const start = new Int32Array(this.cellCount + 1);
@@ -68,6 +75,7 @@ export class SpatialIndex {
       for (let r = range[2]; r <= range[3]; r++) {
         for (let c = range[0]; c <= range[1]; c++) start[base + r * cols + c + 1]++;
       }
+      if (i % STEP === 0) yield;
     }
     for (let c = 0; c < this.cellCount; c++) start[c + 1] += start[c];
     const next = start.slice(0, this.cellCount);
@@ -78,9 +86,11 @@ export class SpatialIndex {
       for (let r = range[2]; r <= range[3]; r++) {
         for (let c = range[0]; c <= range[1]; c++) items[next[base + r * cols + c]++] = i;
       }
+      if (i % STEP === 0) yield;
     }
     this.start = start;
     this.items = items;
+    this.filling = null;
   }
 
   // Writes the items meeting the rectangle into out, each once (in index
