@@ -618,10 +618,7 @@ export class App {
 
 // The steps, until current() turns false.
 function* whileCurrent(steps, current) {
-  for (const _ of steps) {
-    if (!current()) return;
-    yield;
-  }
+  while (current() && !steps.next().done) yield;
 }
 
 // Whether two views are the same, but for rounding.
