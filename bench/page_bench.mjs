@@ -135,7 +135,8 @@ async function measurePage(browser, url, o) {
 }
 
 // The family view (where the page has one) of the prototype with the most
-// descendants and of the one with the most ancestors: the time protodiag.family
+// descendants (one level down, then every level down) and of the one with
+// the most ancestors: the time protodiag.family
 // takes to lay out and draw it, from the whole diagram, and the draw times
 // of setView over a sweep of its layout at 1:1, at the opening scale and
 // fitted. Both prototypes are found from the data block (their ancestors
@@ -171,14 +172,14 @@ async function measureFamilies(page, o) {
       ancestors[i] = queue.length - 1;
     }
     const most = (counts) => counts.reduce((best, c, i) => (c > counts[best] ? i : best), 0);
-    const measure = async (i, what, relatives) => {
+    const measure = async (i, what, relatives, depths = {}) => {
       const name = data.names[i];
       const open = [];
       for (let r = 0; r < 25; r++) {
         protodiag.diagram();
         await frame();
         const t0 = performance.now();
-        protodiag.family(name);
+        protodiag.family(name, depths);
         open.push(performance.now() - t0);
         await frame();
       }
@@ -200,6 +201,7 @@ async function measureFamilies(page, o) {
     const result = [
       await measure(most(descendants), "most descendants", descendants[most(descendants)]),
       await measure(most(ancestors), "most ancestors", ancestors[most(ancestors)]),
+      await measure(most(descendants), "most descendants, all down", descendants[most(descendants)], {down: 1e9}),
     ];
     protodiag.diagram();
     return result;

@@ -6,8 +6,12 @@
 // layout it checks that no two boxes overlap, that every link joins two
 // drawn items and that every link between two drawn prototypes is drawn
 // once, that a parent is above its child unless the link is marked as
-// closing a cycle, and that every member of the family is drawn or counted
-// in a bundle, exactly once. Then the extreme shapes (10,000 ancestors in a
+// closing a cycle, that every member of the family is drawn or counted in a
+// bundle, exactly once, that every link's first point lies on its child's
+// box and its last on its parent's, that no stretch of a link passes
+// over a box that is not one of its two ends, and that the stretches a link
+// leaves to another along the same trunk (outside its own part) lie along
+// what the links draw. Then the extreme shapes (10,000 ancestors in a
 // chain or in a ring, 10,000 children, 10,000 parents), once each.
 //
 //   node fuzz/family_layout_fuzz.mjs [iterations, default 3000] [seed]
@@ -15,6 +19,7 @@
 // Prints the failing model and exits 1 on a broken check.
 import {layoutFamily} from "../src/page/app/family_layout.js";
 import {random} from "../src/page/app/testing/random.js";
+import {throughBox} from "../src/page/app/testing/through_box.js";
 
 const iterations = Number(process.argv[2] ?? 3000);
 const next = random(Number(process.argv[3] ?? 1));
@@ -62,6 +67,85 @@ function family(graph, focus, up, down) {
   return all;
 }
 
+function onEdge([x, y], box) {
+  const e = 1e-6;
+  const inside = x >= box.x - e && x <= box.x + box.w + e && y >= box.y - e && y <= box.y + box.h + e;
+  const edge = Math.abs(x - box.x) < e || Math.abs(x - box.x - box.w) < e || Math.abs(y - box.y) < e ||
+    Math.abs(y - box.y - box.h) < e;
+  return inside && edge;
+}
+
+// The items in cells of 256 px, for finding the boxes near a stretch.
+function cells(items) {
+  const size = 256;
+  const grid = new Map();
+  items.forEach((it, k) => {
+    for (let cx = Math.floor(it.x / size); cx <= Math.floor((it.x + it.w) / size); cx++) {
+      for (let cy = Math.floor(it.y / size); cy <= Math.floor((it.y + it.h) / size); cy++) {
+        const key = `${cx},${cy}`;
+        if (!grid.has(key)) grid.set(key, []);
+        grid.get(key).push(k);
+      }
+    }
+  });
+  return (a, b) => {
+    const near = new Set();
+    for (let cx = Math.floor(Math.min(a[0], b[0]) / size); cx <= Math.floor(Math.max(a[0], b[0]) / size); cx++) {
+      for (let cy = Math.floor(Math.min(a[1], b[1]) / size); cy <= Math.floor(Math.max(a[1], b[1]) / size); cy++) {
+        for (const k of grid.get(`${cx},${cy}`) ?? []) near.add(k);
+      }
+    }
+    return near;
+  };
+}
+
+// Every link's ends on its two boxes, and none of its stretches over another box.
+function checkRoutes(items, links, fail) {
+  const near = cells(items);
+  for (const l of links) {
+    const p = l.points;
+    if (!Array.isArray(p) || p.length < 2 || !p.flat().every(Number.isFinite)) fail(`link ${l.child} -> ${l.parent} has no route`);
+    if (!onEdge(p[0], items[l.child])) fail(`link ${l.child} -> ${l.parent} does not start on its child`);
+    if (!onEdge(p[p.length - 1], items[l.parent])) fail(`link ${l.child} -> ${l.parent} does not end on its parent`);
+    for (let j = 0; j + 1 < p.length; j++) {
+      for (const k of near(p[j], p[j + 1])) {
+        if (k === l.child || k === l.parent) continue;
+        if (throughBox(p[j], p[j + 1], items[k], 0.5)) fail(`link ${l.child} -> ${l.parent} passes over item ${k}`);
+      }
+    }
+  }
+}
+
+// The parts of links that another link draws (l.own): each of their
+// stretches lies along what is drawn, the own parts of every link.
+function checkShared(links, fail) {
+  const drawn = [];
+  for (const l of links) {
+    const [from, to] = l.own ?? [0, l.points.length - 1];
+    if (!(from >= 0 && from <= to && to < l.points.length)) fail(`link ${l.child} -> ${l.parent}: own part ${l.own}`);
+    for (let j = from; j < to; j++) drawn.push([l.points[j], l.points[j + 1]]);
+  }
+  const onSegment = (p, [a, b]) => {
+    const cross = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
+    const len = Math.hypot(b[0] - a[0], b[1] - a[1]);
+    if (Math.abs(cross) > 1e-6 * Math.max(1, len)) return false;
+    const t = ((p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1])) / Math.max(1e-12, len * len);
+    return t >= -1e-9 && t <= 1 + 1e-9;
+  };
+  const covered = (p) => drawn.some((s) => onSegment(p, s));
+  for (const l of links) {
+    if (l.own === null || l.own === undefined) continue;
+    const p = l.points;
+    for (let j = 0; j + 1 < p.length; j++) {
+      if (j >= l.own[0] && j < l.own[1]) continue;
+      const mid = [(p[j][0] + p[j + 1][0]) / 2, (p[j][1] + p[j + 1][1]) / 2];
+      for (const q of [p[j], mid, p[j + 1]]) {
+        if (!covered(q)) fail(`link ${l.child} -> ${l.parent}: its stretch ${j} is not drawn by any link`);
+      }
+    }
+  }
+}
+
 function check(model, focus, options, result) {
   const graph = graphOf(model);
   const {items, links, bundles} = result;
@@ -96,6 +180,8 @@ function check(model, focus, options, result) {
     const above = p.y + p.h < c.y;
     if (l.cycle === above) fail(`link ${l.child} -> ${l.parent}: cycle ${l.cycle} but parent above: ${above}`);
   }
+  checkRoutes(items, links, fail);
+  if (links.length <= 2000) checkShared(links, fail);
   for (const [node, k] of drawn) {
     for (const p of graph.parents(node)) {
       if (drawn.has(p) && !seen.has(`${k},${drawn.get(p)}`)) fail(`link ${node} -> ${p} not drawn`);

@@ -109,7 +109,10 @@ if (!suite.skip) {
       await page.keyboard.press("Enter");
       await h.waitFor(page, () => protodiag.state().selected === "CYC_A");
       assert.equal(await page.evaluate(() => protodiag.family("CYC_A", {up: Infinity, down: Infinity})), true);
-      assert.deepEqual(await page.evaluate(() => protodiag.shown()), {boxes: ["CYC_A", "CYC_B"], bundles: []});
+      assert.deepEqual(await page.evaluate(() => {
+        const s = protodiag.shown();
+        return {boxes: s.boxes, bundles: s.bundles, links: s.links.map((l) => `${l.child} -> ${l.parent}`)};
+      }), {boxes: ["CYC_A", "CYC_B"], bundles: [], links: ["CYC_A -> CYC_B", "CYC_B -> CYC_A"]});
       const [a, b] = await boxes(page, ["CYC_A", "CYC_B"]);
       assert.ok(b.y + b.height < a.y, "CYC_B, CYC_A's parent, above it");
       assert.deepEqual(seen.errors, []);

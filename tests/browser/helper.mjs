@@ -222,6 +222,58 @@ export function generatedTree(count = 300, seed = 7) {
   return {files, model, paths};
 }
 
+// The shapes a layered drawing has to get right, as {name: parents}: a
+// diamond lattice (rows of 1, 2, 3, 2 and 1 under LAT_0_0, each LAT_r_c
+// under the one or two nearest of the row above) with LONG under LAT_3_1
+// and LAT_1_0 (parents one and three levels up); a mesh of 40 under MESH_ROOT, each with one to
+// three parents among the two rows above it; a fan of `fan` children under
+// FAN_HUB. Names are ordered so that a level's first-reached order is not
+// already the best one.
+export function layeredModel({fan = 150} = {}) {
+  const model = new Map();
+  const widths = [1, 2, 3, 2, 1];
+  widths.forEach((width, r) => {
+    const grows = r > 0 && width > widths[r - 1];
+    for (let c = 0; c < width; c++) {
+      const near = r === 0 ? [] : grows ? [c, c - 1] : [c + 1, c];
+      model.set(`LAT_${r}_${c}`, near.filter((k) => k >= 0 && k < (widths[r - 1] ?? 0)).map((k) => `LAT_${r - 1}_${k}`));
+    }
+  });
+  model.set("LONG", ["LAT_3_1", "LAT_1_0"]);
+  const next = random(11);
+  const mesh = [["MESH_ROOT"]];
+  model.set("MESH_ROOT", []);
+  for (let r = 1; r <= 4; r++) {
+    const row = [];
+    for (let c = 0; c < 10 - (r === 4 ? 1 : 0); c++) {
+      const name = `MESH_${r}_${c}`;
+      const above = [...mesh[r - 1], ...(r >= 2 ? mesh[r - 2] : [])];
+      const parents = [mesh[r - 1][Math.floor(next() * mesh[r - 1].length)]];
+      for (let k = Math.floor(next() * 3); k > 0; k--) {
+        const p = above[Math.floor(next() * above.length)];
+        if (!parents.includes(p)) parents.push(p);
+      }
+      model.set(name, parents);
+      row.push(name);
+    }
+    mesh.push(row);
+  }
+  model.set("FAN_HUB", []);
+  for (let i = 0; i < fan; i++) model.set(`FAN_${String(i).padStart(3, "0")}`, ["FAN_HUB"]);
+  return model;
+}
+
+// The files of a model of {name: parents}, each prototype in its own file
+// under its name's first word, with an attribute or two.
+export function modelFiles(model) {
+  const files = {};
+  for (const [name, parents] of model) {
+    const attributes = name.length % 3 === 0 ? [["size", "INTEGER"]] : [["size", "INTEGER"], ["label", "STRING"]];
+    files[`${name.split("_")[0].toLowerCase()}/${name.toLowerCase()}.li`] = source(name, {parents, attributes});
+  }
+  return files;
+}
+
 // A new browser context (its own history, storage and cache) with one page of
 // that viewport.
 export async function newPage(browser, {viewport = {width: 1280, height: 800}, deviceScaleFactor = 1} = {}) {

@@ -55,9 +55,11 @@ if (!suite.skip) {
     });
   }
 
-  for (const [pinch, {mode}] of [[false, MODES[0]], [true, MODES[0]], [false, MODES[1]]]) {
-    test(`the wheel${pinch ? " with Control (a trackpad's pinch)" : ""} zooms around the pointer in the ${mode}: the point under it stays put`, async () => {
-      const {context, page, view, seen} = await pageAt(1, mode);
+  // (A family view taller than the window scrolls on the wheel without
+  // Control: family_layered.test.mjs; at 0.3 this one is not.)
+  for (const [pinch, {mode}, scale] of [[false, MODES[0], 1], [true, MODES[0], 1], [false, MODES[1], 0.3], [true, MODES[1], 1]]) {
+    test(`the wheel${pinch ? " with Control (a trackpad's pinch)" : ""} zooms around the pointer in the ${mode} at scale ${scale}: the point under it stays put`, async () => {
+      const {context, page, view, seen} = await pageAt(scale, mode);
       try {
         if (pinch) await page.keyboard.down("Control");
         const pointer = {x: 540, y: 330};

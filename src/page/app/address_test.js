@@ -28,6 +28,8 @@ const FORMS = [
   [state({mode: "family", name: "A", boxes: "names"}), "#family=A&boxes=names"],
   [state({name: "A", boxes: "full"}), "#diagram=A&boxes=full"],
   [state({mode: "family", name: "HUB", open: ["HUB", "A,B&C=D", ""]}), "#family=HUB&open=HUB,A%2CB%26C%3DD,"],
+  [state({mode: "family", name: "A", down: 2, show: "descendants", open: ["B,1", "É&C"]}),
+    "#family=A&down=2&show=descendants&open=B%2C1,%C3%89%26C"],
   [state({folder: "src/lib/a b&c"}), "#diagram&folder=src%2Flib%2Fa%20b%26c"],
   [state({folder: "x", panel: "folders", view: {x: 1, y: 2, scale: 1}}), "#diagram&folder=x&panel=folders&view=1,2,1"],
   [state({mode: "family", name: "A", up: 2, down: 0, show: "ancestors", boxes: "full", open: ["A"], panel: "folders",
@@ -95,6 +97,7 @@ test("a fragment that follows neither form reads as nothing", () => {
     "diagram=A&folder=src", // a lit folder has nothing selected
     "family=A&folder=src",
     "family=A&open=%E0%A4%A",
+    "family=A&open=B&open=C",
     "diagram&folder=%E0%A4%A",
   ];
   for (const raw of table) assert.equal(parseAddress(raw), null, raw);

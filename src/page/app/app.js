@@ -178,6 +178,16 @@ export class App {
     this.requestDraw();
   }
 
+  // The wheel in the family view scrolls a drawing taller than the window.
+  wheelScrolls() {
+    return this.mode === "family" && this.familyView.scrolls(this.view.scale);
+  }
+
+  scrollBy(dx, dy) {
+    this.view = this.familyView.scrolled(this.view, dx, dy);
+    this.requestDraw();
+  }
+
   panBy(dx, dy) {
     this.view.x -= dx / this.view.scale;
     this.view.y -= dy / this.view.scale;
@@ -394,27 +404,37 @@ export class App {
     this.writeAddress();
   }
 
-  // A click on the family view: a box becomes the focus, a bundle opens.
+  // A click on the family view: a box becomes the focus, a bundle opens,
+  // an opened group's heading closes it.
   clickFamily(x, y) {
     const item = this.familyView.itemAt(x, y);
     if (item < 0) return;
-    if (this.familyView.expand(item)) this.relayout();
+    if (this.familyView.toggle(item)) this.bundlesChanged();
     else this.choose(this.familyView.scene.node[item]);
   }
 
-  // Enter: the bundles in view open.
+  // Enter: the bundles in view open; with none in view, the opened groups
+  // with their heading or a member in view close.
   expandInView() {
     if (this.mode !== "family") return;
     const r = this.renderer.visible(this.view);
     const s = this.familyView.scene;
-    let opened = false;
-    for (const b of s.layout.bundles) {
-      const k = b.item;
-      if (s.x[k] <= r.x1 && s.x[k] + s.w[k] >= r.x0 && s.y[k] <= r.y1 && s.y[k] + s.h[k] >= r.y0) {
-        opened = this.familyView.expand(k) || opened;
+    const inView = (k) => s.x[k] <= r.x1 && s.x[k] + s.w[k] >= r.x0 && s.y[k] <= r.y1 && s.y[k] + s.h[k] >= r.y0;
+    let changed = false;
+    for (const b of s.layout.bundles) if (inView(b.item)) changed = this.familyView.toggle(b.item) || changed;
+    if (!changed) {
+      for (const o of s.layout.opened) {
+        if (inView(o.item) || o.members.some(inView)) changed = this.familyView.toggle(o.item) || changed;
       }
     }
-    if (opened) this.relayout();
+    if (changed) this.bundlesChanged();
+  }
+
+  // A bundle opened or closed: laid out again where the view is, and in
+  // the address.
+  bundlesChanged() {
+    this.relayout();
+    this.writeAddress();
   }
 
   updateBar() {
@@ -533,7 +553,8 @@ export class App {
     this.panels.reveal(i);
     this.details.show(i);
     if (state.mode === "family") {
-      this.familyView.keepOpen(i, state.open.map((name) => this.d.indexOfName(name)));
+      const open = state.open.map((name) => this.d.indexOfName(name)).filter((k) => k >= 0);
+      this.familyView.keepOpen(i, open);
       this.showFamily();
     } else {
       if (this.mode === "family") this.leaveFamily();

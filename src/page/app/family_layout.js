@@ -1,13 +1,14 @@
-// The family view's layout: which of a focus's relatives are shown, in
-// which row and where, the bundles that stand for a parent's children
-// beyond a bound, and the links between what is shown. It reads the
-// hierarchy through functions and returns plain numbers: node imports it as
-// it is (family_layout_test.js, fuzz/family_layout_fuzz.mjs).
+// The family view's layout: which of a focus's relatives are shown, on
+// which level, the bundles that stand for a parent's children beyond a
+// bound (and the headings of those opened), and the links between what is
+// shown; the drawing itself is a layered one (layered_layout.js). It reads
+// the hierarchy through functions and returns plain numbers: node imports
+// it as it is (family_layout_test.js, fuzz/family_layout_fuzz.mjs).
+
+import {layoutLayers} from "./layered_layout.js";
 
 export const FAMILY_BUNDLE_AT = 24; // children shown under one parent before "+N more"
-const FAMILY_GAP_X = 20; // between two boxes of a row
-const FAMILY_GAP_ROW = 24; // between the wrapped rows of one level
-const FAMILY_GAP_LEVEL = 64; // between levels: room for the arrows and heads
+const LOOP = 20; // a self-parent's loop rises this far above its box
 
 // The family of a focus, as this layout defines it: its ancestors up to
 // `up` levels of parents, then its descendants down to `down` levels of
@@ -82,32 +83,38 @@ function longestLevels(focus, next, keep) {
 // Which descendants are shown and which are in a bundle. Breadth first from
 // the focus over the members: a parent shows its first `bundleAt` children
 // not shown yet (all of them once expanded) and bundles the rest; then
-// whatever only a bundled node leads to joins that node's bundle.
+// whatever only a bundled node leads to joins that node's bundle. An
+// expanded parent that would have had a bundle has an opened group: the
+// children it shows beyond the bound.
 function splitDescendants(graph, focus, member, options) {
   const shown = new Set();
   const bundleOf = new Map(); // node -> bundle index
   const bundles = []; // {parent, nodes}
+  const opened = []; // {parent, nodes}
   const isDescendant = (v) => member.get(v) === 1;
   const queue = [focus];
   for (let q = 0; q < queue.length; q++) {
     const u = queue[q];
-    const limit = options.expanded.has(u) ? Infinity : options.bundleAt;
+    const open = options.expanded.has(u);
     let fresh = 0;
     let bundle = -1;
+    const beyond = [];
     for (const c of graph.children(u)) {
       if (!isDescendant(c) || shown.has(c) || bundleOf.has(c)) continue;
-      if (fresh++ < limit) {
+      if (fresh++ < options.bundleAt || open) {
+        if (fresh > options.bundleAt) beyond.push(c);
         shown.add(c);
         queue.push(c);
         continue;
       }
       if (bundle < 0) {
         bundle = bundles.length;
-        bundles.push({ parent: u, nodes: [] });
+        bundles.push({parent: u, nodes: []});
       }
       bundleOf.set(c, bundle);
       bundles[bundle].nodes.push(c);
     }
+    if (beyond.length > 0) opened.push({parent: u, nodes: beyond});
   }
   const hidden = bundles.flatMap((b) => b.nodes);
   for (let q = 0; q < hidden.length; q++) {
@@ -120,7 +127,7 @@ function splitDescendants(graph, focus, member, options) {
       hidden.push(c);
     }
   }
-  return { shown, bundles };
+  return {shown, bundles, opened};
 }
 
 // The items of each level in order: a level's items follow the order in
@@ -149,50 +156,79 @@ function orderLevels(levelOf, first, reach) {
 // of node indices (repeats and the node itself allowed), size(i): {w, h}};
 // options: {up, down (numbers >= 0 or Infinity), rowWidth, bundleAt,
 // expanded (a Set of parents whose children are all shown), bundleSize(n):
-// {w, h}}. Returns {items, links, bundles, members, reached, bounds}: an item is
-// {node, bundle, level, x, y, w, h} (node -1 for a bundle, bundle -1 for a
-// box), a link {child, parent, cycle} joins two items, a bundle {parent
-// (an item), count, item}; members counts the family, the focus included;
-// reached: {up, down}, the levels of parents and of children that hold a
-// member.
+// {w, h} of a bundle of n, headingSize(n) (absent: bundleSize): of an
+// opened group's heading}. Returns {items, links, bundles, opened, members,
+// reached, bounds}: an item is {node, bundle, heading, level, x, y, w, h}
+// (node -1 for a bundle or a heading, bundle and heading -1 unless it is
+// one); a link {child, parent, cycle, points, own} joins two items, its
+// points [[x, y], ...] from the child's end to the parent's (a link whose
+// parent is not above its child closes a cycle: it leaves the child's
+// bottom for the parent's top, or loops over the box of a self-parent),
+// own null or [from, to]: the points between which only this link runs,
+// the rest drawn by another link along the same trunk; a bundle {parent
+// (an item), count, item}; an opened group {parent, count (children shown
+// beyond the bound), item (its heading), members (their items)}; members
+// counts the family, the focus included; reached: {up, down}, the levels of
+// parents and of children that hold a member.
 export function layoutFamily(graph, focus, options) {
-  const { member, ancestors, reached } = familyMembers(graph, focus, options.up, options.down);
-  const { shown, bundles } = splitDescendants(graph, focus, member, options);
-  const up = longestLevels(focus, (u) => graph.parents(u), (v) => member.get(v) === -1);
-  const down = longestLevels(focus, (u) => graph.children(u), (v) => shown.has(v));
-
-  // Items: the focus, the ancestors, the shown descendants, the bundles.
-  const items = [];
-  const itemOf = new Map();
-  const addBox = (node, level) => {
-    itemOf.set(node, items.length);
-    items.push({ node, bundle: -1, level, x: 0, y: 0, w: 0, h: 0 });
-  };
-  addBox(focus, 0);
-  for (const a of ancestors) addBox(a, -up.get(a));
-  for (const v of down.keys()) if (v !== focus) addBox(v, down.get(v));
-  const bundleItem = bundles.map((b, k) => {
-    items.push({ node: -1, bundle: k, level: items[itemOf.get(b.parent)].level + 1, x: 0, y: 0, w: 0, h: 0 });
-    return items.length - 1;
-  });
-  const bundleByParent = new Map(bundles.map((b, k) => [b.parent, bundleItem[k]]));
-
+  const f = familyItems(graph, focus, options);
+  const {items, itemOf, bundles, opened, bundleItem, headingItem} = f;
   const links = familyLinks(graph, items, itemOf, bundles, bundleItem);
-  const rows = itemRows(graph, items, itemOf, bundleByParent);
-  for (const it of items) {
-    const size = it.node >= 0 ? graph.size(it.node) : options.bundleSize(bundles[it.bundle].nodes.length);
-    it.w = size.w;
-    it.h = size.h;
-  }
-  const bounds = placeRows(items, rows, options);
+  const rank = itemRanks(graph, items, itemOf, f.bundleByParent, f.headingByParent);
+  const bounds = placeItems(items, links, rank, opened.map((o, k) => ({parent: itemOf.get(o.parent), item: headingItem[k]})),
+    options.rowWidth);
   return {
     items,
     links,
-    bundles: bundles.map((b, k) => ({ parent: itemOf.get(b.parent), count: b.nodes.length, item: bundleItem[k] })),
-    members: member.size,
-    reached,
+    bundles: bundles.map((b, k) => ({parent: itemOf.get(b.parent), count: b.nodes.length, item: bundleItem[k]})),
+    opened: opened.map((o, k) => ({parent: itemOf.get(o.parent), count: o.nodes.length, item: headingItem[k],
+      members: o.nodes.map((v) => itemOf.get(v))})),
+    members: f.member.size,
+    reached: f.reached,
     bounds,
   };
+}
+
+// The area of the boxes that layoutFamily would draw, at their sizes: no
+// drawing of them is smaller, so a family whose boxes do not fit a window
+// at a scale cannot be fitted at it (this costs no layout).
+export function familyArea(graph, focus, options) {
+  let area = 0;
+  for (const it of familyItems(graph, focus, options).items) area += it.w * it.h;
+  return area;
+}
+
+// The items of the family as layoutFamily draws them, sized, not placed:
+// the focus, the ancestors, the shown descendants, the bundles and the
+// headings of opened groups.
+function familyItems(graph, focus, options) {
+  const {member, ancestors, reached} = familyMembers(graph, focus, options.up, options.down);
+  const {shown, bundles, opened} = splitDescendants(graph, focus, member, options);
+  const up = longestLevels(focus, (u) => graph.parents(u), (v) => member.get(v) === -1);
+  const down = longestLevels(focus, (u) => graph.children(u), (v) => shown.has(v));
+  const items = [];
+  const itemOf = new Map();
+  const addItem = (node, level, bundle = -1, heading = -1) => {
+    items.push({node, bundle, heading, level, x: 0, y: 0, w: 0, h: 0});
+    return items.length - 1;
+  };
+  const addBox = (node, level) => itemOf.set(node, addItem(node, level));
+  addBox(focus, 0);
+  for (const a of ancestors) addBox(a, -up.get(a));
+  for (const v of down.keys()) if (v !== focus) addBox(v, down.get(v));
+  const levelBelow = (node) => items[itemOf.get(node)].level + 1;
+  const bundleItem = bundles.map((b, k) => addItem(-1, levelBelow(b.parent), k));
+  const headingItem = opened.map((o, k) => addItem(-1, levelBelow(o.parent), -1, k));
+  const bundleByParent = new Map(bundles.map((b, k) => [b.parent, bundleItem[k]]));
+  const headingByParent = new Map(opened.map((o, k) => [o.parent, headingItem[k]]));
+  const headingSize = options.headingSize ?? options.bundleSize;
+  for (const it of items) {
+    const size = it.bundle >= 0 ? options.bundleSize(bundles[it.bundle].nodes.length)
+      : it.heading >= 0 ? headingSize(opened[it.heading].nodes.length) : graph.size(it.node);
+    it.w = size.w;
+    it.h = size.h;
+  }
+  return {member, reached, bundles, opened, items, itemOf, bundleItem, headingItem, bundleByParent, headingByParent};
 }
 
 // Every link between two shown prototypes, once, and each bundle's link to
@@ -207,16 +243,17 @@ function familyLinks(graph, items, itemOf, bundles, bundleItem) {
       const parent = itemOf.get(p);
       if (parent === undefined || seen.has(parent)) continue;
       seen.add(parent);
-      links.push({ child, parent, cycle: items[parent].level >= items[child].level });
+      links.push({child, parent, cycle: items[parent].level >= items[child].level, points: null, own: null});
     }
   }
-  bundles.forEach((b, k) => links.push({ child: bundleItem[k], parent: itemOf.get(b.parent), cycle: false }));
+  bundles.forEach((b, k) => links.push({child: bundleItem[k], parent: itemOf.get(b.parent), cycle: false, points: null, own: null}));
   return links;
 }
 
-// The items by level, each level in order: the ancestors' rows ordered
-// from the focus upwards, the descendants' downwards.
-function itemRows(graph, items, itemOf, bundleByParent) {
+// Each item's rank within its level: the ancestors' levels ordered from the
+// focus upwards, the descendants' downwards; a heading first among its
+// parent's children, a bundle last.
+function itemRanks(graph, items, itemOf, bundleByParent, headingByParent) {
   const upper = new Map();
   const lower = new Map();
   items.forEach((it, k) => {
@@ -231,6 +268,8 @@ function itemRows(graph, items, itemOf, bundleByParent) {
   });
   const below = orderLevels(lower, 0, (k, add) => {
     if (items[k].node < 0) return;
+    const heading = headingByParent.get(items[k].node);
+    if (heading !== undefined) add(heading);
     for (const c of graph.children(items[k].node)) {
       const j = itemOf.get(c);
       if (j !== undefined && items[j].level > items[k].level) add(j);
@@ -238,50 +277,62 @@ function itemRows(graph, items, itemOf, bundleByParent) {
     const b = bundleByParent.get(items[k].node);
     if (b !== undefined) add(b);
   });
-  const rows = [];
-  for (const [level, row] of above) if (level > 0) rows.push({ level: -level, row });
-  for (const [level, row] of below) rows.push({ level, row });
-  return rows.sort((a, b) => a.level - b.level);
+  const rank = new Float64Array(items.length);
+  for (const rows of [above, below]) for (const row of rows.values()) row.forEach((k, r) => (rank[k] = r));
+  return rank;
 }
 
-// Places each level's row, wrapped where it would be
-// wider than rowWidth, centred on x = 0, levels top to bottom. Returns the
-// extent.
-function placeRows(items, rows, options) {
-  let y = 0;
-  let x0 = 0;
-  let x1 = 0;
-  for (const { row } of rows) {
-    for (const line of wrap(row, items, options.rowWidth)) {
-      let x = -line.width / 2;
-      let height = 0;
-      for (const k of line.items) {
-        items[k].x = x;
-        items[k].y = y;
-        x += items[k].w + FAMILY_GAP_X;
-        height = Math.max(height, items[k].h);
-      }
-      x0 = Math.min(x0, -line.width / 2);
-      x1 = Math.max(x1, line.width / 2);
-      y += height + FAMILY_GAP_ROW;
+// The layered drawing of the items: each link as the layout routes it, a
+// cycle's from the child's bottom to the parent's top, a self-parent's as a
+// loop over its box; a heading held under its parent by a link not drawn.
+function placeItems(items, links, rank, headings, rowWidth) {
+  const n = items.length;
+  const graph = {count: n, w: new Float64Array(n), h: new Float64Array(n), level: new Int32Array(n), rank};
+  items.forEach((it, k) => {
+    graph.w[k] = it.w;
+    graph.h[k] = it.h;
+    graph.level[k] = it.level;
+  });
+  const ends = links.map((l) => {
+    const down = items[l.parent].level < items[l.child].level;
+    return down ? {upper: l.parent, lower: l.child, kind: 0} : {upper: l.child, lower: l.parent, kind: 1};
+  });
+  for (const h of headings) ends.push({upper: h.parent, lower: h.item, kind: 0, drawn: false});
+  const result = layoutLayers(graph, ends, {rowWidth});
+  items.forEach((it, k) => {
+    it.x = result.x[k];
+    it.y = result.y[k];
+  });
+  links.forEach((l, k) => {
+    const route = result.routes[k];
+    const own = result.own[k];
+    l.own = null;
+    if (route === null) {
+      l.points = sideways(items[l.child], items[l.parent]);
+    } else if (ends[k].upper === l.parent) {
+      l.points = route;
+      l.own = own;
+    } else {
+      l.points = route.reverse();
+      if (own !== null) l.own = [route.length - 1 - own[1], route.length - 1 - own[0]];
     }
-    y += FAMILY_GAP_LEVEL - FAMILY_GAP_ROW;
-  }
-  return { x0, y0: 0, x1, y1: Math.max(0, y - FAMILY_GAP_LEVEL) };
+  });
+  const b = result.bounds;
+  let y0 = b.y0;
+  for (const l of links) for (const p of l.points) y0 = Math.min(y0, p[1]);
+  return {x0: b.x0, y0, x1: b.x1, y1: b.y1};
 }
 
-// A row's items cut into lines no wider than width (a wider item alone).
-function wrap(row, items, width) {
-  const lines = [];
-  let line = null;
-  for (const k of row) {
-    const w = items[k].w;
-    if (line === null || (line.items.length > 0 && line.width + FAMILY_GAP_X + w > width)) {
-      line = { items: [], width: -FAMILY_GAP_X };
-      lines.push(line);
-    }
-    line.items.push(k);
-    line.width += FAMILY_GAP_X + w;
+// A link between two items of one level (a self-parent's): up from the
+// child's top, across above the row, down onto the parent's top.
+function sideways(child, parent) {
+  if (child === parent) {
+    const a = child.x + child.w * 0.65;
+    const b = child.x + child.w * 0.85;
+    return [[a, child.y], [a, child.y - LOOP], [b, child.y - LOOP], [b, child.y]];
   }
-  return lines;
+  const a = child.x + child.w / 2;
+  const b = parent.x + parent.w / 2;
+  const over = Math.min(child.y, parent.y) - LOOP;
+  return [[a, child.y], [a, over], [b, over], [b, parent.y]];
 }

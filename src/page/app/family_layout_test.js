@@ -5,7 +5,7 @@
 // invariants on random hierarchies.)
 import assert from "node:assert/strict";
 import {test} from "node:test";
-import {familyMembers, layoutFamily} from "./family_layout.js";
+import {familyArea, familyMembers, layoutFamily} from "./family_layout.js";
 
 // parents[i]: node i's parents (repeats and i itself allowed); every box
 // 80 x 30 unless sizes says otherwise.
@@ -18,64 +18,75 @@ function graphOf(parents, sizes = []) {
 const OPTIONS = {up: Infinity, down: 1, rowWidth: 1700, bundleAt: 24, expanded: new Set(),
   bundleSize: (count) => ({w: 50 + count, h: 30})};
 
-// Each item as [node (or "+N" for a bundle of N), level, x, y]; each link
-// as [child item, parent item, "cycle" or ""].
+// Each item as [node (or "+N" for a bundle of N, "-N" for an opened group's
+// heading), level, y]; the rows as the nodes left to right at each y; each
+// link as [child item, parent item, "cycle" or "", its number of points].
 function shape(result) {
-  const bundleCount = new Map(result.bundles.map((b) => [b.item, b.count]));
+  const label = new Map([...result.bundles.map((b) => [b.item, `+${b.count}`]),
+    ...result.opened.map((o) => [o.item, `-${o.count}`])]);
+  const name = (k) => label.get(k) ?? result.items[k].node;
+  const rows = new Map();
+  result.items.forEach((it, k) => rows.set(it.y, [...(rows.get(it.y) ?? []), k]));
   return {
-    items: result.items.map((it, k) => [it.node >= 0 ? it.node : `+${bundleCount.get(k)}`, it.level, it.x, it.y]),
-    links: result.links.map((l) => [l.child, l.parent, l.cycle ? "cycle" : ""]),
+    items: result.items.map((it, k) => [name(k), it.level, it.y]),
+    rows: [...rows.keys()].sort((a, b) => a - b).map((y) => rows.get(y).sort((a, b) => result.items[a].x -
+      result.items[b].x).map(name)),
+    links: result.links.map((l) => [l.child, l.parent, l.cycle ? "cycle" : "", l.points.length]),
   };
 }
 
-// Rows 64 px apart between levels (30 px boxes: y = 0, 94, 188, ...).
+// Rows 64 px apart between levels (30 px boxes: y = 0, 94, 188, ...), 40
+// between the rows a level wraps into.
 const CASES = [
   {
     what: "the ancestors, then the children; a sibling and a child's other parent are not in the family",
     // 0 is the root; 1 and 2 its children; 3 the child of both.
     parents: [[], [0], [0], [1, 2]], focus: 1, options: {},
-    items: [[1, 0, -40, 94], [0, -1, -40, 0], [3, 1, -40, 188]],
-    links: [[0, 1, ""], [2, 0, ""]],
+    items: [[1, 0, 94], [0, -1, 0], [3, 1, 188]], rows: [[0], [1], [3]],
+    links: [[0, 1, "", 2], [2, 0, "", 2]],
   },
   {
-    what: "a level is the longest path from the focus: a link may span two levels",
+    what: "a level is the longest path from the focus: a link spanning two levels passes the level between",
     parents: [[], [0], [0, 1]], focus: 0, options: {down: 2},
-    items: [[0, 0, -40, 0], [1, 1, -40, 94], [2, 2, -40, 188]],
-    links: [[1, 0, ""], [2, 0, ""], [2, 1, ""]],
+    items: [[0, 0, 0], [1, 1, 94], [2, 2, 188]], rows: [[0], [1], [2]],
+    links: [[1, 0, "", 2], [2, 0, "", 4], [2, 1, "", 2]],
   },
   {
-    what: "a link whose parent is not above its child closes a cycle; a self-parent is one",
+    what: "a link whose parent is not above its child closes a cycle, from the child's bottom; a self-parent loops",
     parents: [[1], [0, 1]], focus: 0, options: {down: 3},
-    items: [[0, 0, -40, 94], [1, -1, -40, 0]],
-    links: [[0, 1, ""], [1, 0, "cycle"], [1, 1, "cycle"]],
+    items: [[0, 0, 94], [1, -1, 0]], rows: [[1], [0]],
+    links: [[0, 1, "", 2], [1, 0, "cycle", 2], [1, 1, "cycle", 4]],
   },
   {
-    what: "a level's boxes follow the order in which the level above reaches them, a parent's children together",
+    what: "a parent's children together, under it, in the order that crosses fewest links",
     // F = 0 with children A = 1 and B = 2; B1 = 3 under B, A1 = 4 and A2 = 5 under A.
     parents: [[], [0], [0], [2], [1], [1]], focus: 0, options: {down: 2},
-    items: [[0, 0, -40, 0], [1, 1, -90, 94], [2, 1, 10, 94], [3, 2, 60, 188], [4, 2, -140, 188], [5, 2, -40, 188]],
-    links: [[1, 0, ""], [2, 0, ""], [3, 2, ""], [4, 1, ""], [5, 1, ""]],
+    items: [[0, 0, 0], [1, 1, 94], [2, 1, 94], [3, 2, 188], [4, 2, 188], [5, 2, 188]], rows: [[0], [1, 2], [4, 5, 3]],
+    links: [[1, 0, "", 2], [2, 0, "", 2], [3, 2, "", 2], [4, 1, "", 2], [5, 1, "", 2]],
   },
   {
-    what: "a level wider than the row width wraps into rows 24 px apart, each centred, boxes 20 px apart",
+    what: "a level wider than the row width wraps into rows 40 px apart; links to a lower row pass the rows above " +
+      "and, where two or more leave their trunk for one row, leave it from a point 16 px under the row above, " +
+      "40 over theirs",
     parents: [[], [0], [0], [0], [0], [0]], focus: 0, options: {rowWidth: 250},
     sizes: [undefined, ...Array(5).fill({w: 100, h: 30})],
-    items: [[0, 0, -40, 0], [1, 1, -110, 94], [2, 1, 10, 94], [3, 1, -110, 148], [4, 1, 10, 148], [5, 1, -50, 202]],
-    links: [[1, 0, ""], [2, 0, ""], [3, 0, ""], [4, 0, ""], [5, 0, ""]],
+    items: [[0, 0, 0], [1, 1, 94], [2, 1, 94], [3, 1, 180], [4, 1, 180], [5, 1, 250]],
+    rows: [[0], [1, 2], [3, 4], [5]],
+    links: [[1, 0, "", 2], [2, 0, "", 2], [3, 0, "", 3], [4, 0, "", 3], [5, 0, "", 2]],
   },
   {
     what: "up and down bound the levels of parents and of children",
     // A chain 0 <- 1 <- 2 <- 3 <- 4.
     parents: [[], [0], [1], [2], [3]], focus: 2, options: {up: 1, down: 0},
-    items: [[2, 0, -40, 94], [1, -1, -40, 0]],
-    links: [[0, 1, ""]],
+    items: [[2, 0, 94], [1, -1, 0]], rows: [[1], [2]],
+    links: [[0, 1, "", 2]],
   },
 ];
 
-test("each case's items, places and links", () => {
+test("each case's items, rows and links", () => {
   for (const c of CASES) {
     const result = layoutFamily(graphOf(c.parents, c.sizes), c.focus, {...OPTIONS, ...c.options});
-    assert.deepEqual(shape(result), {items: c.items, links: c.links}, c.what);
+    assert.deepEqual(shape(result), {items: c.items, rows: c.rows, links: c.links}, c.what);
   }
 });
 
@@ -90,9 +101,12 @@ test("a parent shows its first children and bundles the rest, with what only the
   assert.equal(closed.members, 33);
   const open = layoutFamily(graph, 0, {...OPTIONS, down: Infinity, expanded: new Set([0])});
   assert.deepEqual(open.bundles, []);
-  assert.equal(open.items.length, 33);
-  const row = open.items.filter((it) => it.level === 2).sort((a, b) => a.x - b.x).map((it) => it.node);
-  assert.deepEqual(row, [32, 31], "32 first, as 1 comes before 30");
+  const heading = open.items.findIndex((it) => it.heading >= 0);
+  assert.deepEqual(open.opened, [{parent: 0, count: 6, item: heading, members: [25, 26, 27, 28, 29, 30]}],
+    "a heading for the six shown beyond the bound");
+  assert.equal(open.items.length, 34, "33 boxes and the heading");
+  assert.equal(open.items[heading].level, 1);
+  assert.ok(open.links.every((l) => l.child !== heading && l.parent !== heading), "no link drawn to the heading");
 });
 
 test("the family's members and how many levels each way hold one", () => {
@@ -109,5 +123,34 @@ test("the family's members and how many levels each way hold one", () => {
     const m = familyMembers(graph, focus, up, down);
     assert.deepEqual(m.reached, reached, `focus ${focus}, up ${up}, down ${down}`);
     assert.equal(m.member.size, size, `focus ${focus}, up ${up}, down ${down}`);
+  }
+});
+
+test("the rows a wide level wraps into stay within the row width, whatever their boxes' widths", () => {
+  // A root over twelve children, narrow and very wide by turns, and a
+  // grandchild under each wide one: rows placed under their parents' links
+  // must not drift apart.
+  const widths = [40, 400, 60, 330, 40, 250, 90, 420, 40, 40, 300, 70];
+  const parents = [[], ...widths.map(() => [0]), ...[2, 4, 6, 8].map((p) => [p])];
+  const sizes = [{w: 120, h: 30}, ...widths.map((w) => ({w, h: 30}))];
+  for (const rowWidth of [450, 600, 900]) {
+    const result = layoutFamily(graphOf(parents, sizes), 0, {...OPTIONS, down: 2, rowWidth});
+    const x0 = Math.min(...result.items.map((it) => it.x));
+    const x1 = Math.max(...result.items.map((it) => it.x + it.w));
+    assert.ok(x1 - x0 <= rowWidth, `boxes ${x1 - x0} px wide at rows of ${rowWidth}`);
+    const b = result.bounds;
+    assert.ok(b.x1 - b.x0 <= rowWidth + 20, `links ${b.x1 - b.x0} px wide at rows of ${rowWidth}`);
+    assert.ok(new Set(result.items.map((it) => it.y)).size > 3, "the children wrap");
+  }
+});
+
+test("familyArea is the area of the items layoutFamily draws, bundles and headings included, with no layout", () => {
+  // 0 has 30 children of their own widths; 31 under 30.
+  const parents = [[], ...Array.from({length: 30}, () => [0]), [30]];
+  const sizes = parents.map((p, i) => ({w: 40 + 3 * i, h: 20 + (i % 4)}));
+  for (const expanded of [new Set(), new Set([0])]) {
+    const options = {...OPTIONS, down: Infinity, expanded};
+    const drawn = layoutFamily(graphOf(parents, sizes), 0, options).items.reduce((sum, it) => sum + it.w * it.h, 0);
+    assert.equal(familyArea(graphOf(parents, sizes), 0, options), drawn, expanded.size ? "opened" : "bundled");
   }
 });

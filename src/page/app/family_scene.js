@@ -6,10 +6,26 @@ import {ANCESTOR, DESCENDANT, SELF} from "./family.js";
 
 const HEAD_LENGTH = 15; // the marker's tip lies this far past a route's end
 
+// The text of an opened group's heading: a click on it closes the group.
+export function headingText(count) {
+  return "\u25B4 hide " + count;
+}
+
+function labelLines(text) {
+  return { names: [text], attributes: [], methods: [] };
+}
+
+// The end of a stretch from a to b that leaves room for a head whose tip is
+// at b (none when the stretch is shorter than the head).
+function shortened(a, b) {
+  const len = Math.hypot(b[0] - a[0], b[1] - a[1]);
+  const back = len > HEAD_LENGTH ? HEAD_LENGTH / len : 0;
+  return [b[0] - (b[0] - a[0]) * back, b[1] - (b[1] - a[1]) * back];
+}
+
 // FamilyScene: what the painter needs of a diagram, for the items of one
-// layout. A link to a parent above runs from the child's top to the
-// parent's bottom, as in the diagram; a link that closes a cycle runs
-// between their right sides (around the box, for a self-parent).
+// layout. Each link follows the points the layout gives it, from the
+// child's end to the parent's, the last stretch a head's length short.
 
 export class FamilyScene {
   constructor(diagram, layout, namesOnly) {
@@ -24,7 +40,7 @@ export class FamilyScene {
     this.w = new Float64Array(n);
     this.h = new Float64Array(n);
     this.a = new Int32Array(n);
-    // Names-only boxes and bundles draw no separators.
+    // Names-only boxes, bundles and headings draw no separators.
     this.compact = new Uint8Array(n);
     this.node = new Int32Array(n);
     items.forEach((it, k) => {
@@ -36,8 +52,11 @@ export class FamilyScene {
       this.a[k] = it.node >= 0 ? diagram.a[it.node] : 0;
       this.compact[k] = it.node < 0 || namesOnly ? 1 : 0;
     });
-    this.bundleLines = layout.bundles.map((b) => ({ names: ["+" + b.count + " more"], attributes: [], methods: [] }));
+    this.labels = new Map();
+    for (const b of layout.bundles) this.labels.set(b.item, labelLines("+" + b.count + " more"));
+    for (const o of layout.opened) this.labels.set(o.item, labelLines(headingText(o.count)));
     this.bundleOfItem = new Map(layout.bundles.map((b, k) => [b.item, k]));
+    this.openedOfItem = new Map(layout.opened.map((o, k) => [o.item, k]));
     this.itemOfNode = new Map();
     items.forEach((it, k) => {
       if (it.node >= 0) this.itemOfNode.set(it.node, k);
@@ -47,16 +66,17 @@ export class FamilyScene {
 
   boxLines(k) {
     const node = this.node[k];
-    if (node < 0) return this.bundleLines[this.bundleOfItem.get(k)];
+    if (node < 0) return this.labels.get(k);
     const lines = this.source.boxLines(node);
     return this.namesOnly ? { names: lines.names, attributes: [], methods: [] } : lines;
   }
 
   // Each link's stretches; the last one carries the head, ending a head's
-  // length short of the parent so that the tip touches it.
+  // length short of the parent so that the tip touches it. Of a link along
+  // a trunk that another link draws, only its own part (l.own).
   makeArrows(links) {
-    const routes = links.map((l) => this.route(l));
-    const total = routes.reduce((sum, r) => sum + r.length / 2 - 1, 0);
+    const part = (l) => l.own ?? [0, l.points.length - 1];
+    const total = links.reduce((sum, l) => sum + part(l)[1] - part(l)[0], 0);
     this.arrowCount = links.length;
     this.arrowChild = new Int32Array(links.length);
     this.arrowParent = new Int32Array(links.length);
@@ -69,33 +89,21 @@ export class FamilyScene {
       this.arrowChild[e] = l.child;
       this.arrowParent[e] = l.parent;
       this.cycle[e] = l.cycle ? 1 : 0;
-      const r = routes[e];
-      for (let j = 0; j + 3 < r.length; j += 2, s++) {
-        this.seg.set([r[j], r[j + 1], r[j + 2], r[j + 3]], 4 * s);
+      const p = l.points;
+      const [from, to] = part(l);
+      for (let j = from; j < to; j++, s++) {
+        let [x2, y2] = p[j + 1];
+        const last = j + 2 === p.length;
+        if (last) [x2, y2] = shortened(p[j], p[j + 1]);
+        this.seg[4 * s] = p[j][0];
+        this.seg[4 * s + 1] = p[j][1];
+        this.seg[4 * s + 2] = x2;
+        this.seg[4 * s + 3] = y2;
         this.segArrow[s] = e;
-        this.segHead[s] = j + 4 >= r.length ? 1 : 0;
+        this.segHead[s] = last ? 1 : 0;
       }
     });
     this.segmentCount = s;
-  }
-
-  // A route's points, x and y in turn.
-  route(l) {
-    const { x, y, w, h } = this;
-    const c = l.child;
-    const p = l.parent;
-    if (c === p) {
-      const right = x[c] + w[c];
-      const y1 = y[c] + h[c] * 0.3;
-      const y2 = y[c] + h[c] * 0.7;
-      return [right, y1, right + 16, y1, right + 16, y2, right + HEAD_LENGTH, y2];
-    }
-    const [sx, sy, tx, ty] = l.cycle
-      ? [x[c] + w[c], y[c] + h[c] / 2, x[p] + w[p], y[p] + h[p] / 2]
-      : [x[c] + w[c] / 2, y[c], x[p] + w[p] / 2, y[p] + h[p]];
-    const len = Math.hypot(tx - sx, ty - sy);
-    const back = len > HEAD_LENGTH ? HEAD_LENGTH / len : 0;
-    return [sx, sy, tx - (tx - sx) * back, ty - (ty - sy) * back];
   }
 
   bounds() {

@@ -2,14 +2,15 @@
 // main canvas with the diagram's painter and levels of detail.
 
 import {boxExtents, segmentExtents} from "./extents.js";
-import {FAMILY_BUNDLE_AT, layoutFamily} from "./family_layout.js";
-import {FamilyScene, SceneFamily} from "./family_scene.js";
+import {FAMILY_BUNDLE_AT, familyArea, layoutFamily} from "./family_layout.js";
+import {FamilyScene, SceneFamily, headingText} from "./family_scene.js";
 import {Painter} from "./painter.js";
 import {familyPicture, paintFamily} from "./pictures.js";
 import {SpatialIndex} from "./spatial_index.js";
 
 const LEGIBLE_SCALE = 0.75; // names, 12 px, drawn at 9 CSS px
 const NAME_FONT = "12px sans-serif";
+const SCROLL_MARGIN = 20; // between a scrolled drawing's edge and the free part's
 
 // FamilyView: lays out one focus's family (full or names-only boxes) and
 // draws what of it is in view.
@@ -59,21 +60,35 @@ export class FamilyView {
     return { w, h: 18 + 12 * Math.max(1, lines.length) };
   }
 
-  bundleSize(count) {
+  labelSize(text) {
     this.ctx.font = NAME_FONT;
-    return { w: Math.ceil(this.ctx.measureText("+" + count + " more").width) + 20, h: 30 };
+    return { w: Math.ceil(this.ctx.measureText(text).width) + 20, h: 30 };
+  }
+
+  options(up, down) {
+    return {
+      up, down, bundleAt: FAMILY_BUNDLE_AT, expanded: this.expanded,
+      rowWidth: Math.max(300, (this.free().x1 - this.free().x0 - 60) / LEGIBLE_SCALE),
+      bundleSize: (count) => this.labelSize("+" + count + " more"),
+      headingSize: (count) => this.labelSize(headingText(count)),
+    };
+  }
+
+  // Whether the family's full boxes could fit the free part at a legible
+  // scale: their area alone tells when they cannot, with no layout.
+  fullMayFit(focus, up, down) {
+    if (focus !== this.focus) this.expanded = new Set();
+    this.focus = focus;
+    const f = this.free();
+    const area = familyArea(this.graph(false), focus, this.options(up, down));
+    return area * LEGIBLE_SCALE * LEGIBLE_SCALE <= (f.x1 - f.x0) * (f.y1 - f.y0);
   }
 
   // Lays the family out; a new focus starts with its bundles closed.
   build(focus, up, down, namesOnly) {
     if (focus !== this.focus) this.expanded = new Set();
     this.focus = focus;
-    const options = {
-      up, down, bundleAt: FAMILY_BUNDLE_AT, expanded: this.expanded,
-      rowWidth: Math.max(300, (this.free().x1 - this.free().x0 - 60) / LEGIBLE_SCALE),
-      bundleSize: (count) => this.bundleSize(count),
-    };
-    const layout = layoutFamily(this.graph(namesOnly), focus, options);
+    const layout = layoutFamily(this.graph(namesOnly), focus, this.options(up, down));
     this.scene = new FamilyScene(this.d, layout, namesOnly);
     this.family = new SceneFamily(this.scene);
     this.painter = new Painter(this.renderer.context, this.scene, this.family, this.renderer.colours);
@@ -126,7 +141,7 @@ export class FamilyView {
   // fit so, else names-only boxes), else legible around the focus. style:
   // "auto", "names" or "full".
   open(focus, up, down, style) {
-    if (style !== "names") {
+    if (style === "full" || (style === "auto" && this.fullMayFit(focus, up, down))) {
       this.build(focus, up, down, false);
       if (style === "full" || this.fitScale() >= LEGIBLE_SCALE) return this.openingView();
     }
@@ -134,10 +149,53 @@ export class FamilyView {
     return this.openingView();
   }
 
+  // Legible around the focus when the family does not fit so: centred in
+  // the free part where it is narrower than it, and never with its top
+  // below the free part's (a tall family opens at its top; the wheel
+  // scrolls it).
   openingView() {
     if (this.fitScale() >= LEGIBLE_SCALE) return this.fittedView(1);
     const s = this.scene;
-    return { x: s.x[0] + s.w[0] / 2, y: s.y[0] + s.h[0] / 2, scale: LEGIBLE_SCALE };
+    const b = this.bounds();
+    const f = this.free();
+    const r = this.renderer;
+    const scale = LEGIBLE_SCALE;
+    let x = s.x[0] + s.w[0] / 2;
+    if ((b.x1 - b.x0) * scale <= f.x1 - f.x0) x = (b.x0 + b.x1) / 2 - ((f.x0 + f.x1) / 2 - r.cssWidth / 2) / scale;
+    const y = Math.max(s.y[0] + s.h[0] / 2, b.y0 - (f.y0 + SCROLL_MARGIN - r.cssHeight / 2) / scale);
+    return { x, y, scale };
+  }
+
+  // Whether the drawing at this scale is taller than the free part: the
+  // wheel then scrolls it rather than zooming.
+  scrolls(scale) {
+    const b = this.bounds();
+    const f = this.free();
+    return (b.y1 - b.y0) * scale + 2 * SCROLL_MARGIN > f.y1 - f.y0;
+  }
+
+  // The view moved by (dx, dy) CSS pixels, no further past the drawing's
+  // edges than to leave a margin between them and the free part's (a view
+  // already further out only comes back).
+  scrolled(view, dx, dy) {
+    const b = this.bounds();
+    const f = this.free();
+    const r = this.renderer;
+    const k = view.scale;
+    const along = (at, d, lo, hi, free0, free1, half) => {
+      // The centre that puts the drawing's near edge a margin inside the
+      // free part's, and its far edge.
+      const min = lo - (free0 + SCROLL_MARGIN - half) / k;
+      const max = hi - (free1 - SCROLL_MARGIN - half) / k;
+      const next = at + d / k;
+      if (min > max) return at; // the drawing fits this way: nothing to scroll
+      return Math.min(Math.max(next, Math.min(min, at)), Math.max(max, at));
+    };
+    return {
+      x: along(view.x, dx, b.x0, b.x1, f.x0, f.x1, r.cssWidth / 2),
+      y: along(view.y, dy, b.y0, b.y1, f.y0, f.y1, r.cssHeight / 2),
+      scale: k,
+    };
   }
 
   draw(view) {
@@ -187,6 +245,18 @@ export class FamilyView {
     return -1;
   }
 
+  // A bundle opens (every child of its parent shown), an opened group's
+  // heading closes it; false when item is neither. Takes effect at the
+  // next build.
+  toggle(item) {
+    const s = this.scene;
+    const b = s.bundleOfItem.get(item);
+    if (b !== undefined) this.expanded.add(s.node[s.layout.bundles[b].parent]);
+    const o = s.openedOfItem.get(item);
+    if (o !== undefined) this.expanded.delete(s.node[s.layout.opened[o].parent]);
+    return b !== undefined || o !== undefined;
+  }
+
   // The nodes whose bundles the reader opened, in the order opened.
   openedBundles() {
     return [...this.expanded];
@@ -199,21 +269,27 @@ export class FamilyView {
     this.expanded = new Set(nodes);
   }
 
-  // Shows every child of the bundle's parent; false when item is no bundle.
-  expand(item) {
-    const b = this.scene.bundleOfItem.get(item);
-    if (b === undefined) return false;
-    this.expanded.add(this.scene.node[this.scene.layout.bundles[b].parent]);
-    return true;
-  }
-
-  // The items in the window: boxes by node, bundles by the node they hang from.
-  shown() {
+  // What is drawn: boxes by name, bundles and opened groups by the parent
+  // they hang from (with their boxes), and every link from the child's end
+  // to the head's tip (a bundle's child null); in CSS pixels of the window
+  // at view.
+  shown(view) {
     const s = this.scene;
     const names = this.d.names;
+    const r = this.renderer;
+    const at = (x, y) => [r.cssWidth / 2 + (x - view.x) * view.scale, r.cssHeight / 2 + (y - view.y) * view.scale];
+    const box = (k) => {
+      const [x, y] = at(s.x[k], s.y[k]);
+      return { x, y, width: s.w[k] * view.scale, height: s.h[k] * view.scale };
+    };
+    const name = (k) => (s.node[k] >= 0 ? names[s.node[k]] : null);
     return {
       boxes: Array.from(s.node).filter((n) => n >= 0).map((n) => names[n]),
-      bundles: s.layout.bundles.map((b) => ({ parent: names[s.node[b.parent]], count: b.count })),
+      bundles: s.layout.bundles.map((b) => ({ parent: name(b.parent), count: b.count, box: box(b.item) })),
+      opened: s.layout.opened.map((o) => ({ parent: name(o.parent), count: o.count, box: box(o.item) })),
+      links: s.layout.links.map((l) => ({
+        parent: name(l.parent), child: name(l.child), points: l.points.map(([x, y]) => at(x, y)),
+      })),
     };
   }
 

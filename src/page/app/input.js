@@ -99,10 +99,17 @@ export class Input {
     else if (this.app.family.active()) this.app.clearSelection();
   }
 
-  // A trackpad pinch arrives as a wheel with ctrlKey and small deltas.
+  // A trackpad pinch arrives as a wheel with ctrlKey and small deltas. In
+  // a family view taller than the window the wheel scrolls (with Shift,
+  // sideways), and zooms with Control.
   wheel(e) {
     e.preventDefault();
     const unit = e.deltaMode === 1 ? 16 : e.deltaMode === 2 ? this.app.renderer.cssHeight : 1;
+    if (!e.ctrlKey && this.app.wheelScrolls()) {
+      const [dx, dy] = e.shiftKey ? [e.deltaX || e.deltaY, 0] : [e.deltaX, e.deltaY];
+      this.app.scrollBy(dx * unit, dy * unit);
+      return;
+    }
     const rate = e.ctrlKey ? 0.01 : 0.0025;
     const dy = Math.max(-500, Math.min(500, e.deltaY * unit));
     this.app.zoomAt(e.offsetX, e.offsetY, Math.exp(-dy * rate));

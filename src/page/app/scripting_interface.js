@@ -36,7 +36,7 @@ export function scriptingInterface(app) {
       else if (app.family.selected >= 0) app.centreOn(app.family.selected);
     },
     screenBox: (name) => app.screenBox(name),
-    shown: () => (app.mode === "family" ? app.familyView.shown() : null),
+    shown: () => (app.mode === "family" ? app.familyView.shown(app.view) : null),
     panel: (name) => app.panels.show(name, false),
     address: () => app.addressState(),
     exportSVG: (options) => exportSVG(app, options),
