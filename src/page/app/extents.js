@@ -1,7 +1,8 @@
 // The extents the spatial indexes hold (minX, minY, maxX, maxY an item) of
 // what a diagram or the family view's scene draws: the boxes, the runs of a
 // route's stretches, single stretches. d: the diagram's boxes (count, x, y,
-// w, h) and stretches (segmentCount, seg, segArrow, segHead).
+// w, h) and stretches (segmentCount, stretchInto, segArrow, segHead); a
+// scene's stretches are plain (seg).
 
 import {runSteps} from "./steps.js";
 
@@ -58,7 +59,7 @@ export function chunkExtents(d) {
 export const chunkSteps = function* chunkSteps(d) {
   const first = new Int32Array(d.segmentCount + 1);
   const e = new Float32Array(4 * d.segmentCount);
-  const seg = d.seg;
+  const seg = new Float64Array(4); // a stretch's ends
   let n = 0; // runs closed
   let bx0 = 0;
   let by0 = 0;
@@ -67,10 +68,11 @@ export const chunkSteps = function* chunkSteps(d) {
   for (let s = 0; s < d.segmentCount; s++) {
     if (s % STEP === 0) yield;
     const pad = d.segHead[s] ? 16 : 1;
-    const x0 = Math.min(seg[4 * s], seg[4 * s + 2]) - pad;
-    const y0 = Math.min(seg[4 * s + 1], seg[4 * s + 3]) - pad;
-    const x1 = Math.max(seg[4 * s], seg[4 * s + 2]) + pad;
-    const y1 = Math.max(seg[4 * s + 1], seg[4 * s + 3]) + pad;
+    d.stretchInto(s, seg, 0);
+    const x0 = Math.min(seg[0], seg[2]) - pad;
+    const y0 = Math.min(seg[1], seg[3]) - pad;
+    const x1 = Math.max(seg[0], seg[2]) + pad;
+    const y1 = Math.max(seg[1], seg[3]) + pad;
     if (s > 0) {
       const gx0 = Math.min(bx0, x0);
       const gy0 = Math.min(by0, y0);

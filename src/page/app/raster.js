@@ -20,6 +20,7 @@ export class Raster {
     this.h = frame.h;
     this.paper = new Float32Array(this.w * this.h);
     this.boxInk = new Float32Array(this.w * this.h);
+    this.ends = new Float64Array(8); // two stretches' ends (line)
     this.lines = new LineLayer();
     this.lines.reset(this.w, this.h);
   }
@@ -95,14 +96,17 @@ export class Raster {
 
   // From the start of stretch s to the end of stretch t.
   line(s, t) {
-    const d = this.d;
     const k = this.frame.scale;
     const ox = this.frame.ox;
     const oy = this.frame.oy;
-    const x1 = d.seg[4 * s];
-    const y1 = d.seg[4 * s + 1];
-    const x2 = d.seg[4 * t + 2];
-    const y2 = d.seg[4 * t + 3];
+    const ends = this.ends;
+    this.d.stretchInto(s, ends, 0);
+    if (t !== s) this.d.stretchInto(t, ends, 4);
+    else ends.copyWithin(4, 0, 4);
+    const x1 = ends[0];
+    const y1 = ends[1];
+    const x2 = ends[6];
+    const y2 = ends[7];
     if (x1 === x2 && y1 === y2) return;
     this.lines.line((x1 - ox) * k, (y1 - oy) * k, (x2 - ox) * k, (y2 - oy) * k);
   }

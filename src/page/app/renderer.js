@@ -11,6 +11,7 @@ import {Painter} from "./painter.js";
 import {diagramPicture, paintDiagram} from "./pictures.js";
 import {SpatialIndex} from "./spatial_index.js";
 import {runSteps} from "./steps.js";
+import {StretchView} from "./stretch_view.js";
 import {WholeBitmap} from "./whole_bitmap.js";
 
 const OVERLAY_LIMIT = 20000; // family items drawn over the bitmap at most
@@ -57,9 +58,13 @@ export class Renderer {
     // What the painters of this canvas draw through (the family view's too).
     this.context = new CanvasContext(this.ctx);
     this.d = diagram;
+    // The stretches a draw needs, decoded: the painter reads the diagram
+    // through it.
+    this.stretches = new StretchView(diagram);
+    this.v = this.stretches.view;
     this.family = family;
     this.colours = colours;
-    this.painter = new Painter(this.context, diagram, family, this.colours);
+    this.painter = new Painter(this.context, this.v, family, this.colours);
     this.bounds = parts.bounds;
     this.boxIndex = parts.boxIndex;
     this.chunkFirst = parts.chunks.first;
@@ -67,7 +72,8 @@ export class Renderer {
     // What the indexes find in view, grown as needed (listed()).
     this.chunkList = new Int32Array(1024);
     this.boxList = new Int32Array(1024);
-    this.segList = new Int32Array(1024);
+    this.segIds = new Int32Array(1024); // the diagram's stretches in view
+    this.segList = this.stretches.list; // the same, decoded (this.v's)
     this.dpr = 1;
     this.cssWidth = 1;
     this.cssHeight = 1;
@@ -144,7 +150,10 @@ export class Renderer {
       const c = this.chunkList[k];
       for (let s = this.chunkFirst[c]; s < this.chunkFirst[c + 1]; s++) segs.push(s);
     }
-    return diagramPicture(this.d, this.family, r, view.scale, this.boxList.slice(0, nb), segs);
+    // A view of its own: the picture is drawn after draws to come.
+    const own = new StretchView(this.d);
+    const v = own.decode(segs, segs.length);
+    return diagramPicture(v, this.family, r, view.scale, this.boxList.slice(0, nb), own.list.slice(0, segs.length));
   }
 
   // Views crossed by many stretches: the stretches go through the line
@@ -154,7 +163,7 @@ export class Renderer {
   drawHeavy(r, k, nb, ns, scale) {
     const p = this.painter;
     const f = this.family;
-    const d = this.d;
+    const d = this.v;
     const layer = this.layer;
     layer.reset(this.canvas.width, this.canvas.height);
     const family = [];
@@ -185,7 +194,7 @@ export class Renderer {
 
   // How long the stretches in view are, about, in device pixels.
   strokeLength(r, k, ns) {
-    const seg = this.d.seg;
+    const seg = this.v.seg;
     const vw = r.x1 - r.x0;
     const vh = r.y1 - r.y0;
     let length = 0;
@@ -203,7 +212,7 @@ export class Renderer {
   // the later boxes') are stroked again over it, cut to it.
   drawLayered(r, k, nb, ns, scale) {
     const p = this.painter;
-    const d = this.d;
+    const d = this.v;
     const ctx = this.ctx;
     const layer = this.layer;
     const seg = d.seg;
@@ -261,7 +270,8 @@ export class Renderer {
     p.texts(this.boxList, nb, scale >= FULL_TEXT_SCALE);
   }
 
-  // The stretches of the runs in view, in document order.
+  // The stretches of the runs in view, in document order: decoded as the
+  // view's 0, 1, ... (this.v), listed in segList.
   segmentsIn(r) {
     // Order only matters where the view is not crowded (see drawHeavy).
     const nc = this.listed(this.segIndex, "chunkList", r.x0, r.y0, r.x1, r.y1, false);
@@ -269,12 +279,14 @@ export class Renderer {
     const first = this.chunkFirst;
     let total = 0;
     for (let k = 0; k < nc; k++) total += first[this.chunkList[k] + 1] - first[this.chunkList[k]];
-    if (total > this.segList.length) this.segList = new Int32Array(2 * total);
+    if (total > this.segIds.length) this.segIds = new Int32Array(2 * total);
     let n = 0;
     for (let k = 0; k < nc; k++) {
       const c = this.chunkList[k];
-      for (let s = first[c]; s < first[c + 1]; s++) this.segList[n++] = s;
+      for (let s = first[c]; s < first[c + 1]; s++) this.segIds[n++] = s;
     }
+    this.stretches.decode(this.segIds, n);
+    this.segList = this.stretches.list;
     return n;
   }
 
@@ -302,7 +314,8 @@ export class Renderer {
       const last = this.segmentAfter(e);
       for (let s = first; s < last; s++) segs.push(s);
     }
-    this.painter.segmentPath(segs, segs.length, () => true, this.colours.familyArrow, 2);
+    this.stretches.decode(segs, segs.length);
+    this.painter.segmentPath(this.stretches.list, segs.length, () => true, this.colours.familyArrow, 2);
     this.painter.boxPath(boxes, boxes.length, () => true, this.colours.familyBox);
   }
 

@@ -7,6 +7,7 @@ import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
 import {Painter} from "./painter.js";
 import {Raster} from "./raster.js";
 import {runSteps} from "./steps.js";
+import {wholeView} from "./stretch_view.js";
 
 const BITMAP_LONG_SIDE = 8192; // the bounds of the bitmap made at load
 const BITMAP_AREA = 4 * 1024 * 1024;
@@ -69,7 +70,7 @@ export class WholeBitmap {
     const canvas = document.createElement("canvas");
     canvas.width = w;
     canvas.height = h;
-    const p = new Painter(new CanvasContext(canvas.getContext("2d")), this.d, NO_HIGHLIGHT, this.colours);
+    const p = new Painter(new CanvasContext(canvas.getContext("2d")), wholeView(this.d), NO_HIGHLIGHT, this.colours);
     p.begin(this.ox, this.oy, scale, w / scale, h / scale);
     const all = Int32Array.from({ length: this.d.count }, (_, i) => i);
     const segs = Int32Array.from({ length: this.d.segmentCount }, (_, i) => i);
