@@ -31,11 +31,34 @@ export class Raster {
   }
 
   // render() as a generator of steps (steps.js).
+  // The loops are plain functions over batches: a generator's own loops
+  // run slower.
   *rendering() {
-    const d = this.d;
+    const runs = this.frame.chunks.first.length - 1;
+    for (let c = 0; c < runs; c += STEP) {
+      this.runs(c, Math.min(runs, c + STEP));
+      yield;
+    }
+    this.lines.resolve();
+    yield;
+    for (let i = 0; i < this.d.count; i += STEP) {
+      for (let j = i; j < Math.min(this.d.count, i + STEP); j++) this.box(j);
+      yield;
+    }
+    const pixels = new Uint8ClampedArray(4 * this.w * this.h);
+    const out = new Uint32Array(pixels.buffer);
+    const rows = Math.max(1, Math.floor((64 * STEP) / this.w));
+    for (let r = 0; r < this.h; r += rows) {
+      this.colour(out, r, Math.min(this.h, r + rows));
+      yield;
+    }
+    return pixels;
+  }
+
+  // The runs of stretches from to end.
+  runs(from, end) {
     const { first, extents } = this.frame.chunks;
-    for (let c = 0; c + 1 < first.length; c++) {
-      if (c % STEP === 0) yield;
+    for (let c = from; c < end; c++) {
       // A run smaller than two pixels is drawn as one stretch from its
       // start to its end: the same ink at this size, a fraction of the work.
       const size = Math.max(extents[4 * c + 2] - extents[4 * c], extents[4 * c + 3] - extents[4 * c + 1]);
@@ -45,15 +68,6 @@ export class Raster {
         for (let s = first[c]; s < first[c + 1]; s++) this.line(s, s);
       }
     }
-    this.lines.resolve();
-    yield;
-    for (let i = 0; i < d.count; i++) {
-      if (i % STEP === 0) yield;
-      this.box(i);
-    }
-    const pixels = new Uint8ClampedArray(4 * this.w * this.h);
-    yield* this.colour(new Uint32Array(pixels.buffer));
-    return pixels;
   }
 
   // Adds weight times the area of the rectangle (bitmap pixels) to acc.
@@ -111,14 +125,13 @@ export class Raster {
     this.lines.line((x1 - ox) * k, (y1 - oy) * k, (x2 - ox) * k, (y2 - oy) * k);
   }
 
-  // Background, then paper, then the arrows' grey, then the boxes' ink.
-  *colour(out) {
+  // Rows from to end: background, then paper, then the arrows' grey, then
+  // the boxes' ink.
+  colour(out, from, end) {
     const mix = (a, b, t) => a + (b - a) * t;
     const { background, paper: sheet, line: grey, box: frame } = this.frame.inks;
     const lineInk = this.lines.diff;
-    const rows = Math.max(1, Math.floor((64 * STEP) / this.w));
-    for (let r = 0; r < this.h; r++) {
-      if (r % rows === 0) yield;
+    for (let r = from; r < end; r++) {
       for (let c = 0; c < this.w; c++) {
         const p = r * this.w + c;
         const paper = Math.min(1, this.paper[p]);

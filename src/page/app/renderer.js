@@ -28,31 +28,34 @@ const LAYERED_LENGTH = 16000;
 // (the line layer, the bitmaps, the strokes cut to a box).
 
 // What the renderer draws from, made from the diagram as a generator of
-// steps (steps.js): the bounds, the indexes of the boxes and of the runs of
-// stretches, the bitmap made at load. stage(name) is told what is being
-// made.
+// steps (steps.js): the bounds, the runs of stretches, the bitmap made at
+// load, and the indexes of the boxes and of the runs, whose filling is left
+// to indexing() (the first draw from the bitmap needs none). stage(name) is
+// told what is being made.
 export const renderingParts = function* renderingParts(diagram, colours, stage = () => {}) {
   stage("bounds");
   const bounds = diagram.bounds();
   yield;
-  stage("boxes");
-  const boxIndex = new SpatialIndex(bounds, boxExtents(diagram), true);
-  yield* boxIndex.filling;
   stage("runs");
   const chunks = yield* chunkSteps(diagram);
-  stage("arrows");
-  const segIndex = new SpatialIndex(bounds, chunks.extents, true);
-  yield* segIndex.filling;
   stage("bitmap");
   const bitmap = new WholeBitmap(diagram, bounds, chunks, colours, true);
   yield* bitmap.making;
+  const boxIndex = new SpatialIndex(bounds, boxExtents(diagram), true);
+  yield;
+  const segIndex = new SpatialIndex(bounds, chunks.extents, true);
   return { bounds, boxIndex, chunks, segIndex, bitmap };
 };
 
 export class Renderer {
   // colours: the palette it draws in (colours.js); parts: what it draws
   // from (renderingParts), made here when not given.
-  constructor(canvas, diagram, family, colours, parts = runSteps(renderingParts(diagram, colours))) {
+  constructor(canvas, diagram, family, colours, parts = undefined) {
+    if (parts === undefined) {
+      parts = runSteps(renderingParts(diagram, colours));
+      runSteps(parts.boxIndex.filling);
+      runSteps(parts.segIndex.filling);
+    }
     this.canvas = canvas;
     this.ctx = canvas.getContext("2d", { alpha: false });
     // What the painters of this canvas draw through (the family view's too).
@@ -350,10 +353,17 @@ export class Renderer {
   // cannot hold them (the index counts what it cannot write) and the query
   // made again. Returns how many.
   listed(index, list, x0, y0, x1, y1, sorted = true) {
+    if (index.filling !== null) runSteps(index.filling); // wanted now
     const n = index.query(x0, y0, x1, y1, this[list], sorted);
     if (n <= this[list].length) return n;
     this[list] = new Int32Array(2 * n);
     return index.query(x0, y0, x1, y1, this[list], sorted);
+  }
+
+  // The indexes' filling, as a generator of steps (steps.js), run in
+  // slices once the page is ready; a query before the end finishes it.
+  *indexing() {
+    for (const index of [this.boxIndex, this.segIndex]) if (index.filling !== null) yield* index.filling;
   }
 
   // The topmost box under a diagram point, or -1.

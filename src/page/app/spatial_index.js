@@ -62,11 +62,31 @@ export class SpatialIndex {
   }
 
   // Two passes, counting then placing, into one flat table.
+  // The loops are plain functions over a batch of items: a generator's
+  // own loops run slower.
   *fill() {
-    const b = this.boxes;
     const level = new Uint8Array(this.count);
     const start = new Int32Array(this.cellCount + 1);
-    for (let i = 0; i < this.count; i++) {
+    for (let i = 0; i < this.count; i += STEP) {
+      this.countCells(level, start, i, Math.min(this.count, i + STEP));
+      yield;
+    }
+    for (let c = 0; c < this.cellCount; c++) start[c + 1] += start[c];
+    const next = start.slice(0, this.cellCount);
+    const items = new Int32Array(start[this.cellCount]);
+    for (let i = 0; i < this.count; i += STEP) {
+      this.place(level, next, items, i, Math.min(this.count, i + STEP));
+      yield;
+    }
+    this.start = start;
+    this.items = items;
+    this.filling = null;
+  }
+
+  // Items from to end: each one's level, and its count in each cell.
+  countCells(level, start, from, end) {
+    const b = this.boxes;
+    for (let i = from; i < end; i++) {
       const l = this.levelOf(i);
       level[i] = l;
       this.levels[l].used++;
@@ -75,22 +95,19 @@ export class SpatialIndex {
       for (let r = range[2]; r <= range[3]; r++) {
         for (let c = range[0]; c <= range[1]; c++) start[base + r * cols + c + 1]++;
       }
-      if (i % STEP === 0) yield;
     }
-    for (let c = 0; c < this.cellCount; c++) start[c + 1] += start[c];
-    const next = start.slice(0, this.cellCount);
-    const items = new Int32Array(start[this.cellCount]);
-    for (let i = 0; i < this.count; i++) {
+  }
+
+  // Items from to end placed in their cells.
+  place(level, next, items, from, end) {
+    const b = this.boxes;
+    for (let i = from; i < end; i++) {
       const { cols, base } = this.levels[level[i]];
       const range = this.cells(level[i], b[4 * i], b[4 * i + 1], b[4 * i + 2], b[4 * i + 3]);
       for (let r = range[2]; r <= range[3]; r++) {
         for (let c = range[0]; c <= range[1]; c++) items[next[base + r * cols + c]++] = i;
       }
-      if (i % STEP === 0) yield;
     }
-    this.start = start;
-    this.items = items;
-    this.filling = null;
   }
 
   // Writes the items meeting the rectangle into out, each once (in index

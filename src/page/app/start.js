@@ -17,15 +17,17 @@ import {Theme} from "./theme.js";
 // A slice of the load's: long enough that the slices cost little, short
 // enough that the page shows its progress as it goes.
 const LOAD_SLICE_MS = 100;
+// A data block up to this long (characters) is loaded in one task: it
+// takes a few tens of milliseconds a megabyte, so that task is no longer
+// than a slice would be, and the page is ready a frame or two earlier.
+const AT_ONCE_LENGTH = 4_500_000;
 
 // What the progress line says of each stage, in the order they come.
 const STAGES = {
   read: "reading the diagram",
   boxes: "reading the boxes",
   bounds: "measuring the drawing",
-  index: "indexing the boxes",
   runs: "cutting the arrows into runs",
-  arrows: "indexing the arrows",
   bitmap: "drawing the whole diagram",
   page: "making the page",
 };
@@ -61,7 +63,7 @@ function fail(error) {
   }));
 }
 
-function* load(schedule) {
+function* load(text, schedule) {
   // The colour toggle works at once; the page follows it once it is up.
   let app = null;
   const theme = new Theme((colours) => app?.setColours(colours));
@@ -69,7 +71,7 @@ function* load(schedule) {
   yield;
   let data;
   try {
-    data = yield* parseFields(document.getElementById("data").textContent);
+    data = yield* parseFields(text);
     if (!data || data.format !== 1) throw new Error("unknown data format");
   } catch (error) {
     fail(error);
@@ -79,8 +81,7 @@ function* load(schedule) {
   const diagram = new Diagram(data, true);
   data = null;
   yield* diagram.reading;
-  const stage = (name) => showStage(name === "boxes" ? "index" : name);
-  const parts = yield* renderingParts(diagram, theme.colours, stage);
+  const parts = yield* renderingParts(diagram, theme.colours, showStage);
   showStage("page");
   yield;
   app = open(diagram, parts, theme, schedule);
@@ -101,15 +102,24 @@ function open(diagram, parts, theme, schedule) {
   app.drawNow();
   document.getElementById("loading").hidden = true;
   document.documentElement.dataset.state = "ready";
+  performance.mark("load: ready");
   // What was typed into the search field while the page loaded.
   if (app.search.field.value !== "") app.search.update();
-  app.refineLater();
+  // Then, in slices between frames: the indexes (finished at once by a
+  // draw that needs them first), and the finer bitmaps.
+  const indexing = new SlicedJob(app.renderer.indexing(), { schedule });
+  indexing.onDone(() => app.refineLater());
+  indexing.start();
   return app;
 }
 
 function start() {
+  performance.mark("load: start");
   const schedule = taskScheduler();
-  new SlicedJob(load(schedule), { schedule, budget: LOAD_SLICE_MS }).start();
+  const text = document.getElementById("data").textContent;
+  const job = new SlicedJob(load(text, schedule), { schedule, budget: LOAD_SLICE_MS });
+  if (text.length <= AT_ONCE_LENGTH) job.finish();
+  else job.start();
 }
 
 start();
