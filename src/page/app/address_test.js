@@ -5,7 +5,10 @@ import assert from "node:assert/strict";
 import {test} from "node:test";
 import {DEFAULT_DOWN, DEFAULT_UP, addressOf, parseAddress} from "./address.js";
 
-const state = (fields) => ({mode: "diagram", name: null, up: DEFAULT_UP, down: DEFAULT_DOWN, show: "both", ...fields});
+const state = (fields) => ({
+  mode: "diagram", name: null, up: DEFAULT_UP, down: DEFAULT_DOWN, show: "both", folder: null, filter: null, ...fields,
+});
+const filter = (fields) => ({folders: [], pattern: "", isolated: false, ...fields});
 
 // Each state, its fragment, and back.
 const FORMS = [
@@ -19,6 +22,13 @@ const FORMS = [
   [state({name: "A", down: 3}), "#diagram=A&down=3"],
   [state({show: "descendants"}), "#diagram&show=descendants"],
   [state({mode: "family", name: "A", up: 999999999}), "#family=A&up=999999999"],
+  [state({mode: "folder", folder: "src/lib core"}), "#folder=src%2Flib%20core"],
+  [state({mode: "folder", folder: "/"}), "#folder=%2F"],
+  [state({filter: filter({isolated: true})}), "#diagram&isolated=yes"],
+  [state({name: "A", filter: filter({pattern: "*_TEST & x"})}), "#diagram=A&pattern=*_TEST%20%26%20x"],
+  [state({mode: "family", name: "A", down: 2, filter: filter({folders: ["a,b", "c"], isolated: true})}),
+    "#family=A&down=2&folders=a%2Cb,c&isolated=yes"],
+  [state({mode: "folder", folder: "lib", filter: filter({folders: ["lib/tests"]})}), "#folder=lib&folders=lib%2Ftests"],
 ];
 
 test("a state is written in the shortest form that holds it, and reads back as it was", () => {
@@ -33,6 +43,7 @@ test("a fragment with neither = nor & is a name, as it always was", () => {
     ["SHAPE", "SHAPE"],
     ["CAF%C3%89", "CAFÉ"],
     ["family", "family"],
+    ["folder", "folder"],
     ["a%3Db", "a=b"],
   ];
   for (const [raw, name] of table) assert.deepEqual(parseAddress(raw), state({name}), raw);
@@ -51,6 +62,13 @@ test("a fragment that follows neither form reads as nothing", () => {
     "family=A&up",
     "family=A&up=1=2",
     "family=A=B",
+    "folder&up=1", // a folder needs its path
+    "diagram&isolated=no",
+    "diagram&pattern=",
+    "diagram&folders=",
+    "diagram&folders=a,,b",
+    "diagram&isolated=yes&isolated=yes",
+    "diagram&folders=%E0%A4%A",
     "family=%E0%A4%A",
     "%E0%A4%A",
   ];

@@ -1,7 +1,7 @@
-// The page's state: the mode (the whole diagram or the family view) and
-// each one's view, the selection and the choices, the family view's
-// direction and depths, the lit folder, the address that holds them, the
-// draws.
+// The page's state: the mode (the whole diagram, the family view or a
+// folder on its own) and each one's view, the selection and the choices,
+// the family view's direction and depths, the lit folder, the filters, the
+// address that holds them, the draws.
 
 import {DEFAULT_DOWN, DEFAULT_UP, addressOf} from "./address.js";
 import {FULL_TEXT_SCALE} from "./detail_levels.js";
@@ -10,6 +10,13 @@ import {Family} from "./family.js";
 import {FamilyBar} from "./family_bar.js";
 import {familyMembers} from "./family_layout.js";
 import {FamilyView} from "./family_view.js";
+import {FilterBar} from "./filter_bar.js";
+import {FilteredGraph} from "./filtered_graph.js";
+import {hiddenBoxes, normalFilter, sameFilter} from "./filters.js";
+import {boxesIn} from "./folders.js";
+import {FolderView} from "./folder_view.js";
+import {Hint} from "./hint.js";
+import {MemberIndex} from "./member_index.js";
 import {NameSearch} from "./name_search.js";
 import {Overview} from "./overview.js";
 import {PageHistory} from "./page_history.js";
@@ -24,13 +31,40 @@ export class App {
   constructor(diagram) {
     this.d = diagram;
     this.finder = new NameSearch(diagram.names);
+    this.members = new MemberIndex(diagram, this.finder);
+    // The filters in force (filters.js), the boxes they hide (a flag a box,
+    // or null) and the hierarchy they leave.
+    this.filter = null;
+    this.hidden = null;
+    this.hiddenCount = 0;
+    this.graph = new FilteredGraph(diagram, null);
     this.family = new Family(diagram);
     this.canvas = document.getElementById("diagram");
     this.renderer = new Renderer(this.canvas, diagram, this.family);
     this.overview = new Overview(document.getElementById("overview"), this.renderer.bitmap, this.renderer.bounds);
     this.details = new Details(document.getElementById("details"), diagram, (i) => this.choose(i));
-    this.search = new Search(diagram.names, this.finder, (i) => this.choose(i));
+    this.search = new Search(diagram, this.finder, this.members, {
+      pick: (i) => this.choose(i),
+      pickSlot: (i, line) => {
+        this.choose(i);
+        this.details.mark(line);
+      },
+      leave: () => this.canvas.focus(),
+      hidden: (i) => this.isHidden(i),
+      typed: () => this.updateHint(),
+    });
     this.familyView = new FamilyView(diagram, this.renderer);
+    this.familyView.filtered = this.graph;
+    this.folderView = new FolderView(diagram, this.familyView);
+    this.filterBar = new FilterBar({
+      current: () => this.filter,
+      set: (filter) => this.setFilter(filter),
+      lit: () => this.folder,
+      hiddenCount: () => this.hiddenCount,
+      short: (path) => this.shortPath(path),
+      leave: () => this.canvas.focus(),
+    });
+    this.hint = new Hint((i) => this.choose(i));
     this.bar = new FamilyBar();
     this.pageHistory = new PageHistory();
     this.mode = "diagram";
@@ -42,9 +76,11 @@ export class App {
     this.familyViewAt = { x: 0, y: 0, scale: 1 };
     this.panels = new Panels(this);
     this.familyView.coveredLeft = () => this.panels.coveredWidth();
+    this.familyView.coveredTop = () => this.finderBottom();
     this.pending = 0;
     this.pushEntry = false;
-    // The lit folder's path in the folder outline, or null.
+    // The lit folder's path in the folder outline (or the folder shown on
+    // its own), or null.
     this.folder = null;
     this.resize();
     this.view = this.fittedView();
@@ -52,20 +88,26 @@ export class App {
 
   // --- view
 
+  // Whether the mode lays something out on its own (a family, a folder)
+  // in the family view's canvas and view.
+  ownView() {
+    return this.mode !== "diagram";
+  }
+
   // The view of the current mode's drawing.
   get view() {
-    return this.mode === "family" ? this.familyViewAt : this.diagramView;
+    return this.ownView() ? this.familyViewAt : this.diagramView;
   }
 
   set view(v) {
-    if (this.mode === "family") this.familyViewAt = v;
+    if (this.ownView()) this.familyViewAt = v;
     else this.diagramView = v;
   }
 
   // Fitted: the whole diagram in the part of the window the side panel
   // leaves free.
   fitScale() {
-    if (this.mode === "family") return this.familyView.fitScale();
+    if (this.ownView()) return this.familyView.fitScale();
     const b = this.renderer.bounds;
     const r = this.renderer;
     const free = Math.max(1, r.cssWidth - this.panels.coveredWidth());
@@ -78,7 +120,7 @@ export class App {
   }
 
   fittedView() {
-    if (this.mode === "family") return this.familyView.fittedView();
+    if (this.ownView()) return this.familyView.fittedView();
     const b = this.renderer.bounds;
     const scale = this.fitScale();
     return { x: (b.x0 + b.x1) / 2 - this.panels.coveredWidth() / 2 / scale, y: (b.y0 + b.y1) / 2, scale };
@@ -111,7 +153,7 @@ export class App {
     if (this.pending) cancelAnimationFrame(this.pending);
     this.pending = 0;
     const t0 = performance.now();
-    if (this.mode === "family") {
+    if (this.ownView()) {
       this.familyView.draw(this.view);
       return performance.now() - t0;
     }
@@ -162,7 +204,8 @@ export class App {
   // --- selection
 
   // Selects box i (replacing the address's entry, or adding one after
-  // choose()); in the family view it becomes the focus.
+  // choose()); in the family view it becomes the focus, and a folder on
+  // its own gives way to its family.
   selectBox(i, centre) {
     if (i < 0 || i >= this.d.count) return;
     this.family.select(i);
@@ -170,7 +213,7 @@ export class App {
     this.panels.reveal(i);
     this.details.show(i);
     this.updateBar();
-    if (this.mode === "family") {
+    if (this.ownView()) {
       this.showFamily();
     } else if (centre) {
       this.centreOn(i);
@@ -190,7 +233,7 @@ export class App {
   }
 
   clearSelection() {
-    if (this.mode === "family") this.leaveFamily();
+    if (this.ownView()) this.leaveFamily();
     this.family.clear();
     this.folder = null;
     this.panels.reveal(-1);
@@ -203,7 +246,7 @@ export class App {
   // Lights a folder's prototypes, dims the rest and fits the view to them,
   // in the whole diagram.
   lightFolder(path, boxes) {
-    if (this.mode === "family") this.leaveFamily();
+    if (this.ownView()) this.leaveFamily();
     this.family.light(boxes);
     this.folder = path;
     this.details.clear();
@@ -280,6 +323,29 @@ export class App {
     this.drawNow();
   }
 
+  // A folder's prototypes (those the filters leave) laid out on their own;
+  // false when it has none.
+  showFolder(path) {
+    const members = boxesIn(this.d, path).filter((i) => !this.isHidden(i));
+    if (members.length === 0) return false;
+    this.family.clear();
+    this.details.clear();
+    this.folder = path;
+    this.mode = "folder";
+    this.view = this.folderView.open(members, this.boxStyle);
+    this.overview.canvas.hidden = true;
+    this.updateBar();
+    this.drawNow();
+    this.renderer.flush();
+    return true;
+  }
+
+  // The folder shown on its own: what protodiag.shown() says of it.
+  folderShown() {
+    const all = boxesIn(this.d, this.folder);
+    return this.folderView.shown(all.filter((i) => this.isHidden(i)).length);
+  }
+
   // The same family laid out again (a bundle opened, boxes switched),
   // keeping the view where it is.
   relayout() {
@@ -289,19 +355,24 @@ export class App {
     this.drawNow();
   }
 
-  // Back to the whole diagram, centred on the focus.
+  // Back to the whole diagram, centred on the focus, or with the folder
+  // that was on its own lit.
   leaveFamily() {
+    const folder = this.mode === "folder" ? this.folder : null;
     this.mode = "diagram";
     this.overview.canvas.hidden = false;
     this.updateBar();
-    if (this.family.selected >= 0) this.centreOn(this.family.selected);
+    if (folder !== null) this.lightFolder(folder, boxesIn(this.d, folder).filter((i) => !this.isHidden(i)));
+    else if (this.family.selected >= 0) this.centreOn(this.family.selected);
     else this.drawNow();
   }
 
-  // f: the selection's family, or the whole diagram.
+  // f: the selection's family, or the lit folder on its own, or back to
+  // the whole diagram.
   toggleMode() {
-    if (this.mode === "family") this.leaveFamily();
+    if (this.ownView()) this.leaveFamily();
     else if (this.family.selected >= 0) this.showFamily();
+    else if (this.folder !== null) this.showFolder(this.folder);
     else return;
     this.writeAddress();
   }
@@ -344,9 +415,10 @@ export class App {
 
   // n: names-only boxes or full boxes, from now on.
   toggleBoxes() {
-    if (this.mode !== "family") return;
+    if (!this.ownView()) return;
     this.boxStyle = this.familyView.scene.namesOnly ? "full" : "names";
-    this.showFamily();
+    if (this.mode === "folder") this.showFolder(this.folder);
+    else this.showFamily();
   }
 
   settingsChanged() {
@@ -380,7 +452,79 @@ export class App {
 
   updateBar() {
     const namesOnly = this.familyView.scene?.namesOnly ?? false;
-    this.bar.update(this.mode, this.show, this.up, this.down, namesOnly, this.family.selected >= 0);
+    this.bar.update(this.mode, this.show, this.up, this.down, namesOnly, this.family.selected >= 0, this.folder !== null);
+    this.folderBar();
+    this.filterBar.update();
+    this.updateHint();
+  }
+
+  // In the folder view, which folder it shows.
+  folderBar() {
+    const bar = document.getElementById("folder-bar");
+    bar.hidden = this.mode !== "folder";
+    if (bar.hidden) return;
+    const items = this.familyView.scene.layout;
+    const outside = items.outside ? `, ${items.outside} parents from outside (faint)` : "";
+    bar.querySelector(".what").textContent = `${this.shortPath(this.folder)}: ${items.members} prototypes${outside}`;
+  }
+
+  // The hint, on the first screen only: nothing selected or lit, nothing
+  // typed, the whole diagram.
+  updateHint() {
+    const first = this.mode === "diagram" && this.family.selected < 0 && this.folder === null &&
+      this.search.field.value === "";
+    this.hint.update(first ? this.panels.topRoot() : null, first);
+  }
+
+  // How far down the finder's bars and chips reach (not its transient
+  // results), and a margin.
+  finderBottom() {
+    let bottom = 0;
+    for (const e of document.querySelectorAll("#finder > .bar, #chips")) {
+      if (!e.hidden) bottom = Math.max(bottom, e.getBoundingClientRect().bottom);
+    }
+    return bottom + 8;
+  }
+
+  // A folder's path as the page shows it: from the directory argument on.
+  shortPath(path) {
+    const top = this.d.title.replace(/\/+$/, "");
+    return top !== "" && path.startsWith(top + "/") ? path.slice(top.length + 1) : path;
+  }
+
+  // --- the filters
+
+  isHidden(i) {
+    return this.hidden !== null && this.hidden[i] === 1;
+  }
+
+  // Sets the filters (a new history entry) and returns the filter in
+  // force.
+  setFilter(given) {
+    const filter = normalFilter(given);
+    if (sameFilter(filter, this.filter)) return this.filter;
+    this.applyFilter(filter);
+    this.pushEntry = true;
+    this.writeAddress();
+    return this.filter;
+  }
+
+  // The filter's boxes hidden: dimmed in the whole diagram, out of the
+  // outlines and the views laid out on their own.
+  applyFilter(filter) {
+    this.filter = filter;
+    const found = hiddenBoxes(this.d, filter, this.finder.lowerNames());
+    this.hidden = found ? found.hidden : null;
+    this.hiddenCount = found ? found.count : 0;
+    this.graph = new FilteredGraph(this.d, this.hidden);
+    this.familyView.filtered = this.graph;
+    this.renderer.setHidden(this.hidden);
+    this.panels.rebuild();
+    this.search.refresh();
+    if (this.mode === "family") this.showFamily();
+    else if (this.mode === "folder" && !this.showFolder(this.folder)) this.leaveFamily();
+    else this.requestDraw();
+    this.updateBar();
   }
 
   // Shift and an arrow: the first parent, the first child, the previous or
@@ -393,7 +537,10 @@ export class App {
   // --- the address
 
   addressState() {
-    return { mode: this.mode, name: this.selectedName(), up: this.up, down: this.down, show: this.show };
+    return {
+      mode: this.mode, name: this.selectedName(), up: this.up, down: this.down, show: this.show,
+      folder: this.mode === "folder" ? this.folder : null, filter: this.filter,
+    };
   }
 
   // The address of the current state: a new history entry after a
@@ -411,6 +558,11 @@ export class App {
     this.up = state.up;
     this.down = state.down;
     this.show = state.show;
+    if (!sameFilter(state.filter, this.filter)) this.applyFilter(state.filter);
+    if (state.mode === "folder") {
+      if (!this.showFolder(state.folder)) this.clearSelection();
+      return;
+    }
     if (state.name === null) {
       this.clearSelection();
       return;
@@ -423,7 +575,8 @@ export class App {
     if (state.mode === "family") {
       this.showFamily();
     } else {
-      if (this.mode === "family") this.leaveFamily();
+      this.mode = "diagram";
+      this.overview.canvas.hidden = false;
       this.updateBar();
       this.centreOn(i);
     }
@@ -436,7 +589,7 @@ export class App {
     if (i < 0) return null;
     let from = this.d;
     let k = i;
-    if (this.mode === "family") {
+    if (this.ownView()) {
       from = this.familyView.scene;
       k = from.itemOfNode.get(i);
       if (k === undefined) return null;
@@ -456,7 +609,12 @@ export class App {
   // What protodiag.state() reports.
   state() {
     const { up, down } = this.depths();
-    return { mode: this.mode, selected: this.selectedName(), up, down, folder: this.folder };
+    return { mode: this.mode, selected: this.selectedName(), up, down, folder: this.folder, filter: this.filter };
+  }
+
+  // The indexes of the searches, in slices once the page is up.
+  indexLater() {
+    this.members.index(() => this.search.slotsReady());
   }
 
   // The finer bitmaps, one at a time once the page is up, so the first

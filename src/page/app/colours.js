@@ -12,3 +12,5 @@ export const FAMILY_ARROW = "#d9480f";
 export const SELECTED = "#1c7ed6";
 export const FAMILY_BOX = "#1c7ed6";
 export const CYCLE_ARROW = "#7048e8"; // the family view's links that close a cycle
+export const MARK_INK = "#495057"; // the filters' marks in a laid-out view
+export const VEIL = "rgb(241 243 245 / 75%)"; // over the hidden boxes of a bitmap

@@ -1,10 +1,11 @@
 // The family view: the focus's family laid out on its own and drawn on the
 // main canvas with the diagram's painter and levels of detail.
 
-import {BACKGROUND, CYCLE_ARROW} from "./colours.js";
+import {BACKGROUND, CYCLE_ARROW, FAMILY_ARROW, MARK_INK} from "./colours.js";
 import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
 import {boxExtents, segmentExtents} from "./extents.js";
 import {FAMILY_BUNDLE_AT, layoutFamily} from "./family_layout.js";
+import {drawMarks, filterMarks} from "./family_marks.js";
 import {FamilyScene, SceneFamily} from "./family_scene.js";
 import {Painter} from "./painter.js";
 import {SpatialIndex} from "./spatial_index.js";
@@ -12,6 +13,9 @@ import {SpatialIndex} from "./spatial_index.js";
 const LEGIBLE_SCALE = 0.75; // names, 12 px, drawn at 9 CSS px
 const NAME_FONT = "12px sans-serif";
 const CYCLE_DASH = [8, 5];
+const VIA_DASH = [6, 4]; // a link through hidden prototypes
+const MARK_ROOM = 14; // the line a box's count of hidden children takes
+const MARK_WIDTH = 90; // and its width, "+999 hidden" and margins
 
 // FamilyView: lays out one focus's family (full or names-only boxes) and
 // draws what of it is in view.
@@ -24,6 +28,13 @@ export class FamilyView {
     // How far the side panel reaches from the window's left edge; the app
     // sets it once the panel exists.
     this.coveredLeft = () => 0;
+    // How far down the finder's bars reach (the app sets it).
+    this.coveredTop = () => 120;
+    // The hierarchy as the filters leave it (filtered_graph.js); the app
+    // sets it.
+    this.filtered = null;
+    this.focusItem = 0;
+    this.marks = null;
     this.focus = -1;
     this.expanded = new Set();
     this.nameWidths = new Map();
@@ -33,17 +44,28 @@ export class FamilyView {
     this.boxList = new Int32Array(0);
     this.segList = new Int32Array(0);
     this.cycleList = new Int32Array(0);
+    this.viaList = new Int32Array(0);
   }
 
   // The hierarchy as the layout reads it: the arrows' parents and
   // children, repeats and self-parents as the data block has them.
+  // The hidden prototypes are passed through (filtered_graph.js).
   graph(namesOnly) {
     const d = this.d;
+    const g = this.filtered;
     return {
-      parents: (i) => d.arrowParent.subarray(d.firstArrow[i], d.firstArrow[i + 1]),
-      children: (i) => d.children.subarray(d.firstChild[i], d.firstChild[i + 1]),
-      size: namesOnly ? (i) => this.namesSize(i) : (i) => ({ w: d.w[i], h: d.h[i] }),
+      parents: g ? (i) => g.parents(i) : (i) => d.arrowParent.subarray(d.firstArrow[i], d.firstArrow[i + 1]),
+      children: g ? (i) => g.children(i) : (i) => d.children.subarray(d.firstChild[i], d.firstChild[i + 1]),
+      size: (i) => this.withRoomForMarks(i, namesOnly ? this.namesSize(i) : { w: d.w[i], h: d.h[i] }),
     };
+  }
+
+  // A box with hidden children is taller by a line, where its count of
+  // them is written (family_marks.js).
+  withRoomForMarks(i, size) {
+    const g = this.filtered;
+    if (!g || !g.hidden || g.hiddenChildren(i) === 0) return size;
+    return { w: Math.max(size.w, MARK_WIDTH), h: size.h + MARK_ROOM };
   }
 
   // A names-only box: the name lines as the canvas measures them, with the
@@ -72,17 +94,32 @@ export class FamilyView {
     this.focus = focus;
     const options = {
       up, down, bundleAt: FAMILY_BUNDLE_AT, expanded: this.expanded,
-      rowWidth: Math.max(300, (this.free().x1 - this.free().x0 - 60) / LEGIBLE_SCALE),
+      rowWidth: this.rowWidth(),
       bundleSize: (count) => this.bundleSize(count),
     };
     const layout = layoutFamily(this.graph(namesOnly), focus, options);
+    return this.setScene(layout, namesOnly, (scene) => new SceneFamily(scene), 0);
+  }
+
+  // The widest row a layout may make: the free part of the window at the
+  // legible scale.
+  rowWidth() {
+    return Math.max(300, (this.free().x1 - this.free().x0 - 60) / LEGIBLE_SCALE);
+  }
+
+  // Shows a layout (family_layout.js's form): its scene, its highlight
+  // (made from the scene), the item drawn as the focus (-1: none).
+  setScene(layout, namesOnly, highlight, focusItem) {
     this.scene = new FamilyScene(this.d, layout, namesOnly);
-    this.family = new SceneFamily(this.scene);
+    this.family = highlight(this.scene);
+    this.focusItem = focusItem;
+    this.marks = this.filtered && this.filtered.hidden ? filterMarks(this.scene, this.filtered) : null;
     this.painter = new Painter(this.renderer.context, this.scene, this.family);
     if (this.boxList.length < this.scene.count) this.boxList = new Int32Array(this.scene.count);
     if (this.segList.length < this.scene.segmentCount) {
       this.segList = new Int32Array(this.scene.segmentCount);
       this.cycleList = new Int32Array(this.scene.segmentCount);
+      this.viaList = new Int32Array(this.scene.segmentCount);
     }
     // A draw looks up what is in view, so that a far-reaching family (an
     // opened bundle of thousands) costs a near view no more than a small one.
@@ -103,7 +140,7 @@ export class FamilyView {
     const r = this.renderer;
     const right = r.cssWidth >= 900 ? r.cssWidth - 344 : r.cssWidth;
     const left = Math.min(this.coveredLeft(), right - 200);
-    const top = r.cssHeight >= 500 ? 120 : 0;
+    const top = r.cssHeight >= 500 ? this.coveredTop() : 0;
     return { x0: Math.max(0, left), y0: top, x1: right, y1: r.cssHeight - 20 };
   }
 
@@ -128,11 +165,16 @@ export class FamilyView {
   // fit so, else names-only boxes), else legible around the focus. style:
   // "auto", "names" or "full".
   open(focus, up, down, style) {
+    return this.openWith((namesOnly) => this.build(focus, up, down, namesOnly), style);
+  }
+
+  // The same for any layout: build(namesOnly) lays it out.
+  openWith(build, style) {
     if (style !== "names") {
-      this.build(focus, up, down, false);
+      build(false);
       if (style === "full" || this.fitScale() >= LEGIBLE_SCALE) return this.openingView();
     }
-    this.build(focus, up, down, true);
+    build(true);
     return this.openingView();
   }
 
@@ -152,29 +194,40 @@ export class FamilyView {
     const p = this.painter;
     p.begin(r.x0, r.y0, k, r.x1 - r.x0, r.y1 - r.y0);
     const nb = this.boxesIn(r);
-    const { ns, nc } = this.segmentsIn(r);
+    const { ns, nc, nv } = this.segmentsIn(r);
     p.segmentPath(this.cycleList, nc, () => true, CYCLE_ARROW, 1.5, CYCLE_DASH);
+    p.segmentPath(this.viaList, nv, () => true, FAMILY_ARROW, 2, VIA_DASH);
     p.batched(this.boxList, nb, this.segList, ns);
-    if (view.scale >= NAMES_SCALE) p.texts(this.boxList, nb, !this.scene.namesOnly && view.scale >= FULL_TEXT_SCALE);
-    p.outline(0);
+    if (view.scale >= NAMES_SCALE) {
+      p.texts(this.boxList, nb, !this.scene.namesOnly && view.scale >= FULL_TEXT_SCALE);
+      if (this.marks?.any) {
+        const inView = { items: this.boxList, itemCount: nb, segments: this.viaList, segmentCount: nv, ox: r.x0, oy: r.y0 };
+        drawMarks(this.renderer.context, this.scene, this.marks, inView, MARK_INK);
+      }
+    }
+    p.outline(this.focusItem);
   }
 
   boxesIn(r) {
     return this.boxIndex.query(r.x0, r.y0, r.x1, r.y1, this.boxList);
   }
 
-  // The stretches in view, the cycles' apart.
+  // The stretches in view, the cycles' and those through hidden
+  // prototypes apart.
   segmentsIn(r) {
     const s = this.scene;
+    const via = this.marks?.via;
     const n = this.segIndex.query(r.x0, r.y0, r.x1, r.y1, this.segList);
     let ns = 0;
     let nc = 0;
+    let nv = 0;
     for (let k = 0; k < n; k++) {
       const j = this.segList[k];
       if (s.cycle[s.segArrow[j]]) this.cycleList[nc++] = j;
+      else if (via && via[s.segArrow[j]] > 0) this.viaList[nv++] = j;
       else this.segList[ns++] = j;
     }
-    return { ns, nc };
+    return { ns, nc, nv };
   }
 
   // The topmost item under a diagram point, or -1.
@@ -194,13 +247,25 @@ export class FamilyView {
     return true;
   }
 
-  // The items in the window: boxes by node, bundles by the node they hang from.
+  // The items in the window: boxes by node, bundles by the node they hang
+  // from; hidden: how many prototypes of the family the filters hide (the
+  // hidden ones passed going up from the focus and its ancestors and down
+  // from the focus and the descendants shown, up to the next shown ones).
   shown() {
     const s = this.scene;
     const names = this.d.names;
+    const hidden = new Set();
+    if (this.filtered) {
+      s.layout.items.forEach((it) => {
+        if (it.node < 0) return;
+        if (it.level <= 0) for (const h of this.filtered.hiddenAbove(it.node)) hidden.add(h);
+        if (it.level >= 0) for (const h of this.filtered.hiddenBelow(it.node)) hidden.add(h);
+      });
+    }
     return {
       boxes: Array.from(s.node).filter((n) => n >= 0).map((n) => names[n]),
       bundles: s.layout.bundles.map((b) => ({ parent: names[s.node[b.parent]], count: b.count })),
+      hidden: hidden.size,
     };
   }
 

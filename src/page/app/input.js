@@ -156,10 +156,14 @@ export class Input {
       ArrowUp: () => this.app.panBy(0, r.cssHeight * step),
       ArrowDown: () => this.app.panBy(0, -r.cssHeight * step),
       "/": () => this.app.search.field.focus(),
-      o: () => this.app.panels.toggle("outline", true),
-      g: () => this.app.panels.toggle("folders", true),
-      // From the family view, Escape goes back to the whole diagram.
-      Escape: () => (this.app.mode === "family" ? this.app.toggleMode() : this.app.clearSelection()),
+      // Keys open (or go into) what they name; the buttons, Escape or ×
+      // close it.
+      o: () => this.app.panels.enter("outline"),
+      g: () => this.app.panels.enter("folders"),
+      h: () => this.app.filterBar.enter(),
+      // From the family view or a folder on its own, Escape goes back to
+      // the whole diagram.
+      Escape: () => (this.app.ownView() ? this.app.toggleMode() : this.app.clearSelection()),
     };
     return actions[key];
   }

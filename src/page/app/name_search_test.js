@@ -1,23 +1,53 @@
-// The search by name: every name that holds the text, in any case, in box
-// order.
+// The search by name: every name that holds the text, in any case, ranked:
+// the name itself, names that start with it, names where a word starts with
+// it, the others; shorter first within each, then natural order.
 import assert from "node:assert/strict";
 import {test} from "node:test";
 import {NameSearch} from "./name_search.js";
 
-const NAMES = ["SHAPE", "CIRCLE", "SHAPE_ROOT", "ÉTÉ", "été_2", "", "A.B*C", "shape"];
+const NAMES = ["SHAPE", "CIRCLE", "SHAPE_ROOT", "ÉTÉ", "été_2", "", "A.B*C", "shape", "ROUND_SHAPE", "RESHAPED",
+  "LUA_STRING", "EXPANDEDSTRING_BUFFER", "ABSTRACT_STRING", "STRING", "STRING_9", "STRING_10"];
+const search = new NameSearch(NAMES);
+const names = (text) => search.find(text).map((i) => NAMES[i]);
 
-test("the boxes whose name holds the text, case-insensitively, in box order", () => {
-  const search = new NameSearch(NAMES);
+test("the boxes whose name holds the text, case-insensitively, ranked", () => {
   const table = [
-    ["shape", [0, 2, 7]],
-    ["SHAPE_", [2]],
-    ["ape", [0, 2, 7]],
-    ["été", [3, 4]], // letters beyond ASCII fold too
-    ["ÉTÉ_", [4]],
-    [".b*", [6]], // the text is plain text, not a pattern
+    ["shape", ["SHAPE", "shape", "SHAPE_ROOT", "ROUND_SHAPE", "RESHAPED"]],
+    ["SHAPE_", ["SHAPE_ROOT"]],
+    ["ape", ["SHAPE", "shape", "RESHAPED", "SHAPE_ROOT", "ROUND_SHAPE"]], // all inside: shorter first
+    ["STRING", ["STRING", "STRING_9", "STRING_10", "LUA_STRING", "ABSTRACT_STRING", "EXPANDEDSTRING_BUFFER"]],
+    ["été", ["ÉTÉ", "été_2"]], // letters beyond ASCII fold too
+    ["ÉTÉ_", ["été_2"]],
+    [".b*", ["A.B*C"]], // the text is plain text, not a pattern
     ["circles", []],
-    ["", [0, 1, 2, 3, 4, 5, 6, 7]], // every name holds the empty text
-    [0, []], // what is given is read as text
+    [10, ["STRING_10"]], // what is given is read as text
   ];
-  for (const [text, want] of table) assert.deepEqual(search.find(text), want, JSON.stringify(text));
+  for (const [text, want] of table) assert.deepEqual(names(text), want, JSON.stringify(text));
+  assert.equal(search.find("").length, NAMES.length, "every name holds the empty text");
+  assert.equal(names("")[0], "", "the empty name is the empty text itself");
+});
+
+test("a search counts every match and keeps the first few, in rank order", () => {
+  assert.deepEqual(search.search("string", 2), {count: 6, boxes: [13, 14]});
+  assert.deepEqual(search.search("shape", 3).boxes.map((i) => NAMES[i]), ["SHAPE", "shape", "SHAPE_ROOT"]);
+  assert.deepEqual(search.search("zzz", 3), {count: 0, boxes: []});
+});
+
+test("the index made in slices gives the same ranks as one made at once", () => {
+  const tasks = [];
+  const sliced = new NameSearch(NAMES, {schedule: (run) => tasks.push(run), budget: 0});
+  let done = false;
+  sliced.index(() => (done = true));
+  let slices = 0;
+  while (tasks.length > 0) tasks.shift()(), slices++;
+  assert.ok(done && slices > 1, `done in ${slices} slices`);
+  assert.deepEqual(sliced.find("s"), search.find("s"));
+});
+
+test("a text typed on searches the last matches only, and finds what a search from scratch finds", () => {
+  const fresh = (text) => new NameSearch(NAMES).find(text);
+  const typed = new NameSearch(NAMES);
+  for (const text of ["s", "st", "str", "string", "strin", "ape", "shape", "", "e", "été"]) {
+    assert.deepEqual(typed.find(text), fresh(text), text);
+  }
 });

@@ -41,6 +41,7 @@ function start() {
   app.drawNow();
   document.documentElement.dataset.state = "ready";
   app.refineLater();
+  app.indexLater();
 }
 
 start();

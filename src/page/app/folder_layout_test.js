@@ -1,0 +1,57 @@
+// A folder on its own: its prototypes a level below their parents, the
+// links among them, their parents from outside just above their highest
+// child, cycles drawn as such, rows wrapped and centred.
+import assert from "node:assert/strict";
+import {test} from "node:test";
+import {layoutFolder} from "./folder_layout.js";
+import {naturalOrder} from "./ranking.js";
+
+// In the folder: A, B (A's child), C (B's and OUT's child), D (OUT2's child,
+// its own parent too), E <-> F (each other's parent), G (C's child). OUT,
+// OUT2 outside; OUT above too (never shown: only direct parents come in).
+const NAMES = ["A", "B", "C", "D", "E", "F", "G", "OUT", "OUT2", "ABOVE"];
+const PARENTS = {A: [], B: ["A"], C: ["B", "OUT", "B"], D: ["OUT2", "D"], E: ["F"], F: ["E"], G: ["C"], OUT: ["ABOVE"],
+  OUT2: [], ABOVE: []};
+const at = (n) => NAMES.indexOf(n);
+const graph = {
+  parents: (i) => PARENTS[NAMES[i]].map(at),
+  size: () => ({w: 100, h: 40}),
+};
+const members = ["A", "B", "C", "D", "E", "F", "G"].map(at);
+
+function lay(rowWidth = 10000) {
+  const layout = layoutFolder(graph, members, {rowWidth, compare: naturalOrder(NAMES)});
+  const name = (k) => NAMES[layout.items[k].node];
+  return {layout, name};
+}
+
+test("levels: below the parents, outside parents just above their highest child; rows by parents' places, then name", () => {
+  const {layout, name} = lay();
+  const rows = new Map();
+  layout.items.forEach((it, k) => rows.set(it.level, [...(rows.get(it.level) || []), name(k)]));
+  assert.deepEqual([...rows], [
+    [0, ["A", "F", "OUT2"]], // the walk from E finds F on its way, and leaves F -> E as the cycle
+    [1, ["B", "E", "D", "OUT"]], // under A, F and OUT2 in that order; OUT just above C, its only child
+    [2, ["C"]],
+    [3, ["G"]],
+  ]);
+  assert.deepEqual(layout.items.filter((it) => it.outside).map((it) => NAMES[it.node]), ["OUT2", "OUT"]);
+  assert.equal(layout.outside, 2);
+  assert.equal(layout.members, 7);
+});
+
+test("links: each child to each distinct parent shown, once; a link not going up closes a cycle", () => {
+  const {layout, name} = lay();
+  const links = layout.links.map((l) => `${name(l.child)}->${name(l.parent)}${l.cycle ? " (cycle)" : ""}`).sort();
+  assert.deepEqual(links, ["B->A", "C->B", "C->OUT", "D->D (cycle)", "D->OUT2", "E->F", "F->E (cycle)", "G->C"]);
+});
+
+test("rows wrap at the width given and are centred; levels stack top down", () => {
+  const {layout} = lay(230); // two boxes a line
+  const place = (level) => layout.items.filter((it) => it.level === level).map((it) => [it.x, it.y]);
+  assert.deepEqual(place(0), [[-110, 0], [10, 0], [-50, 64]]);
+  assert.deepEqual(place(1), [[-110, 168], [10, 168], [-110, 232], [10, 232]]);
+  assert.deepEqual(place(3), [[-50, 440]]);
+  assert.deepEqual(layout.bounds, {x0: -110, y0: 0, x1: 110, y1: 480});
+  for (const it of layout.items) assert.ok(it.x >= layout.bounds.x0 && it.x + it.w <= layout.bounds.x1);
+});
