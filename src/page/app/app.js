@@ -461,7 +461,7 @@ export class App {
   // In the folder view, which folder it shows.
   folderBar() {
     const bar = document.getElementById("folder-bar");
-    bar.hidden = this.mode !== "folder";
+    bar.hidden = this.mode !== "folder" || this.folder === null;
     if (bar.hidden) return;
     const items = this.familyView.scene.layout;
     const outside = items.outside ? `, ${items.outside} parents from outside (faint)` : "";
@@ -612,9 +612,18 @@ export class App {
     return { mode: this.mode, selected: this.selectedName(), up, down, folder: this.folder, filter: this.filter };
   }
 
-  // The indexes of the searches, in slices once the page is up.
+  // The indexes of the searches, in slices once the page is up; the time
+  // until each is done is measured (performance.measure) for the benchmark.
   indexLater() {
-    this.members.index(() => this.search.slotsReady());
+    const t0 = performance.now();
+    const measure = (name, job) => performance.measure(name, {
+      start: t0, end: performance.now(), detail: { longestSlice: job.longest },
+    });
+    this.finder.index(() => measure("name index", this.finder.job));
+    this.members.index(() => {
+      measure("slot index", this.members.job);
+      this.search.slotsReady();
+    });
   }
 
   // The finer bitmaps, one at a time once the page is up, so the first

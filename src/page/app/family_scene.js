@@ -8,7 +8,8 @@ const HEAD_LENGTH = 15; // the marker's tip lies this far past a route's end
 
 // FamilyScene: what the painter needs of a diagram, for the items of one
 // layout. A link to a parent above runs from the child's top to the
-// parent's bottom, as in the diagram; a link that closes a cycle runs
+// parent's bottom, as in the diagram (through its points, [x, y, ...], when
+// the layout gives it some); a link that closes a cycle runs
 // between their right sides (around the box, for a self-parent).
 
 export class FamilyScene {
@@ -93,9 +94,12 @@ export class FamilyScene {
     const [sx, sy, tx, ty] = l.cycle
       ? [x[c] + w[c], y[c] + h[c] / 2, x[p] + w[p], y[p] + h[p] / 2]
       : [x[c] + w[c] / 2, y[c], x[p] + w[p] / 2, y[p] + h[p]];
-    const len = Math.hypot(tx - sx, ty - sy);
+    // A link across levels may pass the rows between by points of its own.
+    const bends = !l.cycle && l.points ? l.points : [];
+    const [lx, ly] = bends.length > 0 ? bends.slice(-2) : [sx, sy];
+    const len = Math.hypot(tx - lx, ty - ly);
     const back = len > HEAD_LENGTH ? HEAD_LENGTH / len : 0;
-    return [sx, sy, tx - (tx - sx) * back, ty - (ty - sy) * back];
+    return [sx, sy, ...bends, tx - (tx - lx) * back, ty - (ty - ly) * back];
   }
 
   bounds() {

@@ -46,8 +46,10 @@ function longestLevels(nodes, parentsIn) {
 // order of names}. Returns {items, links, bundles: [], members, outside,
 // reached, bounds} as layoutFamily does: items {node, bundle: -1, level, x,
 // y, w, h, outside: whether it is a parent from outside}, in rows top down,
-// links {child, parent, cycle} between items; outside: how many items are
-// parents from outside.
+// links {child, parent, cycle, points} between items, points the bends
+// [x, y, ...] by which a link across levels passes the rows between (up
+// each row's gap kept for it); outside: how many items are parents from
+// outside.
 export function layoutFolder(graph, members, options) {
   const inFolder = new Set(members);
   const memberList = [...inFolder];
@@ -68,26 +70,65 @@ export function layoutFolder(graph, members, options) {
   for (const p of outside) level.set(p, 0);
   sinkOutside(memberList, outside, parentsIn, level);
 
-  const nodes = memberList.concat(outside);
-  const rows = orderRows(nodes, level, parentsIn, options.compare);
+  // The places of every node and of every bend, in rows.
+  const places = new Map();
+  const place = (key, w, h, l) => {
+    const it = { key, w, h, level: l, x: 0, y: 0, bottom: 0 };
+    places.set(key, it);
+    return it;
+  };
+  for (const v of memberList.concat(outside)) place(v, graph.size(v).w, graph.size(v).h, level.get(v));
+  const { links, upper } = linksWithBends(memberList, parentsIn, level, place);
+  const rows = orderRows([...places.values()], upper, places, options.compare);
+  const bounds = placeRows(rows, options.rowWidth);
+
   const items = [];
   const itemOf = new Map();
   for (const row of rows) {
-    for (const node of row.nodes) {
-      itemOf.set(node, items.length);
-      const { w, h } = graph.size(node);
-      items.push({ node, bundle: -1, level: row.level, x: 0, y: 0, w, h, outside: !inFolder.has(node) });
+    for (const it of row.nodes) {
+      if (it.bend) continue;
+      itemOf.set(it.key, items.length);
+      items.push({ node: it.key, bundle: -1, level: it.level, x: it.x, y: it.y, w: it.w, h: it.h,
+        outside: !inFolder.has(it.key) });
     }
   }
+  return {
+    items,
+    links: links.map((l) => ({
+      child: itemOf.get(l.child), parent: itemOf.get(l.parent), cycle: l.cycle,
+      points: l.bends.flatMap((b) => [b.x + b.w / 2, b.bottom, b.x + b.w / 2, b.y]),
+    })),
+    bundles: [], members: memberList.length, outside: outside.length, reached: { up: 0, down: 0 }, bounds,
+  };
+}
+
+const BEND_WIDTH = 12; // the gap a link keeps in a row it passes
+
+// Each child's link to each parent; a link up more than a level passes
+// each row between by a bend of its own, placed in that row like a narrow
+// box. upper(key): what a node or bend links to one level up or more, for
+// the rows' order.
+function linksWithBends(members, parentsIn, level, place) {
   const links = [];
-  for (const c of memberList) {
+  const up = new Map();
+  const addUp = (from, to) => up.set(from, [...(up.get(from) || []), to]);
+  for (const c of members) {
     for (const p of parentsIn(c)) {
-      links.push({ child: itemOf.get(c), parent: itemOf.get(p), cycle: level.get(p) >= level.get(c) });
+      const cycle = level.get(p) >= level.get(c);
+      const bends = [];
+      let below = c;
+      for (let l = level.get(c) - 1; !cycle && l > level.get(p); l--) {
+        const bend = place(`${c}>${p}@${l}`, BEND_WIDTH, 0, l);
+        bend.bend = true;
+        bends.push(bend);
+        addUp(below, bend.key);
+        below = bend.key;
+      }
+      if (!cycle) addUp(below, p);
+      links.push({ child: c, parent: p, cycle, bends });
     }
   }
-  const bounds = placeRows(items, rows, itemOf, options.rowWidth);
-  return { items, links, bundles: [], members: memberList.length, outside: outside.length,
-    reached: { up: 0, down: 0 }, bounds };
+  return { links, upper: (key) => up.get(key) || [] };
 }
 
 // A parent from outside sits one level above the highest of its children
@@ -104,46 +145,48 @@ function sinkOutside(members, outside, parentsIn, level) {
 }
 
 // The levels top down, each in order: the top one by name; below, each
-// node at the mean place of its parents in the rows above (by name where it
-// has none there, after those that have), ties by name.
-function orderRows(nodes, level, parentsIn, compare) {
+// node (or bend) at the mean place of what it links to in the rows above
+// (by name where it links to none there, after those that do), ties by
+// name, bends after nodes.
+function orderRows(all, upper, places, compare) {
   const byLevel = new Map();
-  for (const v of nodes) {
-    const l = level.get(v);
-    if (!byLevel.has(l)) byLevel.set(l, []);
-    byLevel.get(l).push(v);
+  for (const it of all) {
+    if (!byLevel.has(it.level)) byLevel.set(it.level, []);
+    byLevel.get(it.level).push(it);
   }
-  const place = new Map();
+  const at = new Map();
   const rows = [];
+  const tie = (a, b) => (a.bend || b.bend ? Number(Boolean(a.bend)) - Number(Boolean(b.bend)) : compare(a.key, b.key));
   for (const l of [...byLevel.keys()].sort((a, b) => a - b)) {
     const row = byLevel.get(l);
-    const at = new Map();
-    for (const v of row) {
-      const known = parentsIn(v).filter((p) => place.has(p) && level.get(p) < l).map((p) => place.get(p));
-      at.set(v, known.length > 0 ? known.reduce((s, x) => s + x, 0) / known.length : Infinity);
+    const mean = new Map();
+    for (const it of row) {
+      const known = upper(it.key).filter((k) => at.has(k) && places.get(k).level < l).map((k) => at.get(k));
+      mean.set(it, known.length > 0 ? known.reduce((sum, x) => sum + x, 0) / known.length : Infinity);
     }
-    row.sort((a, b) => (at.get(a) === at.get(b) ? 0 : at.get(a) < at.get(b) ? -1 : 1) || compare(a, b));
-    row.forEach((v, k) => place.set(v, k / Math.max(1, row.length - 1)));
+    row.sort((a, b) => (mean.get(a) === mean.get(b) ? 0 : mean.get(a) < mean.get(b) ? -1 : 1) || tie(a, b));
+    row.forEach((it, k) => at.set(it.key, k / Math.max(1, row.length - 1)));
     rows.push({ level: l, nodes: row });
   }
   return rows;
 }
 
 // Each level's row, wrapped where it would be wider than rowWidth, centred
-// on x = 0, levels top to bottom; returns the extent.
-function placeRows(items, rows, itemOf, rowWidth) {
+// on x = 0, levels top to bottom; a bend spans its line's height. Returns
+// the extent.
+function placeRows(rows, rowWidth) {
   let y = 0;
   let x0 = 0;
   let x1 = 0;
   for (const row of rows) {
-    for (const line of wrap(row.nodes.map((v) => items[itemOf.get(v)]), rowWidth)) {
+    for (const line of wrap(row.nodes, rowWidth)) {
       let x = -line.width / 2;
-      let height = 0;
+      const height = Math.max(0, ...line.items.map((it) => it.h));
       for (const it of line.items) {
         it.x = x;
         it.y = y;
+        it.bottom = y + height;
         x += it.w + GAP_X;
-        height = Math.max(height, it.h);
       }
       x0 = Math.min(x0, -line.width / 2);
       x1 = Math.max(x1, line.width / 2);

@@ -55,3 +55,27 @@ test("rows wrap at the width given and are centred; levels stack top down", () =
   assert.deepEqual(layout.bounds, {x0: -110, y0: 0, x1: 110, y1: 480});
   for (const it of layout.items) assert.ok(it.x >= layout.bounds.x0 && it.x + it.w <= layout.bounds.x1);
 });
+
+test("a link up more than a level passes each row between through a gap of its own", () => {
+  // H under A (the top) and G (three levels down): its link to A passes the
+  // rows of B, C and G.
+  const names = [...NAMES, "H"];
+  const parents = {...PARENTS, H: ["A", "G"]};
+  const g = {parents: (i) => parents[names[i]].map((n) => names.indexOf(n)), size: () => ({w: 100, h: 40})};
+  const layout = layoutFolder(g, [...members, names.indexOf("H")], {rowWidth: 10000, compare: naturalOrder(names)});
+  const item = (n) => layout.items.findIndex((it) => names[it.node] === n);
+  const link = layout.links.find((l) => l.child === item("H") && l.parent === item("A"));
+  assert.equal(link.points.length, 4 * 3, "two points a row passed, three rows");
+  const a = layout.items[item("A")];
+  for (let k = 0; k < link.points.length; k += 4) {
+    const [x, bottom, x2, top] = link.points.slice(k, k + 4);
+    assert.equal(x, x2, "straight up through the row");
+    assert.ok(top < bottom && bottom < layout.items[item("H")].y && top > a.y + a.h);
+    for (const it of layout.items) {
+      const across = it.y < bottom && it.y + it.h > top;
+      assert.ok(!across || x < it.x || x > it.x + it.w, `the bend at ${x} clears ${names[it.node]}`);
+    }
+  }
+  const direct = layout.links.find((l) => l.child === item("H") && l.parent === item("G"));
+  assert.deepEqual(direct.points, [], "a link to the level above has no bend");
+});

@@ -90,7 +90,7 @@ export class Input {
 
   click(px, py) {
     const p = this.app.toDiagram(px, py);
-    if (this.app.mode === "family") {
+    if (this.app.ownView()) {
       this.app.clickFamily(p.x, p.y);
       return;
     }

@@ -3,6 +3,7 @@
 // then names where a word starts with it, then the others; shorter names
 // first within each, then natural order.
 
+import {NameGrams, shortMatches} from "./name_grams.js";
 import {MATCH_CLASSES, matchClass, rankOrder} from "./ranking.js";
 import {SlicedJob, sortInSlices} from "./sliced_work.js";
 
@@ -19,6 +20,7 @@ export class NameSearch {
     this.order = null; // the boxes, by rank within a class
     this.rankOf = null; // box -> its place in order
     this.last = null; // {needle, matching}: the last search's text and matches
+    this.grams = null; // the short pieces of the names (name_grams.js), the last part made
     this.job = new SlicedJob(this.build(), options);
   }
 
@@ -39,6 +41,9 @@ export class NameSearch {
     for (let k = 0; k < order.length; k++) rankOf[order[k]] = k;
     this.order = order;
     this.rankOf = rankOf;
+    const grams = new NameGrams();
+    yield* grams.build(lower, order);
+    this.grams = grams;
   }
 
   // Starts the slices; onDone, once they are over.
@@ -64,6 +69,11 @@ export class NameSearch {
     this.ready();
     const needle = String(text).toLowerCase();
     const lower = this.lower;
+    if (needle.length > 0 && needle.length <= 2) {
+      const found = shortMatches(this.grams, lower, needle, limit);
+      this.last = { needle, matching: found.matching };
+      return { count: found.count, boxes: found.boxes };
+    }
     const within = this.candidates(needle);
     const matching = new Int32Array(within.length);
     const classes = Array.from({ length: MATCH_CLASSES }, () => []);
@@ -80,10 +90,12 @@ export class NameSearch {
   }
 
   // The boxes that can hold needle, in rank order: those that held the
-  // last text searched when needle holds it (a text typed on), else all.
+  // last text searched when needle holds it (a text typed on), else those
+  // that hold its rarest pair of characters.
   candidates(needle) {
     const last = this.last;
-    return last && needle.includes(last.needle) ? last.matching : this.order;
+    if (last && needle.includes(last.needle)) return last.matching;
+    return needle.length >= 2 ? this.grams.candidates(needle) : this.order;
   }
 
   // Every box whose name holds text, in rank order.

@@ -4,6 +4,8 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 import {NameSearch} from "./name_search.js";
+import {rankOrder} from "./ranking.js";
+import {random} from "./testing/random.js";
 
 const NAMES = ["SHAPE", "CIRCLE", "SHAPE_ROOT", "ÉTÉ", "été_2", "", "A.B*C", "shape", "ROUND_SHAPE", "RESHAPED",
   "LUA_STRING", "EXPANDEDSTRING_BUFFER", "ABSTRACT_STRING", "STRING", "STRING_9", "STRING_10"];
@@ -49,5 +51,38 @@ test("a text typed on searches the last matches only, and finds what a search fr
   const typed = new NameSearch(NAMES);
   for (const text of ["s", "st", "str", "string", "strin", "ape", "shape", "", "e", "été"]) {
     assert.deepEqual(typed.find(text), fresh(text), text);
+  }
+});
+
+// The ranking straight from its definition: every box tried, sorted by
+// class, then rank.
+function reference(names, text) {
+  const needle = String(text).toLowerCase();
+  const lower = names.map((n) => n.toLowerCase());
+  const cls = (s) => {
+    const at = s.indexOf(needle);
+    if (at < 0) return -1;
+    if (at === 0) return s === needle ? 0 : 1;
+    for (let p = at; p >= 0; p = s.indexOf(needle, p + 1)) if (!/[a-z0-9\u0080-\uffff]/.test(s[p - 1])) return 2;
+    return 3;
+  };
+  const plain = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
+  return names.map((_, i) => i).filter((i) => cls(lower[i]) >= 0)
+    .sort((a, b) => cls(lower[a]) - cls(lower[b]) || rankOrder(lower, names)(a, b) || plain(names[a], names[b]));
+}
+
+test("the index of short pieces finds what trying every name finds, in the same order, typed on or not", () => {
+  const next = random(11);
+  const letters = "ab_c1É9.";
+  const word = () => Array.from({length: 1 + Math.floor(next() * 7)}, () => letters[Math.floor(next() * letters.length)])
+    .join("");
+  const names = Array.from({length: 600}, word);
+  const indexed = new NameSearch(names);
+  for (let q = 0; q < 300; q++) {
+    const needle = word().slice(0, 1 + Math.floor(next() * 4));
+    assert.deepEqual(indexed.find(needle), reference(names, needle), needle);
+    const limited = indexed.search(needle, 5);
+    assert.deepEqual(limited.boxes, reference(names, needle).slice(0, 5), `${needle}, the first 5`);
+    assert.equal(limited.count, reference(names, needle).length);
   }
 });

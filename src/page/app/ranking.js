@@ -18,7 +18,7 @@ function isDigit(c) {
 
 // Letters and digits continue a word; anything else (an underscore, a
 // dot, a space) ends one. Characters beyond ASCII count as letters.
-function continuesWord(c) {
+export function continuesWord(c) {
   return isDigit(c) || (c >= 97 && c <= 122) || (c >= 65 && c <= 90) || c >= 128;
 }
 

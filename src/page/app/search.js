@@ -8,14 +8,15 @@ import {collapse} from "./shown_text.js";
 const RESULTS_SHOWN = 300;
 const PAGE_STEP = 10; // results Page Up and Page Down move by
 
-const plural = (n, one, many) => `${n.toLocaleString("en-US")} ${n === 1 ? one : many}`;
+const NUMBER = new Intl.NumberFormat("en-US");
+const plural = (n, one, many) => `${NUMBER.format(n)} ${n === 1 ? one : many}`;
 
 // Search: the field (a combobox), the count and the results (a listbox).
 export class Search {
   // finder, members: the searches by name and by slot (name_search.js,
   // member_index.js); on: {pick(box), pickSlot(box, line), leave(): the
   // keyboard goes back to the drawing, hidden(box): whether the filters
-  // hide it}.
+  // hide it, typed(): the text changed}.
   constructor(diagram, finder, members, on) {
     this.d = diagram;
     this.finder = finder;
@@ -32,6 +33,11 @@ export class Search {
     this.field.addEventListener("focus", () => {
       if (this.field.value !== "" && this.results.hidden) this.update();
     });
+    // One listener for every row: a row's index is in its id.
+    this.results.addEventListener("click", (event) => {
+      const row = event.target instanceof Element ? event.target.closest("[role=option]") : null;
+      if (row !== null) this.pick(Number(row.id.slice("result-".length)));
+    });
   }
 
   // The slots can be searched from now on.
@@ -43,9 +49,10 @@ export class Search {
   update() {
     const t0 = performance.now();
     const text = this.field.value;
+    this.on.typed();
     this.rows = [];
-    this.results.replaceChildren();
     if (text === "") {
+      this.results.replaceChildren();
       this.close();
       return;
     }
@@ -62,6 +69,7 @@ export class Search {
 
   draw(nameCount, slots) {
     let heading = true;
+    const list = document.createDocumentFragment();
     this.rows.forEach((row, k) => {
       if (row.line >= 0 && heading) {
         heading = false;
@@ -69,23 +77,25 @@ export class Search {
         h.className = "heading";
         h.setAttribute("role", "presentation");
         h.textContent = "Slots";
-        this.results.append(h);
+        list.append(h);
       }
       row.element = this.option(row, k);
-      this.results.append(row.element);
+      list.append(row.element);
     });
+    this.results.scrollTop = 0; // before the new rows: no layout of them on the way
+    this.results.replaceChildren(list);
     const total = nameCount + (slots ? slots.count : 0);
     const parts = [plural(nameCount, "name", "names")];
     if (slots) parts.push(plural(slots.count, "slot", "slots"));
     let said = this.rows.length < total
-      ? `${this.rows.length.toLocaleString("en-US")} of ${total.toLocaleString("en-US")} shown; type more`
+      ? `${NUMBER.format(this.rows.length)} of ${NUMBER.format(total)} shown; type more`
       : parts.join(", ");
     if (!slots) said += "; slots still being read";
     this.count.textContent = said;
     this.count.hidden = false;
     this.results.hidden = this.rows.length === 0;
     this.field.setAttribute("aria-expanded", String(!this.results.hidden));
-    this.highlight(this.rows.length > 0 ? 0 : -1);
+    this.highlight(this.rows.length > 0 ? 0 : -1, false);
   }
 
   option(row, k) {
@@ -104,13 +114,13 @@ export class Search {
       button.setAttribute("aria-label", `${slot} in ${name}`);
     }
     if (this.on.hidden(row.box)) button.append(part("mark", "hidden"));
-    button.addEventListener("click", () => this.pick(k));
     return button;
   }
 
   // The row the keyboard is on: shown as such, and named to assistive
-  // technology as the field's active descendant.
-  highlight(k) {
+  // technology as the field's active descendant; scrolled into view when
+  // the keys moved to it.
+  highlight(k, scroll) {
     if (this.active >= 0 && this.rows[this.active]?.element) {
       this.rows[this.active].element.setAttribute("aria-selected", "false");
     }
@@ -122,7 +132,7 @@ export class Search {
     }
     row.element.setAttribute("aria-selected", "true");
     this.field.setAttribute("aria-activedescendant", row.element.id);
-    row.element.scrollIntoView({ block: "nearest" });
+    if (scroll) row.element.scrollIntoView({ block: "nearest" });
   }
 
   key(event) {
@@ -130,7 +140,7 @@ export class Search {
     const moves = { ArrowDown: 1, ArrowUp: -1, PageDown: PAGE_STEP, PageUp: -PAGE_STEP };
     if (open && Object.hasOwn(moves, event.key)) {
       event.preventDefault();
-      this.highlight(Math.max(0, Math.min(this.rows.length - 1, this.active + moves[event.key])));
+      this.highlight(Math.max(0, Math.min(this.rows.length - 1, this.active + moves[event.key])), true);
     } else if (event.key === "Enter") {
       event.preventDefault();
       if (open && this.active >= 0) this.pick(this.active);

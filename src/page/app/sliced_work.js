@@ -16,6 +16,7 @@ export class SlicedJob {
     this.done = false;
     this.started = false;
     this.waiting = [];
+    this.longest = 0; // the longest slice so far, in the clock's unit
   }
 
   // Starts the slices (once).
@@ -28,13 +29,15 @@ export class SlicedJob {
 
   slice() {
     if (this.done) return;
-    const end = this.now() + this.budget;
+    const start = this.now();
+    const end = start + this.budget;
     while (!this.advance()) {
       if (this.now() >= end) {
         this.schedule(() => this.slice());
-        return;
+        break;
       }
     }
+    this.longest = Math.max(this.longest, this.now() - start);
   }
 
   // One step; true once the work is over.
