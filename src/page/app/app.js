@@ -77,6 +77,11 @@ export class App {
     this.panels = new Panels(this);
     this.familyView.coveredLeft = () => this.panels.coveredWidth();
     this.familyView.coveredTop = () => this.finderBottom();
+    this.familyView.coveredBottom = () => {
+      const keys = document.getElementById("keys");
+      return keys.checkVisibility() ? innerHeight - keys.getBoundingClientRect().top + 4 : 20;
+    };
+    this.familyView.detailsShown = () => !this.details.root.hidden;
     this.pending = 0;
     this.pushEntry = false;
     // The lit folder's path in the folder outline (or the folder shown on

@@ -28,8 +28,11 @@ export class FamilyView {
     // How far the side panel reaches from the window's left edge; the app
     // sets it once the panel exists.
     this.coveredLeft = () => 0;
-    // How far down the finder's bars reach (the app sets it).
+    // How far down the finder's bars reach, how far up the keys' line, and
+    // whether the details take the right (the app sets them).
     this.coveredTop = () => 120;
+    this.coveredBottom = () => 20;
+    this.detailsShown = () => true;
     // The hierarchy as the filters leave it (filtered_graph.js); the app
     // sets it.
     this.filtered = null;
@@ -134,14 +137,14 @@ export class FamilyView {
   }
 
   // The part of the window the panels leave to the drawing: right of the
-  // side panel, below the finder and its bar, left of the details where the
-  // window is wide.
+  // side panel, below the finder and its bar, above the keys' line, left of
+  // the details (when shown) where the window is wide.
   free() {
     const r = this.renderer;
-    const right = r.cssWidth >= 900 ? r.cssWidth - 344 : r.cssWidth;
+    const right = r.cssWidth >= 900 && this.detailsShown() ? r.cssWidth - 344 : r.cssWidth;
     const left = Math.min(this.coveredLeft(), right - 200);
     const top = r.cssHeight >= 500 ? this.coveredTop() : 0;
-    return { x0: Math.max(0, left), y0: top, x1: right, y1: r.cssHeight - 20 };
+    return { x0: Math.max(0, left), y0: top, x1: right, y1: Math.max(top + 100, r.cssHeight - this.coveredBottom()) };
   }
 
   // The whole family in the free part of the window.
@@ -178,10 +181,21 @@ export class FamilyView {
     return this.openingView();
   }
 
+  // Fitted where legible; else legible around the focus, or, with no
+  // focus (a folder), from the layout's top, its left edge in view.
   openingView() {
     if (this.fitScale() >= LEGIBLE_SCALE) return this.fittedView(1);
     const s = this.scene;
-    return { x: s.x[0] + s.w[0] / 2, y: s.y[0] + s.h[0] / 2, scale: LEGIBLE_SCALE };
+    if (this.focusItem >= 0) {
+      const k = this.focusItem;
+      return { x: s.x[k] + s.w[k] / 2, y: s.y[k] + s.h[k] / 2, scale: LEGIBLE_SCALE };
+    }
+    const b = this.bounds();
+    const f = this.free();
+    const r = this.renderer;
+    const wide = (b.x1 - b.x0) * LEGIBLE_SCALE > f.x1 - f.x0;
+    const x = wide ? b.x0 + (r.cssWidth / 2 - f.x0) / LEGIBLE_SCALE : (b.x0 + b.x1) / 2 - ((f.x0 + f.x1) / 2 - r.cssWidth / 2) / LEGIBLE_SCALE;
+    return { x, y: b.y0 + (r.cssHeight / 2 - f.y0) / LEGIBLE_SCALE, scale: LEGIBLE_SCALE };
   }
 
   draw(view) {

@@ -70,17 +70,21 @@ export function layoutFolder(graph, members, options) {
   for (const p of outside) level.set(p, 0);
   sinkOutside(memberList, outside, parentsIn, level);
 
-  // The places of every node and of every bend, in rows.
+  // The prototypes alone, each level in order and cut into lines that fit
+  // rowWidth: each line is a row of its own from then on, so that a link
+  // passes a row (of its level or another) only through a gap kept for it.
+  const nodes = memberList.concat(outside);
+  const row = rowsOf(nodes, graph, parentsIn, level, options);
   const places = new Map();
-  const place = (key, w, h, l) => {
-    const it = { key, w, h, level: l, x: 0, y: 0, bottom: 0 };
+  const place = (key, w, h, r) => {
+    const it = { key, w, h, level: r, x: 0, y: 0, bottom: 0 };
     places.set(key, it);
     return it;
   };
-  for (const v of memberList.concat(outside)) place(v, graph.size(v).w, graph.size(v).h, level.get(v));
-  const { links, upper } = linksWithBends(memberList, parentsIn, level, place);
+  for (const v of nodes) place(v, graph.size(v).w, graph.size(v).h, row.of.get(v));
+  const { links, upper } = linksWithBends(memberList, parentsIn, level, row.of, place);
   const rows = orderRows([...places.values()], upper, places, options.compare);
-  const bounds = placeRows(rows, options.rowWidth);
+  const bounds = placeRows(rows, row.levels);
 
   const items = [];
   const itemOf = new Map();
@@ -88,7 +92,7 @@ export function layoutFolder(graph, members, options) {
     for (const it of row.nodes) {
       if (it.bend) continue;
       itemOf.set(it.key, items.length);
-      items.push({ node: it.key, bundle: -1, level: it.level, x: it.x, y: it.y, w: it.w, h: it.h,
+      items.push({ node: it.key, bundle: -1, level: level.get(it.key), x: it.x, y: it.y, w: it.w, h: it.h,
         outside: !inFolder.has(it.key) });
     }
   }
@@ -102,13 +106,34 @@ export function layoutFolder(graph, members, options) {
   };
 }
 
-const BEND_WIDTH = 12; // the gap a link keeps in a row it passes
+const BEND_WIDTH = 2; // what a link takes of a row it passes
+const GAP_BENDS = 4; // between two bends side by side
+const GAP_BEND = 10; // between a bend and a box
 
-// Each child's link to each parent; a link up more than a level passes
-// each row between by a bend of its own, placed in that row like a narrow
-// box. upper(key): what a node or bend links to one level up or more, for
-// the rows' order.
-function linksWithBends(members, parentsIn, level, place) {
+// The row of each node: {of: node -> row, levels: row -> level}, the
+// levels' rows of nodes in order (orderRows), cut into lines no wider than
+// options.rowWidth, top down.
+function rowsOf(nodes, graph, parentsIn, level, options) {
+  const first = new Map();
+  for (const v of nodes) first.set(v, { key: v, w: graph.size(v).w, h: 0, level: level.get(v) });
+  const up = (v) => parentsIn(v).filter((p) => level.get(p) < level.get(v));
+  const of = new Map();
+  const levels = [];
+  for (const r of orderRows([...first.values()], up, first, options.compare)) {
+    for (const line of wrap(r.nodes, options.rowWidth)) {
+      for (const it of line.items) of.set(it.key, levels.length);
+      levels.push(r.level);
+    }
+  }
+  return { of, levels };
+}
+
+// Each child's link to each parent; a link up more than a row passes each
+// row between by a bend of its own, placed in that row like a narrow box.
+// A link whose parent is not a level above its child closes a cycle.
+// upper(key): what a node or bend links to a row up or more, for the rows'
+// order.
+function linksWithBends(members, parentsIn, level, rowOf, place) {
   const links = [];
   const up = new Map();
   const addUp = (from, to) => up.set(from, [...(up.get(from) || []), to]);
@@ -117,8 +142,8 @@ function linksWithBends(members, parentsIn, level, place) {
       const cycle = level.get(p) >= level.get(c);
       const bends = [];
       let below = c;
-      for (let l = level.get(c) - 1; !cycle && l > level.get(p); l--) {
-        const bend = place(`${c}>${p}@${l}`, BEND_WIDTH, 0, l);
+      for (let r = rowOf.get(c) - 1; !cycle && r > rowOf.get(p); r--) {
+        const bend = place(`${c}>${p}@${r}`, BEND_WIDTH, 0, r);
         bend.bend = true;
         bends.push(bend);
         addUp(below, bend.key);
@@ -144,56 +169,76 @@ function sinkOutside(members, outside, parentsIn, level) {
   for (const p of outside) level.set(p, Math.max(0, (highest.get(p) ?? 1) - 1));
 }
 
-// The levels top down, each in order: the top one by name; below, each
-// node (or bend) at the mean place of what it links to in the rows above
-// (by name where it links to none there, after those that do), ties by
-// name, bends after nodes.
+const SWEEPS = 4; // passes up and down that order the rows again
+
+// The levels top down, each in order: first the top one by name and each
+// one below with each node (or bend) at the mean place of what it links to
+// above (by name where it links to nothing above, after those that do;
+// bends after nodes); then passes up and down, each row by the mean place
+// of what its items link to in the row just done (an item linked to none
+// there keeps its place), which uncross most links.
 function orderRows(all, upper, places, compare) {
   const byLevel = new Map();
   for (const it of all) {
     if (!byLevel.has(it.level)) byLevel.set(it.level, []);
     byLevel.get(it.level).push(it);
   }
+  const levels = [...byLevel.keys()].sort((a, b) => a - b);
+  const lower = new Map();
+  for (const it of all) for (const k of upper(it.key)) lower.set(k, [...(lower.get(k) || []), it.key]);
   const at = new Map();
-  const rows = [];
   const tie = (a, b) => (a.bend || b.bend ? Number(Boolean(a.bend)) - Number(Boolean(b.bend)) : compare(a.key, b.key));
-  for (const l of [...byLevel.keys()].sort((a, b) => a - b)) {
-    const row = byLevel.get(l);
+  const reorder = (row, near, fallback) => {
     const mean = new Map();
     for (const it of row) {
-      const known = upper(it.key).filter((k) => at.has(k) && places.get(k).level < l).map((k) => at.get(k));
-      mean.set(it, known.length > 0 ? known.reduce((sum, x) => sum + x, 0) / known.length : Infinity);
+      const known = near(it.key).filter((k) => at.has(k)).map((k) => at.get(k));
+      mean.set(it, known.length > 0 ? known.reduce((sum, x) => sum + x, 0) / known.length : fallback(it));
     }
     row.sort((a, b) => (mean.get(a) === mean.get(b) ? 0 : mean.get(a) < mean.get(b) ? -1 : 1) || tie(a, b));
     row.forEach((it, k) => at.set(it.key, k / Math.max(1, row.length - 1)));
-    rows.push({ level: l, nodes: row });
+  };
+  for (const l of levels) {
+    const above = (key) => upper(key).filter((k) => places.get(k).level < l);
+    reorder(byLevel.get(l), above, () => Infinity);
   }
-  return rows;
+  const stay = (it) => at.get(it.key);
+  for (let sweep = 0; sweep < SWEEPS; sweep++) {
+    const downwards = sweep % 2 === 1;
+    const order = downwards ? levels.slice(1) : levels.slice(0, -1).reverse();
+    for (const l of order) {
+      const near = downwards ? (key) => upper(key) : (key) => lower.get(key) || [];
+      reorder(byLevel.get(l), near, stay);
+    }
+  }
+  return levels.map((l) => ({ level: l, nodes: byLevel.get(l) }));
 }
 
-// Each level's row, wrapped where it would be wider than rowWidth, centred
-// on x = 0, levels top to bottom; a bend spans its line's height. Returns
-// the extent.
-function placeRows(rows, rowWidth) {
+// The rows top to bottom, each on one line centred on x = 0, the rows of
+// one level (levels: row -> level) closer together than levels; bends side
+// by side closer than boxes, each spanning its row's height. Returns the
+// extent.
+function placeRows(rows, levels) {
   let y = 0;
   let x0 = 0;
   let x1 = 0;
-  for (const row of rows) {
-    for (const line of wrap(row.nodes, rowWidth)) {
-      let x = -line.width / 2;
-      const height = Math.max(0, ...line.items.map((it) => it.h));
-      for (const it of line.items) {
-        it.x = x;
-        it.y = y;
-        it.bottom = y + height;
-        x += it.w + GAP_X;
-      }
-      x0 = Math.min(x0, -line.width / 2);
-      x1 = Math.max(x1, line.width / 2);
-      y += height + GAP_ROW;
-    }
-    y += GAP_LEVEL - GAP_ROW;
-  }
+  const gap = (a, b) => (a.bend && b.bend ? GAP_BENDS : a.bend || b.bend ? GAP_BEND : GAP_X);
+  rows.forEach((row, k) => {
+    const items = row.nodes;
+    let width = 0;
+    items.forEach((it, j) => (width += it.w + (j > 0 ? gap(items[j - 1], it) : 0)));
+    const height = Math.max(0, ...items.map((it) => it.h));
+    let x = -width / 2;
+    items.forEach((it, j) => {
+      if (j > 0) x += gap(items[j - 1], it);
+      it.x = x;
+      it.y = y;
+      it.bottom = y + height;
+      x += it.w;
+    });
+    x0 = Math.min(x0, -width / 2);
+    x1 = Math.max(x1, width / 2);
+    y += height + (k + 1 < rows.length && levels[k + 1] === levels[k] ? GAP_ROW : GAP_LEVEL);
+  });
   return { x0, y0: 0, x1, y1: Math.max(0, y - GAP_LEVEL) };
 }
 

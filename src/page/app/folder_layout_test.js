@@ -25,13 +25,13 @@ function lay(rowWidth = 10000) {
   return {layout, name};
 }
 
-test("levels: below the parents, outside parents just above their highest child; rows by parents' places, then name", () => {
+test("levels: below the parents, outside parents just above their highest child; rows by their links' places, then name", () => {
   const {layout, name} = lay();
   const rows = new Map();
   layout.items.forEach((it, k) => rows.set(it.level, [...(rows.get(it.level) || []), name(k)]));
   assert.deepEqual([...rows], [
     [0, ["A", "F", "OUT2"]], // the walk from E finds F on its way, and leaves F -> E as the cycle
-    [1, ["B", "E", "D", "OUT"]], // under A, F and OUT2 in that order; OUT just above C, its only child
+    [1, ["B", "OUT", "E", "D"]], // under A, F and OUT2; OUT just above C, its only child, beside C's other parent
     [2, ["C"]],
     [3, ["G"]],
   ]);
@@ -46,14 +46,24 @@ test("links: each child to each distinct parent shown, once; a link not going up
   assert.deepEqual(links, ["B->A", "C->B", "C->OUT", "D->D (cycle)", "D->OUT2", "E->F", "F->E (cycle)", "G->C"]);
 });
 
-test("rows wrap at the width given and are centred; levels stack top down", () => {
-  const {layout} = lay(230); // two boxes a line
-  const place = (level) => layout.items.filter((it) => it.level === level).map((it) => [it.x, it.y]);
-  assert.deepEqual(place(0), [[-110, 0], [10, 0], [-50, 64]]);
-  assert.deepEqual(place(1), [[-110, 168], [10, 168], [-110, 232], [10, 232]]);
-  assert.deepEqual(place(3), [[-50, 440]]);
-  assert.deepEqual(layout.bounds, {x0: -110, y0: 0, x1: 110, y1: 480});
-  for (const it of layout.items) assert.ok(it.x >= layout.bounds.x0 && it.x + it.w <= layout.bounds.x1);
+test("rows wrap at the width given, each line a row of its own, centred; levels stack top down", () => {
+  const {layout, name} = lay(230); // two boxes a line
+  const lines = new Map();
+  layout.items.forEach((it, k) => lines.set(it.y, [...(lines.get(it.y) || []), name(k)]));
+  // 24 px between the lines of a level, 64 between levels, 40 px boxes.
+  assert.deepEqual([...lines], [[0, ["A", "F"]], [64, ["OUT2"]], [168, ["B", "OUT"]], [232, ["D", "E"]], [336, ["C"]],
+    [440, ["G"]]]);
+  assert.equal(layout.bounds.y1, 480);
+  assert.equal(layout.bounds.x0, -layout.bounds.x1, "centred");
+  for (const a of layout.items) {
+    assert.ok(a.x >= layout.bounds.x0 && a.x + a.w <= layout.bounds.x1);
+    for (const b of layout.items) {
+      if (a !== b && a.y === b.y) assert.ok(a.x + a.w + 20 <= b.x || b.x + b.w + 20 <= a.x, "20 px apart");
+    }
+  }
+  // E's link to F passes OUT2's line and that of B and OUT, in a gap of each.
+  const link = layout.links.find((l) => name(l.child) === "E" && name(l.parent) === "F");
+  assert.deepEqual([link.points[1], link.points[3], link.points[5], link.points[7]], [208, 168, 104, 64]);
 });
 
 test("a link up more than a level passes each row between through a gap of its own", () => {
