@@ -29,16 +29,16 @@
 #include "model/box_text.h"
 #include "model/consolide.h"
 #include "model/model.h"
-#include "page/ecrire_page.h"
-#include "parser/parcours_dossier.h"
+#include "page/write_page.h"
 #include "parser/parse_source.h"
 #include "support/cpu_budget.h"
 #include "support/file_system.h"
-#include "support/ordered_work.h"
 #include "support/path_name.h"
 #include "support/status.h"
 #include "svg/ecrire_svg.h"
 #include "testing/memory_file_system.h"
+#include "walk/ordered_work.h"
+#include "walk/parcours_dossier.h"
 
 namespace protodiag {
 namespace {
@@ -243,7 +243,7 @@ void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writ
     state.ResumeTiming();
     Status status = writer == Writer::kSvg
                         ? ecrire_svg(laid_out, fs, nullptr, ahead)
-                        : ecrire_page(laid_out, p->tree.label, fs, nullptr, ahead);
+                        : write_page(laid_out, p->tree.label, fs, nullptr, ahead);
     if (!status.is_ok()) state.SkipWithError("the writer failed");
     state.PauseTiming();
     written = fs.written();

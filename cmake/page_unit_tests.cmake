@@ -3,16 +3,15 @@
 # directly, tests/page_modules_test.mjs (page-modules) runs the build's
 # joining of the modules on small trees of them, and
 # lint/page_modules_test.mjs (page-lint-rules) the ESLint rules that say
-# the same. Without node each is reported as skipped, saying why.
-find_program(PROTODIAG_NODE node)
-if(NOT PROTODIAG_NODE)
-  message(STATUS "Page unit tests will be skipped: node not found (apt-get install nodejs)")
+# the same. Where node is missing or too old (browser_tests.cmake, included
+# before, finds it), each is reported as skipped, saying why.
+if(node_reason)
+  message(STATUS "Page unit tests will be skipped: ${node_reason}")
 endif()
 
 function(page_unit_test name file)
-  if(NOT PROTODIAG_NODE)
-    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "${name} skipped: node not found (apt-get install nodejs)")
-    set_tests_properties(${name} PROPERTIES LABELS unit SKIP_REGULAR_EXPRESSION "skipped")
+  if(node_reason)
+    add_skipped_test(${name} unit "${node_reason}")
     return()
   endif()
   add_test(NAME ${name} COMMAND ${PROTODIAG_NODE} --test ${file} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
@@ -28,10 +27,8 @@ foreach(file IN LISTS page_module_tests)
 endforeach()
 page_unit_test(page-modules ${CMAKE_SOURCE_DIR}/tests/page_modules_test.mjs)
 # The ESLint rules that say what the build refuses need ESLint (npm ci).
-if(PROTODIAG_NODE AND NOT EXISTS ${CMAKE_SOURCE_DIR}/node_modules/eslint/package.json)
-  add_test(NAME page-lint-rules
-    COMMAND ${CMAKE_COMMAND} -E echo "page-lint-rules skipped: ESLint is not installed (npm ci in the source tree)")
-  set_tests_properties(page-lint-rules PROPERTIES LABELS unit SKIP_REGULAR_EXPRESSION "skipped")
+if(NOT node_reason AND NOT EXISTS ${CMAKE_SOURCE_DIR}/node_modules/eslint/package.json)
+  add_skipped_test(page-lint-rules unit "ESLint is not installed (npm ci in the source tree)")
 else()
   page_unit_test(page-lint-rules ${CMAKE_SOURCE_DIR}/lint/page_modules_test.mjs)
 endif()

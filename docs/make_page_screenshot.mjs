@@ -4,8 +4,11 @@
 //
 //   node docs/make_page_screenshot.mjs [--binary PATH]
 //     docs/page.png: the example tree's page with SHAPE found by the search
-//     field and selected, and docs/family.png: SHAPE's family view, three
-//     levels below (the README's pictures);
+//     field and selected, and docs/family.png: SHAPE's family view, every
+//     level below (two in the example) (the README's pictures). The page is
+//     the binary's, with the data block of docs/example-page-data.json: the
+//     drawing of docs/example.svg, whatever order this machine lists the
+//     example's files in (a test keeps that file up to date);
 //   node docs/make_page_screenshot.mjs --shots DIR [--binary PATH]
 //     DIR/fitted.png, DIR/family.png, DIR/search.png: the page of a generated
 //     tree of 500 prototypes (bench/gen_tree.py, seed 1) as it opens, zoomed
@@ -62,16 +65,37 @@ async function open(browser, html) {
   return page;
 }
 
+// The binary's page of the example tree with the committed data block in
+// place of the one it wrote.
+function examplePage(o, work) {
+  const html = path.join(work, "example.html");
+  run(o.binary, ["examples", html]);
+  const page = fs.readFileSync(html, "utf8");
+  const marker = '<script id="data" type="application/json">';
+  const start = page.indexOf(marker) + marker.length;
+  const end = page.indexOf("</script>", start);
+  if (start < marker.length || end < 0) throw new Error(`${html} holds no data block`);
+  const data = fs.readFileSync(path.join(REPO, "docs/example-page-data.json"), "utf8").trimEnd();
+  fs.writeFileSync(html, page.slice(0, start) + data + page.slice(end));
+  return html;
+}
+
 // The example tree, SHAPE searched and selected.
 async function example(browser, o, work) {
-  const html = path.join(work, "example.html");
-  run(o.binary, ["examples", html]);  // the path shows as examples/...
+  const html = examplePage(o, work);
   const page = await open(browser, html);
   await page.click("#search");
   await page.keyboard.type("shape");
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => protodiag.selected() === "SHAPE");
-  await page.evaluate(() => protodiag.setView({...protodiag.view(), x: protodiag.view().x + 180}));
+  // SHAPE and its descendants in view, left of the side panel.
+  const data = JSON.parse(fs.readFileSync(path.join(REPO, "docs/example-page-data.json"), "utf8"));
+  const {x0, x1} = descendantBounds(data, "SHAPE");
+  await page.evaluate(({x0, x1}) => {
+    const view = protodiag.view();
+    const scale = Math.min(view.scale, 880 / (x1 - x0));
+    protodiag.setView({x: (x0 + x1) / 2 + 170 / scale, y: view.y, scale});
+  }, {x0, x1});
   const out = path.join(REPO, "docs/page.png");
   await page.screenshot({path: out});
   console.log(`wrote ${out}`);
@@ -85,6 +109,19 @@ async function example(browser, o, work) {
   const family = path.join(REPO, "docs/family.png");
   await page.screenshot({path: family});
   console.log(`wrote ${family}`);
+}
+
+// The horizontal extent of the prototype `name` and its descendants, from
+// the page's data block.
+function descendantBounds(data, name) {
+  const {children} = hierarchy(data);
+  const start = data.names.findIndex((n) => n.split("\n")[0] === name);
+  const seen = new Set([start]);
+  const stack = [start];
+  while (stack.length) for (const j of children[stack.pop()]) if (!seen.has(j)) seen.add(j), stack.push(j);
+  let [x0, x1] = [Infinity, -Infinity];
+  for (const j of seen) [x0, x1] = [Math.min(x0, data.boxes[6 * j]), Math.max(x1, data.boxes[6 * j] + data.boxes[6 * j + 2])];
+  return {x0, x1};
 }
 
 // The box that has the most relatives (ancestors and descendants), and the

@@ -21,7 +21,7 @@
 #include "model/consolide.h"
 #include "model_decoder.h"
 #include "output/xml_text.h"
-#include "page/ecrire_page.h"
+#include "page/write_page.h"
 #include "svg/ecrire_svg.h"
 #include "testing/memory_file_system.h"
 #include "testing/page_check.h"
@@ -66,7 +66,7 @@ std::string shown(const std::string& bytes) {
 std::string written(MemoryFileSystem& fs, SVG_CREATOR& creator, const std::string& title,
                     bool page) {
   creator.chemin = page ? kPageOutput : kSvgOutput;
-  const Status status = page ? ecrire_page(creator, title, fs) : ecrire_svg(creator, fs);
+  const Status status = page ? write_page(creator, title, fs) : ecrire_svg(creator, fs);
   require(status.is_ok(), "writer failed: " + std::to_string(static_cast<int>(status.code())));
   return fs.written(creator.chemin);
 }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sched.h>
@@ -45,6 +46,23 @@ bool can_test_permissions() { return !running_as_root() || have_program("setpriv
 int shell(const std::string& command) {
   int rc = std::system(command.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128;
+}
+
+std::string path_hiding(const TempDir& dir, const std::vector<std::string>& hidden) {
+  const std::string bin = dir.at("path-hiding");
+  dir.mkdir("path-hiding");
+  const char* path = std::getenv("PATH");
+  std::istringstream entries(path != nullptr ? path : "");
+  std::string entry;
+  while (std::getline(entries, entry, ':')) {
+    if (entry.empty() || entry[0] != '/') continue;
+    for (const std::string& name : listing(entry)) {
+      if (std::find(hidden.begin(), hidden.end(), name) != hidden.end()) continue;
+      // A name met again further down PATH is the one PATH would not find.
+      (void)::symlink((entry + "/" + name).c_str(), (bin + "/" + name).c_str());
+    }
+  }
+  return bin;
 }
 
 std::string read_file(const std::string& path) {
@@ -109,30 +127,38 @@ int exit_status_of(int wstatus) {
   return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 }
 
-}  // namespace
-
-namespace {
+// The Threads: line of /proc/PID/status; 0 when it cannot be read.
+int thread_count(pid_t pid) {
+  const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("\nThreads:");
+  if (at == std::string::npos) return 0;
+  return std::atoi(status.c_str() + at + 9);
+}
 
 // Waits for the child; kills it once timeout_seconds have passed (0: never).
-int wait_for(pid_t pid, int timeout_seconds) {
+// When max_threads is given, the child's thread count is read every
+// millisecond while it runs, and the largest seen is stored there.
+int wait_for(pid_t pid, int timeout_seconds, int* max_threads = nullptr) {
   int wstatus = 0;
-  if (timeout_seconds <= 0) {
+  if (timeout_seconds <= 0 && max_threads == nullptr) {
     while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
     return wstatus;
   }
+  if (max_threads != nullptr) *max_threads = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
   for (;;) {
-    pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+    if (max_threads != nullptr) *max_threads = std::max(*max_threads, thread_count(pid));
+    const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
     if (done == pid) return wstatus;
     if (done < 0 && errno != EINTR) return wstatus;
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (timeout_seconds > 0 && std::chrono::steady_clock::now() >= deadline) {
       ::kill(pid, SIGKILL);
       while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
       }
       return wstatus;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(max_threads != nullptr ? 1 : 5));
   }
 }
 
@@ -162,42 +188,42 @@ pid_t start_child(std::vector<std::string>& argv, const CapturedOutput& captured
       limit.rlim_max = limits.address_space_bytes;
       if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(124);
     }
+    if (limits.open_files != 0) {
+      struct rlimit limit;
+      limit.rlim_cur = limits.open_files;
+      limit.rlim_max = limits.open_files;
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(123);
+    }
     ::execvp(raw[0], raw.data());
     ::_exit(127);
   }
   return pid;
 }
 
-RunResult result_of(const CapturedOutput& captured, int wstatus) {
-  RunResult result;
-  captured.collect(&result.out, &result.err);
-  result.status = exit_status_of(wstatus);
-  return result;
-}
+// How one run of the binary goes, beside its arguments.
+struct RunOptions {
+  std::string cwd;            // empty: the test's own
+  bool unprivileged = false;  // as user and group 65534 when the test is root
+  int timeout_seconds = 0;    // 0: never killed
+  RunLimits limits;
+  int* max_threads = nullptr;  // when given, the most threads seen
+};
 
-RunResult run_child(const std::vector<std::string>& args, const std::string& cwd, bool unprivileged,
-                    int timeout_seconds) {
+// The one runner of the binary behind every run_protodiag form.
+RunResult run_child(const std::vector<std::string>& args, const RunOptions& options) {
   std::vector<std::string> argv;
-  if (unprivileged && running_as_root()) {
+  if (options.unprivileged && running_as_root()) {
     argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
   argv.push_back(protodiag_binary());
   argv.insert(argv.end(), args.begin(), args.end());
   const CapturedOutput captured;
-  const pid_t pid = start_child(argv, captured, cwd, RunLimits{});
-  return result_of(captured, wait_for(pid, timeout_seconds));
-}
-
-}  // namespace
-
-namespace {
-
-// The Threads: line of /proc/PID/status; 0 when it cannot be read.
-int thread_count(pid_t pid) {
-  const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
-  const size_t at = status.find("\nThreads:");
-  if (at == std::string::npos) return 0;
-  return std::atoi(status.c_str() + at + 9);
+  const pid_t pid = start_child(argv, captured, options.cwd, options.limits);
+  const int wstatus = wait_for(pid, options.timeout_seconds, options.max_threads);
+  RunResult result;
+  captured.collect(&result.out, &result.err);
+  result.status = exit_status_of(wstatus);
+  return result;
 }
 
 }  // namespace
@@ -215,30 +241,17 @@ std::vector<int> own_cpus() {
 
 RunResult run_protodiag_within(const std::vector<std::string>& args, const RunLimits& limits,
                                const std::string& cwd, int* max_threads) {
-  std::vector<std::string> argv = {protodiag_binary()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const CapturedOutput captured;
-  const pid_t pid = start_child(argv, captured, cwd, limits);
-  if (max_threads == nullptr) return result_of(captured, wait_for(pid, 0));
-  int wstatus = 0;
-  *max_threads = 0;
-  for (;;) {
-    *max_threads = std::max(*max_threads, thread_count(pid));
-    const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return result_of(captured, wstatus);
+  return run_child(args, {cwd, false, 0, limits, max_threads});
 }
 
 RunResult run_protodiag(const std::vector<std::string>& args, const std::string& cwd,
                         bool unprivileged) {
-  return run_child(args, cwd, unprivileged, 0);
+  return run_child(args, {cwd, unprivileged, 0, {}, nullptr});
 }
 
 RunResult run_protodiag_with_timeout(const std::vector<std::string>& args, int timeout_seconds,
                                      const std::string& cwd, bool unprivileged) {
-  return run_child(args, cwd, unprivileged, timeout_seconds);
+  return run_child(args, {cwd, unprivileged, timeout_seconds, {}, nullptr});
 }
 
 namespace {
@@ -339,6 +352,26 @@ std::string svg_problem(const std::string& path) {
   return "";
 }
 
+std::string missing_svg_checkers() {
+  std::string missing;
+  int count = 0;
+  for (const SvgChecker& checker : kSvgCheckers) {
+    if (have_program(checker.program)) continue;
+    if (count++ > 0) missing += "; ";
+    missing +=
+        std::string(checker.program) + " is not on PATH (apt-get install " + checker.package + ")";
+  }
+  if (count > 0)
+    missing +=
+        count == 1 ? ": the SVG was not checked with it" : ": the SVG was not checked with them";
+  return missing;
+}
+
+void skip_for_missing_svg_checkers() {
+  const std::string missing = missing_svg_checkers();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+}
+
 std::string head(const std::string& argument) {
   return "Parsing du dossier: " + argument + "\n" + kNotice;
 }
@@ -360,15 +393,29 @@ std::vector<std::string> listing(const std::string& directory) {
 }
 
 std::string progress_lines(const std::string& directory) {
+  // Depth first with a stack of its own: a test tree may nest deeper than a
+  // call stack would.
+  struct Open {
+    std::string path;
+    std::vector<std::string> names;
+    size_t next = 0;
+  };
   std::string lines;
-  for (const std::string& name : listing(directory)) {
-    std::string path = directory;
-    path += '/';
-    path += name;
+  std::vector<Open> open;
+  open.push_back({directory, listing(directory)});
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next == top.names.size()) {
+      open.pop_back();
+      continue;
+    }
+    const std::string& name = top.names[top.next++];
+    std::string path = top.path + "/" + name;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
-      lines += progress_lines(path);
+      std::vector<std::string> names = listing(path);
+      open.push_back({std::move(path), std::move(names)});
     } else if (is_source_name(name)) {
       lines += path + "\n";
     }

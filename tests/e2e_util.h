@@ -36,11 +36,14 @@ RunResult run_protodiag_with_timeout(const std::vector<std::string>& args, int t
                                      const std::string& cwd = "", bool unprivileged = false);
 
 // What a run may use, when less than the test itself: an address-space
-// limit (setrlimit RLIMIT_AS, as `ulimit -v` and `prlimit --as` set it) and
-// the CPUs of its affinity mask (as `taskset -c` sets it).
+// limit (setrlimit RLIMIT_AS, as `ulimit -v` and `prlimit --as` set it),
+// the CPUs of its affinity mask (as `taskset -c` sets it) and a limit on
+// its open files (RLIMIT_NOFILE, as `ulimit -n` sets it; the descriptors
+// the test leaves open count).
 struct RunLimits {
   uint64_t address_space_bytes = 0;  // 0: no limit of its own
   std::vector<int> cpus;             // empty: the test's own mask
+  uint64_t open_files = 0;           // 0: no limit of its own
 };
 
 // As run_protodiag, within the limits. When max_threads is given, the
@@ -75,10 +78,29 @@ TerminalRunResult run_protodiag_on_terminal(const std::vector<std::string>& args
                                             const std::string& cwd,
                                             const TerminalOptions& options = {});
 
+// The programs that check an SVG document beyond this project's own code,
+// each with the Debian package that has it.
+struct SvgChecker {
+  const char* program;
+  const char* package;
+};
+inline constexpr SvgChecker kSvgCheckers[] = {{"xmllint", "libxml2-utils"},
+                                              {"rsvg-convert", "librsvg2-bin"}};
+
 // Empty when the SVG file at path passes `xmllint --noout` and renders with
-// `rsvg-convert` (drawn at 512 x 512 pixels); otherwise what failed. A check whose program is not
-// on PATH is skipped.
+// `rsvg-convert` (drawn at 512 x 512 pixels); otherwise what failed. A check
+// whose program is not on PATH is not made: see skip_for_missing_svg_checkers.
 std::string svg_problem(const std::string& path);
+
+// The checkers of kSvgCheckers that are not on PATH, as the reason a test
+// skips: "xmllint is not on PATH (apt-get install libxml2-utils), ...";
+// empty when both are there.
+std::string missing_svg_checkers();
+
+// Marks the running test skipped, with missing_svg_checkers() as the reason,
+// when a checker is not on PATH: a test that checks a document with them
+// calls it after its other checks, which still run and can still fail it.
+void skip_for_missing_svg_checkers();
 
 // The path of the binary under test.
 std::string protodiag_binary();
@@ -96,6 +118,11 @@ bool have_program(const std::string& name);
 
 // Runs a shell command line; returns its exit status.
 int shell(const std::string& command);
+
+// A directory of symbolic links, made under dir, to every program on PATH
+// but those named in `hidden` (the first of each name, as PATH finds it):
+// PATH set to it is the test's PATH without them.
+std::string path_hiding(const TempDir& dir, const std::vector<std::string>& hidden);
 
 // The first lines a run prints for the directory argument: the progress line
 // and the notice.

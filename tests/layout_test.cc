@@ -155,6 +155,7 @@ TEST(Layout, CascadeThatNeverSettlesIsUndone) {
   EXPECT_NE(svg.find("width=\"452\" height=\"558\""), std::string::npos);
   EXPECT_TRUE(svg == read_file(std::string(PROTODIAG_SOURCE_DIR) + "/tests/data/runaway.svg"));
   EXPECT_EQ(svg_problem(tmp.at("out.svg")), "");
+  skip_for_missing_svg_checkers();
 }
 
 // Every kind of box the packed layout places differently: a 0-wide box and
@@ -189,6 +190,7 @@ TEST(Layout, SettingSelectsTheLayout) {
   }
   EXPECT_NE(exact, packed);
   EXPECT_EQ(svg_problem(tmp.at("out.svg")), "");
+  skip_for_missing_svg_checkers();
 }
 
 TEST(Layout, WrongSettingStopsBeforeAnythingIsDone) {
@@ -230,6 +232,7 @@ TEST(Layout, PackedPlacesEveryBoxOnce) {
   EXPECT_EQ(overlapping_pairs(boxes), 0);
   EXPECT_TRUE(svg == data_file("mixed-packed.svg"));
   EXPECT_EQ(svg_problem(tmp.at("out.svg")), "");
+  skip_for_missing_svg_checkers();
 }
 
 TEST(Layout, PackedUndoesNoCascade) {

@@ -73,6 +73,7 @@ TEST(UnreadableInput, DirectoriesThatCannotBeListedPrintNullAndTheWalkGoesOn) {
   EXPECT_TRUE(has_box_named(document, "OMEGA"));
   EXPECT_FALSE(has_box_named(document, "HIDDEN"));
   EXPECT_EQ(svg_problem(out), "");
+  skip_for_missing_svg_checkers();
 }
 
 TEST(UnreadableInput, UnreadableRootDirectoryGivesNullAndAnEmptyDiagram) {
@@ -179,6 +180,7 @@ TEST(SpecialEntries, NonRegularSourcesReadAsEmptyTextWithoutBlocking) {
   }
   EXPECT_EQ(boxes, 2u);
   EXPECT_EQ(svg_problem(out), "");
+  skip_for_missing_svg_checkers();
 }
 
 TEST(SpecialEntries, DirectoryLinkLoopsAreNeverFollowed) {
@@ -231,6 +233,7 @@ TEST(TreeShape, NamesWithSpacesBackslashesNewlinesAndHighBytesAreKeptAsListed) {
     EXPECT_TRUE(has_box_named(document, name)) << name;
   }
   EXPECT_EQ(svg_problem(out), "");
+  skip_for_missing_svg_checkers();
 }
 
 TEST(OutputFaults, OutputThatCannotBeOpenedOrWrittenIsReported) {

@@ -6,11 +6,11 @@
 #endif
 
 #include <cstdlib>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "launcher/out_of_memory.h"
 #include "launcher/run.h"
 #include "launcher/terminal_progress.h"
 #include "support/cpu_budget.h"
@@ -40,17 +40,23 @@ bool address_space_limited() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool limited = address_space_limited();
-  if (limited) share_one_arena();
-  protodiag::FdSink out(1);
-  protodiag::FdSink err(2);
-  // A progress line only on a terminal; elsewhere nothing goes to standard error.
+  // Neither sink allocates: once memory has run out, what the run printed
+  // and the message still go out. Standard output's buffer is in static
+  // storage, there from the start: on the stack, it would take the stack
+  // past what the system maps for it at the start, and under an
+  // address-space limit a stack that cannot grow ends the process with
+  // SIGSEGV. Standard error takes one message at most, unbuffered.
+  static char out_buffer[1 << 16];
+  protodiag::FdSink out(1, out_buffer);
+  protodiag::FdSink err(2, {});
   std::optional<protodiag::TerminalProgress> terminal;
-  if (protodiag::progress_wanted(::isatty(2) == 1, std::getenv("TERM"))) {
-    terminal.emplace(2, protodiag::same_terminal(1, 2) ? &out : nullptr);
-  }
-  int status = protodiag::exit_failure_code;
-  try {
+  const int status = protodiag::unless_out_of_memory(out, [&] {
+    const bool limited = address_space_limited();
+    if (limited) share_one_arena();
+    // A progress line only on a terminal; elsewhere nothing goes to standard error.
+    if (protodiag::progress_wanted(::isatty(2) == 1, std::getenv("TERM"))) {
+      terminal.emplace(2, protodiag::same_terminal(1, 2) ? &out : nullptr);
+    }
     std::vector<std::string> args(argv, argv + argc);
     protodiag::RunSettings settings;
     settings.layout = std::getenv("PROTODIAG_LAYOUT");
@@ -66,12 +72,8 @@ int main(int argc, char** argv) {
                                : protodiag::walk_threads(protodiag::usable_cpus(
                                      protodiag::affinity_cpus(),
                                      protodiag::cgroup_cpu_limit(protodiag::real_file_system())));
-    status = protodiag::run(args, protodiag::real_file_system(), out, settings);
-  } catch (const std::bad_alloc&) {
-    out.print(protodiag::user_message(
-        protodiag::Status::failure(protodiag::StatusCode::kOutOfMemory, "")));
-    status = protodiag::exit_failure_code;
-  }
+    return protodiag::run(args, protodiag::real_file_system(), out, settings);
+  });
   // The line goes before the last messages reach a terminal it may share.
   if (terminal) terminal->finish();
   out.flush();

@@ -6,11 +6,11 @@
 
 #include "layout/dispose.h"
 #include "model/consolide.h"
-#include "page/ecrire_page.h"
-#include "parser/parcours_dossier.h"
+#include "page/write_page.h"
 #include "support/entry.h"
 #include "support/normalize_path.h"
 #include "svg/ecrire_svg.h"
+#include "walk/parcours_dossier.h"
 
 namespace protodiag {
 
@@ -22,6 +22,7 @@ const char kUsageText[] =
 const char kNotice[] =
     "\n\n\t!!!!ATTENTION A LA MODIFICATION DE STRING.LI !!!!!!!!!!!!!!!!!!!!!!!\n\n\n";
 const char kBadLayoutMessage[] = "PROTODIAG_LAYOUT doit valoir exact ou packed\n";
+const char kOutOfMemoryMessage[] = "M\xe9moire insuffisante!\n";
 
 namespace {
 
@@ -43,7 +44,7 @@ bool layout_mode_of(const char* value, LayoutMode* mode) {
 }
 
 int fail(TextSink& out, const Status& status) {
-  out.print(user_message(status));
+  print_user_message(out, status);
   return exit_failure_code;
 }
 
@@ -59,8 +60,15 @@ constexpr MessageForm kMessageForms[] = {
     {StatusCode::kOutputNotOpen, "File ", " not open!\n'"},
     {StatusCode::kOutputNotWritten, "File ", " not written!\n'"},
     {StatusCode::kDirectoryMissing, "Dossier ", " inexistant!\n'"},
-    {StatusCode::kOutOfMemory, "M\xe9moire insuffisante!\n", ""},
+    {StatusCode::kOutOfMemory, kOutOfMemoryMessage, ""},
 };
+
+const MessageForm* message_form(const Status& status) {
+  for (const MessageForm& form : kMessageForms) {
+    if (form.code == status.code()) return &form;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -70,10 +78,17 @@ unsigned walk_threads(unsigned cpus) {
 }
 
 std::string user_message(const Status& status) {
-  for (const MessageForm& form : kMessageForms) {
-    if (form.code == status.code()) return form.before + status.subject() + form.after;
-  }
-  return "";
+  const MessageForm* form = message_form(status);
+  if (form == nullptr) return "";
+  return form->before + status.subject() + form->after;
+}
+
+void print_user_message(TextSink& out, const Status& status) {
+  const MessageForm* form = message_form(status);
+  if (form == nullptr) return;
+  out.print(form->before);
+  out.print(status.subject());
+  out.print(form->after);
 }
 
 int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
@@ -129,7 +144,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs, TextSink& out,
   // writer needs, which a failure of the writer's could not give back.
   const bool route_ahead = settings.threads > 1 && !settings.address_space_limited;
   status = is_page_path(creator.chemin)
-               ? ecrire_page(creator, directory_argument, fs, settings.progress, route_ahead)
+               ? write_page(creator, directory_argument, fs, settings.progress, route_ahead)
                : ecrire_svg(creator, fs, settings.progress, route_ahead);
   if (!status.is_ok()) return fail(out, status);
   return exit_success_code;

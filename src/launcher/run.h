@@ -60,10 +60,17 @@ unsigned walk_threads(unsigned cpus);
 // for a success or a system error, which no caller passes on as they are.
 std::string user_message(const Status& status);
 
+// Prints user_message(status) to out, in its parts: through a sink that
+// allocates nothing (FdSink), the message goes out whatever memory is left.
+void print_user_message(TextSink& out, const Status& status);
+
 // The usage text and the notice, as printed (Latin-1 bytes).
 extern const char kUsageText[];
 extern const char kNotice[];
 extern const char kBadLayoutMessage[];
+// The message of a run that ran out of memory, user_message's for
+// kOutOfMemory, ready before it is needed.
+extern const char kOutOfMemoryMessage[];
 
 }  // namespace protodiag
 

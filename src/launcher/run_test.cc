@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "page/page_assets.h"
@@ -163,6 +164,23 @@ TEST(Run, UnopenableSourceEndsTheRunBeforeAnyOutput) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, run_head("src") + "src/a.li\nFile a.li not open!\n'");
   EXPECT_EQ(fs.written("out.svg"), "");
+}
+
+// A directory that cannot be listed for want of memory or of a descriptor
+// is no unreadable directory: the run ends out of memory, before the walk
+// prints anything, and writes nothing.
+TEST(Run, AListingShortOfResourcesEndsTheRunOutOfMemory) {
+  for (const int error_number : {ENOMEM, EMFILE, ENFILE}) {
+    MemoryFileSystem fs;
+    fs.add_file("src/a.li", "");
+    fs.add_file("src/sub/b.li", "");
+    fs.fail_listing("src/sub", error_number);
+    Outcome outcome = run_with(fs, {"src", "out.svg"});
+    EXPECT_EQ(outcome.status, 1) << error_number;
+    EXPECT_EQ(outcome.out, run_head("src") + kOutOfMemoryMessage) << error_number;
+    EntryStatus output;
+    EXPECT_FALSE(fs.lstat("out.svg", &output).is_ok()) << "an output was made";
+  }
 }
 
 TEST(Run, OutputFailuresAreReportedWithTheEntryName) {

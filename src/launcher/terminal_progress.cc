@@ -115,9 +115,10 @@ void TerminalProgress::advance(ProgressStage stage, uint64_t done, uint64_t tota
   const auto now = std::chrono::steady_clock::now();
   if (showing_ && stage == stage_ && now - shown_at_ < kInterval) return;
   if (!started_) start();
+  // Before the line: an interrupt that comes as it is written erases it too.
+  g_showing_fd = fd_;
   write_all(fd_, progress_line(stage, done, total, terminal_columns(fd_)).view());
   showing_ = true;
-  g_showing_fd = fd_;
   stage_ = stage;
   shown_at_ = now;
 }

@@ -81,7 +81,8 @@ TEST(TerminalProgress, ShowsAtEachStageStartThenAtMostTenTimesASecond) {
 TEST(TerminalProgress, SharedOutputIsFlushedAndItsOpenLineEnded) {
   Pipe terminal;
   Pipe output;
-  FdSink out(output.ends[1]);
+  char buffer[1 << 16];
+  FdSink out(output.ends[1], buffer);
   out.print("src/a.li\nNULL");
   TerminalProgress progress(terminal.ends[1], &out);
   progress.advance(ProgressStage::kPlacement, 1, 1);

@@ -1,7 +1,7 @@
 // The two writers the launcher chooses between report the same failures.
 #include <gtest/gtest.h>
 
-#include "page/ecrire_page.h"
+#include "page/write_page.h"
 #include "svg/ecrire_svg.h"
 #include "testing/box_diagram.h"
 #include "testing/memory_file_system.h"
@@ -23,7 +23,7 @@ TEST(Writers, ThePageFailsAsTheSvgDoes) {
       page.add(10, 10, 4, 6);
       BoxDiagram svg(path);
       svg.add(10, 10, 4, 6);
-      const Status page_status = ecrire_page(page.creator, "src", fs);
+      const Status page_status = write_page(page.creator, "src", fs);
       const Status svg_status = ecrire_svg(svg.creator, fs);
       EXPECT_FALSE(page_status.is_ok()) << path;
       EXPECT_EQ(page_status.code(), svg_status.code()) << path;

@@ -234,16 +234,6 @@ Adjusted adjust(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal*
 
 }  // namespace
 
-void MoveJournal::begin(size_t boxes) {
-  for (const auto& [rank, x] : saved_) seen_[rank >> 6] = 0;
-  seen_.resize((boxes + 63) / 64, 0);
-  saved_.clear();
-}
-
-void MoveJournal::undo(PlacedIndex& index) const {
-  for (const auto& [rank, x] : saved_) index.move(rank, x);
-}
-
 Adjusted ajuste_coord(PlacedIndex& index, uint32_t a, int64_t move_limit, MoveJournal* journal,
                       PushStack* stack, WaveScratch* waves) {
   if (waves != nullptr) return adjust<true>(index, a, move_limit, journal, stack, waves);

@@ -17,6 +17,7 @@
 
 #include "layout/box.h"
 #include "layout/layering.h"
+#include "layout/move_journal.h"
 #include "layout/packing.h"
 #include "layout/placed_index.h"
 #include "layout/wave.h"
@@ -44,32 +45,6 @@ enum class LayoutMode { kExact, kPacked };
 
 // Appends other at the end of box's voisins; never checks for duplicates.
 void ajout_coord(FORME_RECTANGLE& box, FORME_RECTANGLE& other);
-
-// Keeps the x each box had before the adjusting of one placement moved it,
-// so that the placement can be undone. Costs one bit per placed box and one
-// record per box moved, not one per move.
-class MoveJournal {
- public:
-  // Starts the record of a new placement's moves among `boxes` boxes.
-  void begin(size_t boxes);
-  // Call before each move of box `rank` (below the count given to begin)
-  // away from old_x.
-  void note(uint32_t rank, int64_t old_x) {
-    uint64_t& word = seen_[rank >> 6];
-    const uint64_t bit = uint64_t{1} << (rank & 63);
-    if ((word & bit) != 0) return;
-    word |= bit;
-    saved_.emplace_back(rank, old_x);
-  }
-  // Gives every box moved since begin() the x it had then.
-  void undo(PlacedIndex& index) const;
-
- private:
-  // One bit per box, set for the boxes in saved_: a push reads it at every
-  // move, and a bit apiece stays in the nearest cache.
-  std::vector<uint64_t> seen_;
-  std::vector<std::pair<uint32_t, int64_t>> saved_;
-};
 
 // The explicit stack of ajuste_coord. One kept from a call to the next
 // spares a deep cascade growing its stack again at every placement.

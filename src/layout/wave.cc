@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "layout/placement.h"
-
 namespace protodiag {
 namespace {
 

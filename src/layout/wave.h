@@ -52,13 +52,12 @@
 #include <utility>
 #include <vector>
 
+#include "layout/move_journal.h"
 #include "layout/placed_index.h"
 #include "layout/rank_list.h"
 #include "layout/wave_pace.h"
 
 namespace protodiag {
-
-class MoveJournal;
 
 // Kept from one wave to the next, so that a wave costs what it touches.
 struct WaveScratch {

@@ -4,13 +4,13 @@
 
 namespace protodiag {
 
-std::string output_name(const std::string& chemin) { return name_after_last_slash(chemin); }
+std::string output_name(const std::string& path) { return name_after_last_slash(path); }
 
-Status open_svg_file(const std::string& chemin, FileSystem& fs, SVG_FILE* file) {
-  file->nom = output_name(chemin);
+Status open_svg_file(const std::string& path, FileSystem& fs, SVG_FILE* file) {
+  file->nom = output_name(path);
   file->curseur = 0;
   file->failed = false;
-  if (!fs.open_for_writing(chemin, &file->stream).is_ok()) {
+  if (!fs.open_for_writing(path, &file->stream).is_ok()) {
     file->stream.reset();
     return Status::failure(StatusCode::kOutputNotOpen, file->nom);
   }

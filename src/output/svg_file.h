@@ -22,10 +22,10 @@ struct SVG_FILE {
 };
 
 // The name used in the user's messages for an output path.
-std::string output_name(const std::string& chemin);
+std::string output_name(const std::string& path);
 
-// Opens chemin for writing. Fails with kOutputNotOpen and the output's name.
-Status open_svg_file(const std::string& chemin, FileSystem& fs, SVG_FILE* file);
+// Opens path for writing. Fails with kOutputNotOpen and the output's name.
+Status open_svg_file(const std::string& path, FileSystem& fs, SVG_FILE* file);
 
 // Writes text at curseur (the end of what was written) and advances curseur.
 void ecrire(SVG_FILE& file, std::string_view text);

@@ -7,7 +7,7 @@ namespace {
 
 TEST(OutputName, PartAfterTheLastSlash) {
   const struct {
-    const char* chemin;
+    const char* path;
     const char* name;
   } cases[] = {
       {"out/diagram.svg", "diagram.svg"},
@@ -16,7 +16,7 @@ TEST(OutputName, PartAfterTheLastSlash) {
       {"dir/", ""},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(output_name(c.chemin), c.name) << c.chemin;
+  for (const auto& c : cases) EXPECT_EQ(output_name(c.path), c.name) << c.path;
 }
 
 }  // namespace

@@ -18,12 +18,14 @@ namespace {
 constexpr int64_t kMillion = 1000000;
 
 // Collects the block's bytes and hands them to the sink in large pieces.
+// What it holds goes out at flush() only, never as it is destroyed: a
+// block left by a failure (running out of memory) is left there, and a
+// sink that writes may itself run out, which no destructor may throw.
 class BlockWriter {
  public:
   explicit BlockWriter(const DataSink& sink) : sink_(sink) {}
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
-  ~BlockWriter() { flush(); }
 
   STRING& out() { return buffer_; }
   void literal(std::string_view text) { buffer_.append(text); }
@@ -282,6 +284,7 @@ void write_page_data(SVG_CREATOR& creator, const STRING& title, const DataSink& 
   w.literal(",");
   write_arrows(rectangles, routes, w, progress);
   w.literal("}");
+  w.flush();
 }
 
 }  // namespace protodiag

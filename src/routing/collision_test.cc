@@ -70,7 +70,7 @@ TEST(Collision, DepthBoundCutsAnEndlessDetour) {
             slow_diagram.creator.rectangles[1]->marge_y);
 }
 
-TEST(RacineEntiere, MatchesTheSubtractionLoop) {
+TEST(RoughSqrt, MatchesTheSubtractionLoop) {
   for (int64_t n = 0; n <= 200000; ++n) {
     ASSERT_EQ(rough_sqrt(static_cast<uint64_t>(n)), rough_sqrt_reference(n)) << n;
   }

@@ -12,7 +12,9 @@ namespace protodiag {
 namespace {
 
 Status errno_status(const char* what, const std::string& path) {
-  return Status::error(std::string(what) + " " + path + ": " + std::strerror(errno));
+  const int error_number = errno;
+  return Status::error(std::string(what) + " " + path + ": " + std::strerror(error_number),
+                       error_number);
 }
 
 // Writes all bytes, retrying short writes and interrupted calls.
@@ -70,6 +72,22 @@ class PosixOutputFile : public OutputFile {
   std::string buffer_;
 };
 
+// An open descriptor, closed however its reader returns, a throw included.
+struct Descriptor {
+  explicit Descriptor(int open_fd) : fd(open_fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  const int fd;
+};
+
+// Closes a directory stream.
+struct CloseDirectory {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
 ListedKind kind_of(unsigned char d_type) {
   if (d_type == DT_UNKNOWN) return ListedKind::kUnknown;
   return d_type == DT_DIR ? ListedKind::kDirectory : ListedKind::kOther;
@@ -87,52 +105,49 @@ class PosixFileSystem : public FileSystem {
 
   Status list_directory(const std::string& path, std::vector<ListedName>* names) override {
     names->clear();
-    DIR* dir = ::opendir(path.c_str());
+    const std::unique_ptr<DIR, CloseDirectory> dir(::opendir(path.c_str()));
     if (dir == nullptr) return errno_status("opendir", path);
     errno = 0;
-    while (struct dirent* e = ::readdir(dir)) {
+    while (struct dirent* e = ::readdir(dir.get())) {
       std::string_view name(e->d_name);
       if (name != "." && name != "..") names->push_back({std::string(name), kind_of(e->d_type)});
       errno = 0;
     }
-    int read_errno = errno;
-    ::closedir(dir);
-    if (read_errno != 0) {
-      errno = read_errno;
-      return errno_status("readdir", path);
-    }
+    if (errno != 0) return errno_status("readdir", path);
     return Status::ok();
   }
 
   Status read_file(const std::string& path, std::string* contents) override {
     contents->clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0) {
       // Some special files cannot be opened at all (a socket): like every
       // entry that is not a regular file, they read as empty text.
       int open_errno = errno;
       struct stat st;
       if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Status::ok();
+      if (errno == ENOMEM) return errno_status("stat", path);
       errno = open_errno;
       return errno_status("open", path);
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return Status::ok();  // not a regular file: read as empty text
-    }
+    if (::fstat(file.fd, &st) != 0) return errno_status("fstat", path);
+    if (!S_ISREG(st.st_mode)) return Status::ok();  // not a regular file: read as empty text
     // One byte more than the file holds: the parser appends a line feed,
     // which then needs no second copy of the text.
     if (st.st_size > 0) contents->reserve(static_cast<size_t>(st.st_size) + 1);
     char buffer[1 << 16];
     for (;;) {
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      ssize_t n = ::read(file.fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;  // end of file, or a read error: keep what was read
+      if (n == 0) return Status::ok();
+      if (n < 0) {
+        // A text cut short by an I/O error is no source to draw.
+        contents->clear();
+        return errno_status("read", path);
+      }
       contents->append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
-    return Status::ok();
   }
 
   Status open_for_writing(const std::string& path, std::unique_ptr<OutputFile>* file) override {
@@ -144,6 +159,12 @@ class PosixFileSystem : public FileSystem {
 };
 
 }  // namespace
+
+bool out_of_memory(const Status& status) { return status.error_number() == ENOMEM; }
+
+bool out_of_descriptors(const Status& status) {
+  return status.error_number() == EMFILE || status.error_number() == ENFILE;
+}
 
 FileSystem& real_file_system() {
   static PosixFileSystem fs;

@@ -50,16 +50,29 @@ class FileSystem {
   // Names of a directory's entries in the system's order, "." and ".." left
   // out, each with its kind when the listing tells it. Fails when the
   // directory cannot be opened or read.
+  //
+  // Every failure of these calls is a system error with its errno
+  // (Status::error_number), so that callers tell a shortage of the
+  // system's (out_of_memory, out_of_descriptors) from a state of the entry.
   virtual Status list_directory(const std::string& path, std::vector<ListedName>* names) = 0;
 
-  // The whole content of a source file, links followed. Fails only when the
-  // file cannot be opened for reading. Anything that is not a regular file
-  // (FIFO, device, socket, directory) reads as empty, without blocking.
+  // The whole content of a source file, links followed. Fails when the file
+  // cannot be opened for reading, or when its status or a read of its bytes
+  // fails. Anything that is not a regular file (FIFO, device, socket,
+  // directory) reads as empty, without blocking.
   virtual Status read_file(const std::string& path, std::string* contents) = 0;
 
   // Creates or empties the file at path and opens it for writing, in place.
   virtual Status open_for_writing(const std::string& path, std::unique_ptr<OutputFile>* file) = 0;
 };
+
+// Whether a call failed for want of memory (ENOMEM, the kernel's or the C
+// library's): the run is out of memory, whatever the entry.
+bool out_of_memory(const Status& status);
+
+// Whether a call failed for want of a file descriptor (EMFILE, ENFILE): the
+// process or the system has too many files open, whatever the entry.
+bool out_of_descriptors(const Status& status);
 
 // The real file system, through POSIX calls.
 FileSystem& real_file_system();

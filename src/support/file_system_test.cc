@@ -1,12 +1,16 @@
 #include "support/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "testing/temp_dir.h"
 
@@ -40,6 +44,50 @@ TEST(RealListing, KindsWhereTheSystemTellsThem) {
       EXPECT_EQ(listed.kind, expected) << listed.name;
     }
   }
+}
+
+// Every failure carries its errno, so that a shortage of the system's is
+// told from the state of an entry: a missing file is none.
+TEST(RealFailures, ASystemShortOfDescriptorsIsToldFromAMissingEntry) {
+  TempDir temp;
+  std::ofstream(temp.at("a.li")) << "x";
+  std::string text;
+  const Status missing = real_file_system().read_file(temp.at("missing.li"), &text);
+  EXPECT_EQ(missing.error_number(), ENOENT);
+  EXPECT_FALSE(out_of_memory(missing) || out_of_descriptors(missing));
+  // Every descriptor below a lowered limit taken.
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit lowered = saved;
+  lowered.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  std::vector<int> taken;
+  for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
+  std::vector<ListedName> names;
+  const Status listing = real_file_system().list_directory(temp.path(), &names);
+  const Status read = real_file_system().read_file(temp.at("a.li"), &text);
+  for (const int fd : taken) ::close(fd);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_TRUE(out_of_descriptors(listing)) << listing.detail();
+  EXPECT_TRUE(out_of_descriptors(read)) << read.detail();
+}
+
+// A source whose bytes cannot be read is no empty source: reading this
+// process's memory from address 0 fails with EIO.
+TEST(RealFailures, AReadErrorFailsTheRead) {
+  const char* path = "/proc/self/mem";
+  {
+    const int fd = ::open(path, O_RDONLY);
+    char byte;
+    const bool fails = fd >= 0 && ::read(fd, &byte, 1) < 0 && errno == EIO;
+    if (fd >= 0) ::close(fd);
+    if (!fails) GTEST_SKIP() << path << " does not fail its reads with EIO here";
+  }
+  std::string text = "left over";
+  const Status status = real_file_system().read_file(path, &text);
+  EXPECT_FALSE(status.is_ok());
+  EXPECT_EQ(status.error_number(), EIO) << status.detail();
+  EXPECT_EQ(text, "");
 }
 
 TEST(RealOutput, LongerOldContentIsEmptiedFirst) {

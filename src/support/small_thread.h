@@ -14,8 +14,10 @@
 
 namespace protodiag {
 
-// The stack of a SmallThread: room for a 64 KiB read buffer and the parser's
-// frames, several times over. The sanitizers' frames are larger.
+// The room a SmallThread's frames have: enough for a 64 KiB read buffer and
+// the parser's frames, several times over. The sanitizers' frames are
+// larger. The thread's descriptor and thread-local storage, which the C
+// library keeps at the top of the stack, come on top of it.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr size_t kSmallStackBytes = size_t{1} << 20;
 #elif defined(__has_feature)

@@ -24,9 +24,12 @@ class [[nodiscard]] Status {
  public:
   Status() = default;
   static Status ok() { return Status(); }
-  // A failed system call (or a fake one), described for diagnostics.
-  static Status error(std::string detail) {
-    return Status(StatusCode::kSystemError, "", std::move(detail));
+  // A failed system call (or a fake one), described for diagnostics, with
+  // the errno it failed with (0 when none says why).
+  static Status error(std::string detail, int error_number = 0) {
+    Status status(StatusCode::kSystemError, "", std::move(detail));
+    status.error_number_ = error_number;
+    return status;
   }
   // A failure the user is told about.
   static Status failure(StatusCode code, std::string subject) {
@@ -38,6 +41,8 @@ class [[nodiscard]] Status {
   const std::string& subject() const { return subject_; }
   // What a system error was about; empty for the other codes.
   const std::string& detail() const { return detail_; }
+  // The errno a system error failed with; 0 for the other codes.
+  int error_number() const { return error_number_; }
 
  private:
   Status(StatusCode code, std::string subject, std::string detail)
@@ -45,6 +50,7 @@ class [[nodiscard]] Status {
   StatusCode code_ = StatusCode::kOk;
   std::string subject_;
   std::string detail_;
+  int error_number_ = 0;
 };
 
 }  // namespace protodiag

@@ -3,6 +3,8 @@
 #ifndef PROTODIAG_SUPPORT_TEXT_SINK_H_
 #define PROTODIAG_SUPPORT_TEXT_SINK_H_
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,19 +26,28 @@ class StringSink : public TextSink {
   std::string text_;
 };
 
-// Buffered writes to a file descriptor (standard output in the tool).
+// Buffered writes to a file descriptor (standard output in the tool),
+// through a buffer the caller gives, which it must keep while the sink
+// lives (none: every print goes straight out). Neither print nor flush ever
+// allocates, so that what a run printed, and its message, still go out
+// once memory has run out.
 class FdSink : public TextSink {
  public:
-  explicit FdSink(int fd) : fd_(fd) {}
+  FdSink(int fd, std::span<char> buffer) : fd_(fd), buffer_(buffer) {}
   ~FdSink() override { flush(); }
+  FdSink(const FdSink&) = delete;
+  FdSink& operator=(const FdSink&) = delete;
   void print(std::string_view bytes) override;
   void flush() override;
   // Whether the last byte printed, if any, was not a line feed.
   bool line_open() const { return line_open_; }
 
  private:
+  void write_out(std::string_view bytes);
+
   int fd_;
-  std::string buffer_;
+  std::span<char> buffer_;
+  size_t size_ = 0;  // bytes held in buffer_
   bool line_open_ = false;
 };
 

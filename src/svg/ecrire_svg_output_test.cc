@@ -18,20 +18,20 @@ namespace {
 
 // Every document goes to one path unless a test names another.
 struct Diagram : BoxDiagram {
-  explicit Diagram(std::string chemin = "out/diagram.svg") : BoxDiagram(std::move(chemin)) {}
+  explicit Diagram(std::string path = "out/diagram.svg") : BoxDiagram(std::move(path)) {}
 };
 
 TEST(EcrireSvg, NotOpenReportsTheNameAndWritesNothing) {
-  for (const std::string chemin : {"out/diagram.svg", "dir/", "plain"}) {
-    Diagram d(chemin);
+  for (const std::string path : {"out/diagram.svg", "dir/", "plain"}) {
+    Diagram d(path);
     d.add(10, 10, 4, 6);
     MemoryFileSystem fs;
-    fs.fail_open_for_writing(chemin);
+    fs.fail_open_for_writing(path);
     const Status status = ecrire_svg(d.creator, fs);
     ASSERT_FALSE(status.is_ok());
     EXPECT_EQ(status.code(), StatusCode::kOutputNotOpen);
-    EXPECT_EQ(status.subject(), output_name(chemin));
-    EXPECT_EQ(fs.written(chemin), "");
+    EXPECT_EQ(status.subject(), output_name(path));
+    EXPECT_EQ(fs.written(path), "");
   }
 }
 
@@ -91,7 +91,7 @@ TEST(EcrireSvg, FailedWriteIsReportedAndTheFileStillClosed) {
 TEST(EcrireSvg, RealFailuresAreReportedWithTheName) {
   TempDir temp;
   const struct {
-    std::string chemin;
+    std::string path;
     StatusCode code;
     const char* subject;
   } cases[] = {
@@ -100,12 +100,12 @@ TEST(EcrireSvg, RealFailuresAreReportedWithTheName) {
       {"/dev/full", StatusCode::kOutputNotWritten, "full"},
   };
   for (const auto& c : cases) {
-    if (c.chemin == "/dev/full" && access("/dev/full", W_OK) != 0) continue;
-    Diagram d(c.chemin);
+    if (c.path == "/dev/full" && access("/dev/full", W_OK) != 0) continue;
+    Diagram d(c.path);
     d.add(10, 10, 4, 6);
     const Status status = ecrire_svg(d.creator, real_file_system());
-    EXPECT_EQ(status.code(), c.code) << c.chemin;
-    EXPECT_EQ(status.subject(), c.subject) << c.chemin;
+    EXPECT_EQ(status.code(), c.code) << c.path;
+    EXPECT_EQ(status.subject(), c.subject) << c.path;
   }
 }
 

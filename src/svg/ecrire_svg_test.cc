@@ -18,7 +18,7 @@ namespace {
 
 // Every document goes to one path unless a test names another.
 struct Diagram : BoxDiagram {
-  explicit Diagram(std::string chemin = "out/diagram.svg") : BoxDiagram(std::move(chemin)) {}
+  explicit Diagram(std::string path = "out/diagram.svg") : BoxDiagram(std::move(path)) {}
 };
 
 const char kEmptyDocument[] =
@@ -106,7 +106,9 @@ TEST(EcrireSvg, FragmentsFollowPlacementOrderWithArrowsAfterTheirBox) {
 }
 
 TEST(EcrireSvg, XmllintAcceptsTheDocuments) {
-  if (access("/usr/bin/xmllint", X_OK) != 0) GTEST_SKIP() << "no xmllint";
+  if (access("/usr/bin/xmllint", X_OK) != 0) {
+    GTEST_SKIP() << "no /usr/bin/xmllint (apt-get install libxml2-utils)";
+  }
   TempDir temp;
   {
     Diagram d(temp.at("empty.svg"));

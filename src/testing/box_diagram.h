@@ -19,7 +19,7 @@ struct BoxDiagram {
   SVG_CREATOR creator;
 
   BoxDiagram() = default;
-  explicit BoxDiagram(std::string chemin) { creator.chemin = std::move(chemin); }
+  explicit BoxDiagram(std::string path) { creator.chemin = std::move(path); }
 
   // A box of a new prototype named `nom`, with no voisins.
   FORME_RECTANGLE& add(int64_t x, int64_t y, int64_t largeur, int64_t hauteur,

@@ -9,15 +9,19 @@ namespace protodiag {
 namespace {
 
 std::atomic<bool> armed{false};
-std::atomic<int64_t> countdown{0};
+std::atomic<uint64_t> count{0};
 std::atomic<bool> has_fired{false};
+uint64_t failing = 0;
+bool others_only = true;
+bool from_then_on = false;
 std::thread::id arming_thread;
 
-// Whether this allocation is the one to fail.
+// Whether this allocation is one to fail.
 bool fails_now() {
-  if (!armed.load(std::memory_order_relaxed)) return false;
-  if (std::this_thread::get_id() == arming_thread) return false;
-  if (countdown.fetch_sub(1) != 1) return false;
+  if (!armed.load(std::memory_order_acquire)) return false;
+  if (others_only && std::this_thread::get_id() == arming_thread) return false;
+  const uint64_t n = count.fetch_add(1) + 1;
+  if (n != failing && !(from_then_on && n > failing)) return false;
   has_fired = true;
   return true;
 }
@@ -31,16 +35,21 @@ void* allocate(std::size_t size) {
 
 }  // namespace
 
-AllocationFailure::AllocationFailure(uint64_t n) {
+AllocationFailure::AllocationFailure(uint64_t n, Threads threads, Span span) {
   arming_thread = std::this_thread::get_id();
   has_fired = false;
-  countdown = static_cast<int64_t>(n);
-  armed = true;
+  count = 0;
+  failing = n;
+  others_only = threads == Threads::kOthers;
+  from_then_on = span == Span::kFromThenOn;
+  armed.store(true, std::memory_order_release);
 }
 
 AllocationFailure::~AllocationFailure() { armed = false; }
 
 bool AllocationFailure::fired() const { return has_fired; }
+
+uint64_t AllocationFailure::counted() const { return count; }
 
 }  // namespace protodiag
 

@@ -71,7 +71,10 @@ std::string MemoryFileSystem::written(const std::string& path) const {
 Status MemoryFileSystem::lstat(const std::string& path, EntryStatus* status) {
   ++lstat_calls_;
   auto it = nodes_.find(path);
-  if (it == nodes_.end() || lstat_failures_.count(path)) return Status::error("no entry " + path);
+  if (auto failure = lstat_failures_.find(path); failure != lstat_failures_.end()) {
+    return Status::error("cannot examine " + path, failure->second);
+  }
+  if (it == nodes_.end()) return Status::error("no entry " + path, ENOENT);
   status->is_directory = it->second.is_directory;
   status->size = static_cast<int64_t>(it->second.contents.size());
   return Status::ok();
@@ -80,9 +83,11 @@ Status MemoryFileSystem::lstat(const std::string& path, EntryStatus* status) {
 Status MemoryFileSystem::list_directory(const std::string& path, std::vector<ListedName>* names) {
   names->clear();
   auto it = nodes_.find(path);
-  if (it == nodes_.end() || !it->second.is_directory || listing_failures_.count(path)) {
-    return Status::error("cannot list " + path);
+  if (auto failure = listing_failures_.find(path); failure != listing_failures_.end()) {
+    return Status::error("cannot list " + path, failure->second);
   }
+  if (it == nodes_.end()) return Status::error("no entry " + path, ENOENT);
+  if (!it->second.is_directory) return Status::error("not a directory " + path, ENOTDIR);
   for (const std::string& name : it->second.children) {
     names->push_back({name, report_kinds_ ? kind_of(child_key(path, name)) : ListedKind::kUnknown});
   }
@@ -92,7 +97,10 @@ Status MemoryFileSystem::list_directory(const std::string& path, std::vector<Lis
 Status MemoryFileSystem::read_file(const std::string& path, std::string* contents) {
   contents->clear();
   auto it = nodes_.find(path);
-  if (it == nodes_.end() || read_failures_.count(path)) return Status::error("cannot open " + path);
+  if (auto failure = read_failures_.find(path); failure != read_failures_.end()) {
+    return Status::error("cannot read " + path, failure->second);
+  }
+  if (it == nodes_.end()) return Status::error("no entry " + path, ENOENT);
   if (!it->second.is_directory) *contents = it->second.contents;
   return Status::ok();
 }

@@ -3,6 +3,7 @@
 #ifndef PROTODIAG_TESTING_MEMORY_FILE_SYSTEM_H_
 #define PROTODIAG_TESTING_MEMORY_FILE_SYSTEM_H_
 
+#include <cerrno>
 #include <map>
 #include <set>
 #include <string>
@@ -18,10 +19,17 @@ class MemoryFileSystem : public FileSystem {
   // Creates a regular file (and its directory); it is listed after the
   // directory's earlier entries.
   void add_file(const std::string& path, const std::string& contents);
-  // Makes an operation on path fail.
-  void fail_lstat(const std::string& path) { lstat_failures_.insert(path); }
-  void fail_listing(const std::string& path) { listing_failures_.insert(path); }
-  void fail_read(const std::string& path) { read_failures_.insert(path); }
+  // Makes an operation on path fail, with that errno (the failure's
+  // Status::error_number).
+  void fail_lstat(const std::string& path, int error_number = ENOENT) {
+    lstat_failures_[path] = error_number;
+  }
+  void fail_listing(const std::string& path, int error_number = EACCES) {
+    listing_failures_[path] = error_number;
+  }
+  void fail_read(const std::string& path, int error_number = EACCES) {
+    read_failures_[path] = error_number;
+  }
   void fail_open_for_writing(const std::string& path) { open_failures_.insert(path); }
   // Writes to path are accepted and then reported as failed on close.
   void fail_writes(const std::string& path) { write_failures_.insert(path); }
@@ -50,8 +58,8 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, Node> nodes_;
   bool report_kinds_ = false;
   int lstat_calls_ = 0;
-  std::set<std::string> lstat_failures_, listing_failures_, read_failures_, open_failures_,
-      write_failures_;
+  std::map<std::string, int> lstat_failures_, listing_failures_, read_failures_;
+  std::set<std::string> open_failures_, write_failures_;
 };
 
 }  // namespace protodiag

@@ -46,6 +46,7 @@ TEST(HugeModels, InheritanceChainOfTwoHundredThousand) {
     EXPECT_EQ(count_of(document, "<rect "), static_cast<size_t>(n));
     EXPECT_EQ(count_of(document, "marker-end="), static_cast<size_t>(n - 1));
     EXPECT_EQ(document_problem(document), "");
+    skip_for_missing_svg_checkers();
   }
 }
 
@@ -62,6 +63,7 @@ std::string run_and_check(const TempDir& tmp) {
   EXPECT_EQ(r.out, head(tmp.at("src")) + progress_lines(tmp.at("src")));
   std::string document = read_file(tmp.at("d.svg"));
   EXPECT_EQ(document_problem(document), "");
+  skip_for_missing_svg_checkers();
   return document;
 }
 

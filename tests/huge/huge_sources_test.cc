@@ -27,6 +27,7 @@ Outcome run_on_sources(const TempDir& tmp) {
   EXPECT_EQ(run.result.out, head(tmp.at("src")) + progress_lines(tmp.at("src")));
   run.document = read_file(tmp.at("d.svg"));
   EXPECT_EQ(document_problem(run.document), "");
+  skip_for_missing_svg_checkers();
   return run;
 }
 

@@ -1,6 +1,7 @@
 // Shared pieces of the huge-input tests: fast writers of generated sources,
 // the expected progress output of a walk, and the validity checks of the
-// documents (xmllint and rsvg-convert, each skipped when absent).
+// documents (xmllint and rsvg-convert; a test whose checker is absent says
+// skipped).
 #ifndef PROTODIAG_TESTS_HUGE_HUGE_UTIL_H_
 #define PROTODIAG_TESTS_HUGE_HUGE_UTIL_H_
 
@@ -17,18 +18,29 @@
 
 namespace protodiag::e2e {
 
+// clang's test of a sanitizer; g++ defines __SANITIZE_ADDRESS__ and
+// __SANITIZE_THREAD__ instead.
+#if defined(__has_feature)
+#define PROTODIAG_HAS_FEATURE(name) __has_feature(name)
+#else
+#define PROTODIAG_HAS_FEATURE(name) 0
+#endif
+
 // Whether this build runs under AddressSanitizer, whose shadow memory needs
 // more address space than any limit the memory tests set.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if defined(__SANITIZE_ADDRESS__) || PROTODIAG_HAS_FEATURE(address_sanitizer)
 inline constexpr bool kAddressSanitizer = true;
 #else
 inline constexpr bool kAddressSanitizer = false;
 #endif
+
+// Whether this build runs under ThreadSanitizer, which maps its shadow
+// memory at fixed addresses far beyond any limit these tests set, and may
+// start a thread of its own in the program.
+#if defined(__SANITIZE_THREAD__) || PROTODIAG_HAS_FEATURE(thread_sanitizer)
+inline constexpr bool kThreadSanitizer = true;
 #else
-inline constexpr bool kAddressSanitizer = false;
+inline constexpr bool kThreadSanitizer = false;
 #endif
 
 // What the tool prints when it runs out of memory.
@@ -73,7 +85,8 @@ inline bool pipe_succeeds(const std::string& command, const std::string& documen
 inline constexpr size_t kRsvgElementLimit = 1000000;
 
 // Empty when the document (held in memory) is well-formed XML and, when it is
-// small enough for librsvg, renders; otherwise what failed.
+// small enough for librsvg, renders; otherwise what failed. A checker not on
+// PATH checks nothing: the test then calls skip_for_missing_svg_checkers.
 inline std::string document_problem(const std::string& document) {
   if (have_program("xmllint") && !pipe_succeeds("xmllint --noout --stream --huge -", document)) {
     return "xmllint rejects the document";

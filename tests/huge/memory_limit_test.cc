@@ -36,6 +36,7 @@ LimitedRun run_with_limit(const TempDir& tmp, long kib, bool help = false) {
 
 TEST(MemoryLimit, ExhaustionEndsWithTheMessageAndStatusOne) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
+  if (kThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer needs an unlimited address space";
   TempDir tmp;
   // Inputs that need memory at every stage: one 20 MB source, and many
   // prototypes with slots for the layout and the document.

@@ -40,12 +40,16 @@ struct Outcome {
   std::string document;
 };
 
-Outcome run_limited(const TempDir& tmp, const std::string& output, uint64_t limit,
-                    const std::vector<int>& cpus) {
+Outcome run_limited(const TempDir& tmp, const std::string& output, const RunLimits& limits) {
   Outcome outcome;
-  outcome.run = run_protodiag_within({tmp.at("src"), tmp.at(output)}, {limit, cpus});
+  outcome.run = run_protodiag_within({tmp.at("src"), tmp.at(output)}, limits);
   outcome.document = outcome.run.status == 0 ? read_file(tmp.at(output)) : "";
   return outcome;
+}
+
+Outcome run_limited(const TempDir& tmp, const std::string& output, uint64_t limit,
+                    const std::vector<int>& cpus) {
+  return run_limited(tmp, output, RunLimits{limit, cpus});
 }
 
 // A run that ran out of memory cleanly: status 1, the message last.
@@ -64,6 +68,7 @@ std::string limit_text(uint64_t limit) { return std::to_string(limit / kKiB) + "
 
 TEST(ThreadLimits, UnderAnAddressLimitThreadsEndAsOneThreadDoes) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
+  if (kThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer needs an unlimited address space";
   const std::vector<int> all = own_cpus();
   if (all.size() < 2) GTEST_SKIP() << "one CPU in the test's mask: nothing to compare";
   const std::vector<int> one = {all.front()};
@@ -117,6 +122,47 @@ TEST(ThreadLimits, UnderAnAddressLimitThreadsEndAsOneThreadDoes) {
   }
 }
 
+// Nor for want of file descriptors: under a limit on open files (ulimit
+// -n) the run on every CPU, whose threads hold a source file open each,
+// ends as the run on one CPU does, which holds one at a time: a file the
+// threads could not open for the others' descriptors is opened again alone.
+TEST(ThreadLimits, UnderADescriptorLimitThreadsEndAsOneThreadDoes) {
+  // Their checks take descriptors of their own (a pipe to probe memory):
+  // near the least limit they fail, and report it with addresses of the run.
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+  const std::vector<int> all = own_cpus();
+  if (all.size() < 2) GTEST_SKIP() << "one CPU in the test's mask: nothing to compare";
+  const std::vector<int> one = {all.front()};
+  TempDir tmp;
+  write_tree(tmp, 600);
+  auto run_with = [&](const std::string& output, uint64_t open_files,
+                      const std::vector<int>& cpus) {
+    RunLimits limits;
+    limits.cpus = cpus;
+    limits.open_files = open_files;
+    return run_limited(tmp, output, limits);
+  };
+  for (const char* output : {"d.svg", "d.html"}) {
+    SCOPED_TRACE(output);
+    // The least limit at which one thread completes: below it, the program
+    // does not even load, or one source file cannot be opened.
+    uint64_t least = 0;
+    for (uint64_t n = 3; n <= 256 && least == 0; ++n) {
+      if (run_with(output, n, one).run.status == 0) least = n;
+    }
+    ASSERT_NE(least, 0u) << "one thread never completes under a descriptor limit";
+    for (uint64_t n = least - 1; n <= least + 10; ++n) {
+      SCOPED_TRACE(std::to_string(n) + " open files, one thread from " + std::to_string(least));
+      const Outcome alone = run_with(output, n, one);
+      const Outcome threads = run_with(output, n, all);
+      EXPECT_EQ(threads.run.status, alone.run.status) << tail(threads.run.out);
+      EXPECT_TRUE(threads.run.out == alone.run.out) << tail(threads.run.out);
+      EXPECT_TRUE(threads.document == alone.document) << "documents differ";
+      EXPECT_EQ(threads.run.err, alone.run.err);
+    }
+  }
+}
+
 // The thread count under a mask: one a CPU, up to eight, and cut to the
 // control group's quota where there is one; one CPU means one thread for
 // the whole run.
@@ -140,7 +186,13 @@ TEST(ThreadLimits, ThreadCountFollowsTheCpuMask) {
     if (expected_out.empty()) expected_out = run.out;
     EXPECT_EQ(run.out, expected_out);
     const unsigned expected = walk_threads(usable_cpus(static_cast<unsigned>(mask.size()), quota));
-    EXPECT_EQ(static_cast<unsigned>(max_threads), expected);
+    if (kThreadSanitizer) {
+      // Its own thread may be seen beside the tool's, or not yet.
+      EXPECT_GE(static_cast<unsigned>(max_threads), expected);
+      EXPECT_LE(static_cast<unsigned>(max_threads), expected + 1);
+    } else {
+      EXPECT_EQ(static_cast<unsigned>(max_threads), expected);
+    }
   }
   if (all.size() < 2) GTEST_SKIP() << "one CPU in the test's mask: the two-CPU mask is not tried";
 }

@@ -2,14 +2,15 @@
 // first, in listing order, and gives, in walk order, every file whose name
 // ends in ".li" and every directory that cannot be listed. What is read,
 // printed and parsed of each is the caller's (parcours_dossier).
-#ifndef PROTODIAG_PARSER_SOURCE_WALK_H_
-#define PROTODIAG_PARSER_SOURCE_WALK_H_
+#ifndef PROTODIAG_WALK_SOURCE_WALK_H_
+#define PROTODIAG_WALK_SOURCE_WALK_H_
 
 #include <string>
 #include <vector>
 
 #include "support/entry.h"
 #include "support/file_system.h"
+#include "support/status.h"
 
 namespace protodiag {
 
@@ -23,13 +24,17 @@ struct WalkStep {
   std::string path;  // of the source file
 };
 
-// The steps of the walk of the tree below `root`, its directory included.
-// The directory depth costs heap, not machine stack.
-std::vector<WalkStep> walk_sources(const ENTRY& root, FileSystem& fs);
+// Appends to *steps the steps of the walk of the tree below `root`, its
+// directory included. A directory that cannot be read is a kUnlisted step,
+// and the walk goes on; one that cannot be listed for want of memory, or of
+// a file descriptor, is no unreadable directory: the walk then fails with
+// kOutOfMemory, and the steps appended are those before it. The directory
+// depth costs heap, not machine stack.
+Status walk_sources(const ENTRY& root, FileSystem& fs, std::vector<WalkStep>* steps);
 
 // True when the name ends in ".li", compared exactly.
 bool is_source_name(const std::string& name);
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_PARSER_SOURCE_WALK_H_
+#endif  // PROTODIAG_WALK_SOURCE_WALK_H_

@@ -2,8 +2,8 @@
 // calling thread in item order: the work of reading and parsing thousands
 // of files spreads over the cores, while what is printed and kept of each
 // file comes in the order a one-thread loop would give.
-#ifndef PROTODIAG_SUPPORT_ORDERED_WORK_H_
-#define PROTODIAG_SUPPORT_ORDERED_WORK_H_
+#ifndef PROTODIAG_WALK_ORDERED_WORK_H_
+#define PROTODIAG_WALK_ORDERED_WORK_H_
 
 #include <cstddef>
 #include <functional>
@@ -40,4 +40,4 @@ void work_in_order(size_t n, unsigned threads,
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_SUPPORT_ORDERED_WORK_H_
+#endif  // PROTODIAG_WALK_ORDERED_WORK_H_

@@ -1,4 +1,4 @@
-#include "page/ecrire_page.h"
+#include "page/write_page.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ bool has_marker(const std::string& text) {
 
 TEST(PagePath, EndsInHtmlOrHtmInAnyCase) {
   const struct {
-    std::string chemin;
+    std::string path;
     bool page;
   } cases[] = {
       {"out.html", true},
@@ -52,7 +52,7 @@ TEST(PagePath, EndsInHtmlOrHtmInAnyCase) {
       {"x.xhtml", false},
       {std::string(1020, 'a') + ".html", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(is_page_path(c.chemin), c.page) << c.chemin;
+  for (const auto& c : cases) EXPECT_EQ(is_page_path(c.path), c.page) << c.path;
 }
 
 // The text of the first element opened by `open` in text, up to `close`.
@@ -93,12 +93,12 @@ TEST(PageAssets, TheDataGoesIntoItsOwnJsonElementAndNoMarkerIsLeft) {
   EXPECT_FALSE(has_marker(rest)) << rest;
 }
 
-TEST(EcrirePage, WritesTheMarkupAroundTheDataBlock) {
+TEST(WritePage, WritesTheMarkupAroundTheDataBlock) {
   MemoryFileSystem fs;
   BoxDiagram d("dir/out.html");
   d.add(10, 10, 4, 6, "A").fichier->source_path = "src/a.li";
   d.add(10, 142, 4, 6, "B").voisins = {d.creator.rectangles[0]};
-  ASSERT_TRUE(ecrire_page(d.creator, "src", fs).is_ok());
+  ASSERT_TRUE(write_page(d.creator, "src", fs).is_ok());
 
   BoxDiagram again("unused");
   again.add(10, 10, 4, 6, "A").fichier->source_path = "src/a.li";

@@ -1,10 +1,13 @@
-#include "parser/parcours_dossier.h"
+#include "walk/parcours_dossier.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <new>
 #include <string>
+#include <thread>
 
 #include "model/box_text.h"
 #include "testing/memory_file_system.h"
@@ -261,6 +264,143 @@ TEST(Walk, OutOfMemoryOnTheThreadsIsTriedAgainAlone) {
     const std::string& all = one.out.text();
     EXPECT_EQ(out.text(), all.substr(0, all.find("root/d2/p1237.li")));
   }
+}
+
+// A directory is unreadable for what it is (its permissions, an I/O
+// error), and the walk goes on past it; not for want of memory or of a file
+// descriptor, which would cut the diagram short of a readable subtree: the
+// walk then fails with kOutOfMemory, before anything is printed.
+TEST(Walk, ShortagesAreNoUnreadableDirectories) {
+  const struct {
+    const char* label;
+    void (*fail)(MemoryFileSystem&);
+    StatusCode code;
+    const char* out;
+  } cases[] = {
+      {"listing, EACCES", [](MemoryFileSystem& fs) { fs.fail_listing("root/sub", EACCES); },
+       StatusCode::kOk, "root/a.li\nNULLroot/z.li\n"},
+      {"listing, EIO", [](MemoryFileSystem& fs) { fs.fail_listing("root/sub", EIO); },
+       StatusCode::kOk, "root/a.li\nNULLroot/z.li\n"},
+      {"entry, EACCES", [](MemoryFileSystem& fs) { fs.fail_lstat("root/sub/b.li", EACCES); },
+       StatusCode::kOk, "root/a.li\nNULLroot/z.li\n"},
+      {"listing, ENOMEM", [](MemoryFileSystem& fs) { fs.fail_listing("root/sub", ENOMEM); },
+       StatusCode::kOutOfMemory, ""},
+      {"root listing, ENOMEM", [](MemoryFileSystem& fs) { fs.fail_listing("root", ENOMEM); },
+       StatusCode::kOutOfMemory, ""},
+      {"listing, EMFILE", [](MemoryFileSystem& fs) { fs.fail_listing("root/sub", EMFILE); },
+       StatusCode::kOutOfMemory, ""},
+      {"listing, ENFILE", [](MemoryFileSystem& fs) { fs.fail_listing("root/sub", ENFILE); },
+       StatusCode::kOutOfMemory, ""},
+      {"entry, ENOMEM", [](MemoryFileSystem& fs) { fs.fail_lstat("root/sub/b.li", ENOMEM); },
+       StatusCode::kOutOfMemory, ""},
+  };
+  for (const auto& c : cases) {
+    for (unsigned threads : {1, 8}) {
+      SCOPED_TRACE(std::string(c.label) + ", threads " + std::to_string(threads));
+      Walk walk;
+      walk.fs.add_file("root/a.li", "");
+      walk.fs.add_file("root/sub/b.li", "");
+      walk.fs.add_file("root/sub/c.li", "");
+      walk.fs.add_file("root/z.li", "");
+      c.fail(walk.fs);
+      const Status status = walk.run("root", true, threads);
+      EXPECT_EQ(status.code(), c.code);
+      EXPECT_EQ(walk.out.text(), c.out);
+      EXPECT_EQ(walk.fichiers.size(), status.is_ok() ? 2u : 0u);
+    }
+  }
+}
+
+// A source file that cannot be read ends the walk with its name, whatever
+// the errno, but for want of memory: that is the run's shortage, thrown as
+// a failed allocation is, after the lines of the files before it.
+TEST(Walk, ASourceReadOutOfMemoryIsNoUnreadableFile) {
+  auto build = [](MemoryFileSystem& fs) {
+    for (int i = 0; i < 100; ++i) {
+      fs.add_file("root/d" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".li", "");
+    }
+  };
+  Walk whole;
+  build(whole.fs);
+  ASSERT_TRUE(whole.run("root").is_ok());
+  const std::string failing_line = "root/d1/f40.li\n";
+  const std::string before = whole.out.text().substr(0, whole.out.text().find(failing_line));
+  for (const int error_number : {EACCES, EIO, EMFILE, ENFILE, ENOMEM}) {
+    for (unsigned threads : {1, 8}) {
+      SCOPED_TRACE("errno " + std::to_string(error_number) + ", threads " +
+                   std::to_string(threads));
+      Walk walk;
+      build(walk.fs);
+      walk.fs.fail_read("root/d1/f40.li", error_number);
+      if (error_number == ENOMEM) {
+        EXPECT_THROW((void)walk.run("root", true, threads), std::bad_alloc);
+        EXPECT_EQ(walk.out.text(), before);
+      } else {
+        const Status status = walk.run("root", true, threads);
+        EXPECT_EQ(status.code(), StatusCode::kSourceNotOpen);
+        EXPECT_EQ(status.subject(), "f40.li");
+        EXPECT_EQ(walk.out.text(), before + failing_line);
+      }
+    }
+  }
+}
+
+// A file system with room for one open source file at a time, as a process
+// whose descriptors are nearly all taken: a read fails with EMFILE while
+// another is under way.
+class OneDescriptorLeft : public MemoryFileSystem {
+ public:
+  Status read_file(const std::string& path, std::string* contents) override {
+    if (open_.fetch_add(1) > 0) {
+      open_.fetch_sub(1);
+      refused_.fetch_add(1);
+      return Status::error("open " + path, EMFILE);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));  // held open a while
+    Status status = MemoryFileSystem::read_file(path, contents);
+    open_.fetch_sub(1);
+    return status;
+  }
+  int refused() const { return refused_; }
+
+ private:
+  std::atomic<int> open_{0};
+  std::atomic<int> refused_{0};
+};
+
+// Where one thread reads every file, the threads do too: a file refused
+// because the others held the descriptors is read again alone.
+TEST(Walk, FilesRefusedForTheThreadsDescriptorsAreReadAgainAlone) {
+  auto build = [](MemoryFileSystem& fs) {
+    for (int i = 0; i < 400; ++i) {
+      fs.add_file("root/d" + std::to_string(i % 4) + "/p" + std::to_string(i) + ".li",
+                  "section header\n + name := p" + std::to_string(i) + ";\n");
+    }
+  };
+  OneDescriptorLeft alone_fs;
+  build(alone_fs);
+  Walk one;
+  build(one.fs);
+  ENTRY root;
+  ASSERT_TRUE(make_entry("root", alone_fs, &root).is_ok());
+  {
+    StringSink out;
+    ENS_FICHIERS fichiers;
+    WalkContext context{alone_fs, out, true, 1};
+    ASSERT_TRUE(parcours_dossier(root, SlotOptions{}, context, &fichiers).is_ok());
+    ASSERT_EQ(alone_fs.refused(), 0);
+  }
+  ASSERT_TRUE(one.run("root", true, 1).is_ok());
+  OneDescriptorLeft fs;
+  build(fs);
+  StringSink out;
+  ENS_FICHIERS fichiers;
+  WalkContext context{fs, out, true, 8};
+  ASSERT_TRUE(parcours_dossier(root, SlotOptions{}, context, &fichiers).is_ok());
+  EXPECT_GT(fs.refused(), 0) << "no two reads overlapped: nothing was tried";
+  EXPECT_EQ(out.text(), one.out.text());
+  ASSERT_EQ(fichiers.size(), one.fichiers.size());
+  for (size_t i = 0; i < fichiers.size(); ++i) EXPECT_EQ(fichiers[i].nom, one.fichiers[i].nom);
 }
 
 TEST(Walk, RootThatIsNotADirectoryGivesNull) {

@@ -1,4 +1,4 @@
-#include "support/ordered_work.h"
+#include "walk/ordered_work.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "page/ecrire_page.h"
+#include "page/write_page.h"
 
 #include "output/svg_file.h"
 #include "page/page_assets.h"
@@ -20,12 +20,12 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view lower_suffi
 
 }  // namespace
 
-bool is_page_path(std::string_view chemin) {
-  return ends_with_ignoring_case(chemin, ".html") || ends_with_ignoring_case(chemin, ".htm");
+bool is_page_path(std::string_view path) {
+  return ends_with_ignoring_case(path, ".html") || ends_with_ignoring_case(path, ".htm");
 }
 
-Status ecrire_page(SVG_CREATOR& creator, const STRING& title, FileSystem& fs, Progress* progress,
-                   bool route_ahead, size_t lead) {
+Status write_page(SVG_CREATOR& creator, const STRING& title, FileSystem& fs, Progress* progress,
+                  bool route_ahead, size_t lead) {
   SVG_FILE file;
   Status status = open_svg_file(creator.chemin, fs, &file);
   if (!status.is_ok()) return status;

@@ -1,14 +1,14 @@
 // The directory walk: depth first, in listing order, every file whose name
 // ends in ".li" is read and parsed into one FICHIER.
-#ifndef PROTODIAG_PARSER_PARCOURS_DOSSIER_H_
-#define PROTODIAG_PARSER_PARCOURS_DOSSIER_H_
+#ifndef PROTODIAG_WALK_PARCOURS_DOSSIER_H_
+#define PROTODIAG_WALK_PARCOURS_DOSSIER_H_
 
 #include "model/model.h"
-#include "parser/source_walk.h"
 #include "support/entry.h"
 #include "support/file_system.h"
 #include "support/status.h"
 #include "support/text_sink.h"
+#include "walk/source_walk.h"
 
 namespace protodiag {
 
@@ -30,12 +30,16 @@ struct WalkContext {
 // in its parent's listing). Prints, in walk order, the path of each source
 // file once it is read, and "NULL" for each directory that cannot be listed
 // (the walk goes on). Fails with kSourceNotOpen and the file's name on the
-// first source file that cannot be opened, after its path; nothing after it
-// is printed or kept. With several threads, context.fs.read_file is called
-// from several at once.
+// first source file that cannot be read, after its path; nothing after it
+// is printed or kept. Fails with kOutOfMemory, before printing anything,
+// when a directory cannot be listed for want of memory or of a file
+// descriptor (walk_sources), and throws std::bad_alloc when memory runs out
+// while the files are read (a read that fails with ENOMEM included). With
+// several threads, context.fs.read_file is called from several at once;
+// what is printed and kept is the same as with one.
 Status parcours_dossier(const ENTRY& root, const SlotOptions& slots, WalkContext& context,
                         ENS_FICHIERS* fichiers);
 
 }  // namespace protodiag
 
-#endif  // PROTODIAG_PARSER_PARCOURS_DOSSIER_H_
+#endif  // PROTODIAG_WALK_PARCOURS_DOSSIER_H_
