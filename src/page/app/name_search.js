@@ -10,8 +10,8 @@ import {SlicedJob, sortInSlices} from "./sliced_work.js";
 const LOWER_STEP = 2048; // names lower-cased between two yields
 
 // NameSearch: the names lower-cased once and every box in the order of
-// rank within a class of match, made in slices (index() starts them; a
-// search finishes them when they are not done yet).
+// rank within a class of match, made in slices (index() starts them); a
+// search before they are done tries every name.
 export class NameSearch {
   // names: one a box, as the data block has them; options: SlicedJob's.
   constructor(names, options) {
@@ -66,8 +66,8 @@ export class NameSearch {
   // The matches of text: {count, boxes}, boxes the first `limit` of them
   // in rank order.
   search(text, limit = Infinity) {
-    this.ready();
     const needle = String(text).toLowerCase();
+    if (!this.job.done) return this.searchUnindexed(needle, limit);
     const lower = this.lower;
     if (needle.length > 0 && needle.length <= 2) {
       const found = shortMatches(this.grams, lower, needle, limit);
@@ -87,6 +87,26 @@ export class NameSearch {
     }
     this.last = { needle, matching: matching.subarray(0, count) };
     return { count, boxes: classes.flat().slice(0, limit) };
+  }
+
+  // The same search while the index is still being made, without waiting
+  // for it (a task of its own would take a few hundred milliseconds at
+  // 100,000 names): every name tried, and the matches of each class sorted
+  // by rank, as many classes as the first `limit` need.
+  searchUnindexed(needle, limit) {
+    const lower = this.lowerNames();
+    const classes = Array.from({ length: MATCH_CLASSES }, () => []);
+    for (let i = 0; i < lower.length; i++) {
+      const c = matchClass(lower[i], needle);
+      if (c >= 0) classes[c].push(i);
+    }
+    const byRank = rankOrder(lower, this.names);
+    const boxes = [];
+    for (const list of classes) {
+      if (boxes.length >= limit) break;
+      boxes.push(...list.sort(byRank).slice(0, limit - boxes.length));
+    }
+    return { count: classes.reduce((n, list) => n + list.length, 0), boxes };
   }
 
   // The boxes that can hold needle, in rank order: those that held the

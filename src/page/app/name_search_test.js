@@ -9,7 +9,7 @@ import {random} from "./testing/random.js";
 
 const NAMES = ["SHAPE", "CIRCLE", "SHAPE_ROOT", "ÉTÉ", "été_2", "", "A.B*C", "shape", "ROUND_SHAPE", "RESHAPED",
   "LUA_STRING", "EXPANDEDSTRING_BUFFER", "ABSTRACT_STRING", "STRING", "STRING_9", "STRING_10"];
-const search = new NameSearch(NAMES);
+const search = new NameSearch(NAMES).ready();
 const names = (text) => search.find(text).map((i) => NAMES[i]);
 
 test("the boxes whose name holds the text, case-insensitively, ranked", () => {
@@ -47,8 +47,8 @@ test("the index made in slices gives the same ranks as one made at once", () => 
 });
 
 test("a text typed on searches the last matches only, and finds what a search from scratch finds", () => {
-  const fresh = (text) => new NameSearch(NAMES).find(text);
-  const typed = new NameSearch(NAMES);
+  const fresh = (text) => new NameSearch(NAMES).ready().find(text);
+  const typed = new NameSearch(NAMES).ready();
   for (const text of ["s", "st", "str", "string", "strin", "ape", "shape", "", "e", "été"]) {
     assert.deepEqual(typed.find(text), fresh(text), text);
   }
@@ -77,12 +77,24 @@ test("the index of short pieces finds what trying every name finds, in the same 
   const word = () => Array.from({length: 1 + Math.floor(next() * 7)}, () => letters[Math.floor(next() * letters.length)])
     .join("");
   const names = Array.from({length: 600}, word);
-  const indexed = new NameSearch(names);
+  const indexed = new NameSearch(names).ready();
+  const unindexed = new NameSearch(names);
   for (let q = 0; q < 300; q++) {
     const needle = word().slice(0, 1 + Math.floor(next() * 4));
     assert.deepEqual(indexed.find(needle), reference(names, needle), needle);
     const limited = indexed.search(needle, 5);
     assert.deepEqual(limited.boxes, reference(names, needle).slice(0, 5), `${needle}, the first 5`);
     assert.equal(limited.count, reference(names, needle).length);
+    assert.deepEqual(unindexed.search(needle, 5), limited, `${needle}, before the index`);
   }
+});
+
+test("before its index is made, a search finds the same, in the same order", () => {
+  const waiting = new NameSearch(NAMES, {schedule: () => {}}); // slices that never run
+  waiting.index();
+  for (const text of ["s", "string", "ape", "", "été", "10"]) {
+    assert.deepEqual(waiting.search(text, 3), search.search(text, 3), text);
+    assert.deepEqual(waiting.find(text), search.find(text), text);
+  }
+  assert.equal(waiting.job.done, false, "and it did not wait for the index");
 });
