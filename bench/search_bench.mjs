@@ -8,10 +8,9 @@
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import {fileURLToPath, pathToFileURL} from "node:url";
+import {pathToFileURL} from "node:url";
 import {browserEnvironment, launch, newPage} from "../tests/browser/helper.mjs";
-
-const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+import {REPO, generatedTree, median, printTable, quantile} from "./bench_common.mjs";
 
 // n100000-slots: the page of n100000-packed with every box's slots doubled
 // (another box's attribute and method lines added to its own), over 1.1
@@ -47,14 +46,6 @@ function options(argv) {
   return o;
 }
 
-// The generated trees are shared with bench/run.sh (same cache, same seed).
-function treeOf(c, o) {
-  const run = spawnSync("python3", [path.join(REPO, "bench/suite.py"), "--work", o.work, "--tree", "normal", String(c.size)],
-    {encoding: "utf8", stdio: ["ignore", "pipe", "inherit"]});
-  if (run.status !== 0) throw new Error(`bench/suite.py --tree normal ${c.size} failed`);
-  return path.join(run.stdout.trim(), "src");
-}
-
 const OPEN = '<script id="data" type="application/json">';
 
 // The page with each box's slot lines followed by those of the box 7,919
@@ -87,11 +78,6 @@ new MutationObserver((_, obs) => {
   if (document.documentElement?.dataset.state === "ready") { window.__readyAt = performance.now(); obs.disconnect(); }
 }).observe(document, {attributes: true, subtree: true, attributeFilter: ["data-state"]});`;
 
-const quantile = (xs, q) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s.length === 0 ? NaN : s[Math.min(s.length - 1, Math.max(0, Math.ceil(q * s.length) - 1))];
-};
-const median = (xs) => quantile(xs, 0.5);
 
 async function measurePage(browser, url, o) {
   const {context, page} = await newPage(browser);
@@ -186,16 +172,9 @@ async function realTyping(page, words) {
   }, from);
 }
 
-const ms = (x) => (x === null || Number.isNaN(x) ? "-" : x < 10 ? x.toFixed(2) : x.toFixed(1));
+const ms = (x) => (x === null || x === undefined || Number.isNaN(x) ? "-" : x < 10 ? x.toFixed(2) : x.toFixed(1));
 const pair = (xs) => (xs ? `${ms(median(xs))}/${ms(quantile(xs, 0.95))}` : "-");
 
-function printTable(head, table) {
-  const widths = head.map((h, i) => Math.max(h.length, ...table.map((r) => r[i].length)));
-  const line = (r) => "| " + r.map((v, i) => (i ? v.padStart(widths[i]) : v.padEnd(widths[i]))).join(" | ") + " |";
-  console.log(line(head));
-  console.log("|" + widths.map((w, i) => (i ? "-".repeat(w + 1) + ":" : "-".repeat(w + 2))).join("|") + "|");
-  for (const r of table) console.log(line(r));
-}
 
 function report(rows, o) {
   const head = ["case", "slots", "typing names p50/p95 ms", "typing slots p50/p95 ms", "find p50/p95 ms",
@@ -240,7 +219,7 @@ async function main() {
   fs.mkdirSync(out, {recursive: true});
   const rows = [];
   for (const c of CASES.filter((k) => !o.cases || o.cases.includes(k.name))) {
-    const src = treeOf(c, o);
+    const src = generatedTree(o.work, c.size);
     let html = path.join(out, `n${c.size}-${c.layout}.html`);
     console.error(`search_bench: ${c.name}: writing the page`);
     const run = spawnSync(o.binary, [src, html], {env: {...process.env, PROTODIAG_LAYOUT: c.layout}, stdio: "ignore"});

@@ -45,16 +45,7 @@ if (!suite.skip) {
       .sort((a, b) => a.offsetTop - b.offsetTop)
       .map((e) => "  ".repeat(Number(e.getAttribute("aria-level")) - 1) + e.querySelector(".label").textContent));
   };
-  // The colour of the canvas at a window point.
-  const pixel = (page, p) => page.evaluate(({x, y}) => {
-    const c = document.getElementById("diagram");
-    const probe = document.createElement("canvas");
-    probe.width = 1;
-    probe.height = 1;
-    const k = c.width / innerWidth;
-    probe.getContext("2d").drawImage(c, Math.round(x * k), Math.round(y * k), 1, 1, 0, 0, 1, 1);
-    return [...probe.getContext("2d").getImageData(0, 0, 1, 1).data.slice(0, 3)];
-  }, p);
+  const pixel = h.pixelAt;
 
   test("filter() sets the filters and returns them, null clears; state() and the address hold them; Back undoes", async () => {
     const {context, page, seen} = await h.openPage(browser, `${tree.url}#NUMBER`);

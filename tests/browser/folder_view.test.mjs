@@ -38,15 +38,7 @@ if (!suite.skip) {
     const {mode, folder, selected} = protodiag.state();
     return {mode, folder, selected};
   });
-  const pixel = (page, p) => page.evaluate(({x, y}) => {
-    const c = document.getElementById("diagram");
-    const probe = document.createElement("canvas");
-    probe.width = 1;
-    probe.height = 1;
-    const k = c.width / innerWidth;
-    probe.getContext("2d").drawImage(c, Math.round(x * k), Math.round(y * k), 1, 1, 0, 0, 1, 1);
-    return [...probe.getContext("2d").getImageData(0, 0, 1, 1).data.slice(0, 3)];
-  }, p);
+  const pixel = h.pixelAt;
 
   test("folder(path): its prototypes each below its parents, the parents from outside faint, legible and fitted", async () => {
     const {context, page, seen} = await h.openPage(browser, tree.url);

@@ -4,6 +4,7 @@
 // place in the box's attribute lines followed by its method lines, as the
 // box shows them.
 
+import {IntList} from "./int_list.js";
 import {MATCH_CLASSES, matchClass, rankOrder} from "./ranking.js";
 import {collapse} from "./shown_text.js";
 import {SlicedJob, sortInSlices} from "./sliced_work.js";
@@ -29,27 +30,6 @@ export function slotLine(diagram, i, line) {
   return line < attributes.length ? attributes[line] : methods[line - attributes.length];
 }
 
-// A growing list of 32-bit integers.
-class IntList {
-  constructor() {
-    this.items = new Int32Array(1024);
-    this.length = 0;
-  }
-
-  push(v) {
-    if (this.length === this.items.length) {
-      const grown = new Int32Array(2 * this.items.length);
-      grown.set(this.items);
-      this.items = grown;
-    }
-    this.items[this.length++] = v;
-  }
-
-  done() {
-    return this.items.subarray(0, this.length);
-  }
-}
-
 // What a line shows, without the cost of the replacement where it has no
 // white space to collapse.
 function shownLine(raw) {
@@ -71,9 +51,9 @@ export class MemberIndex {
   * build() {
     const ids = new Map();
     const names = [];
-    const slotId = new IntList();
-    const slotBox = new IntList();
-    const slotLine = new IntList();
+    const slotId = new IntList(1024);
+    const slotBox = new IntList(1024);
+    const slotLine = new IntList(1024);
     const boxes = this.nameSearch.ready().order;
     for (let k = 0; k < boxes.length; k++) {
       const i = boxes[k];

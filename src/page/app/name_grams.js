@@ -4,28 +4,11 @@
 // (name_search.js); a longer text is looked for among the names that hold
 // the rarest pair of characters it holds.
 
+import {IntList} from "./int_list.js";
 import {MATCH_INSIDE, continuesWord, matchClass} from "./ranking.js";
 
 const NAME_STEP = 256; // names read between two yields
 const NONE = new Int32Array(0);
-
-// A growing list of 32-bit integers.
-class IntList {
-  constructor() {
-    this.items = new Int32Array(8);
-    this.length = 0;
-    this.last = -1; // the rank of the last name listed: each name once
-  }
-
-  push(v) {
-    if (this.length === this.items.length) {
-      const grown = new Int32Array(2 * this.items.length);
-      grown.set(this.items);
-      this.items = grown;
-    }
-    this.items[this.length++] = v;
-  }
-}
 
 // NameGrams: made in slices (build(lower, order) yields); holds(text),
 // starts(text), wordStarts(text): the lists of a text of one or two
@@ -49,15 +32,16 @@ export class NameGrams {
       }
       if (k % NAME_STEP === NAME_STEP - 1) yield;
     }
-    for (const lists of this.lists) for (const [g, list] of lists) lists.set(g, list.items.subarray(0, list.length));
+    for (const lists of this.lists) for (const [g, list] of lists) lists.set(g, list.done());
   }
 
   // Lists name i (the k-th in rank order) under gram g in list `which`,
-  // once.
+  // once (last: the rank of the last name the list took).
   add(which, g, i, k) {
     let list = this.lists[which].get(g);
     if (list === undefined) {
       list = new IntList();
+      list.last = -1;
       this.lists[which].set(g, list);
     }
     if (list.last === k) return;
