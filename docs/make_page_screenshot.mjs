@@ -18,6 +18,11 @@
 //     outline with a folder of a few dozen prototypes lit (the one whose
 //     prototypes lie closest together); DIR/family-bundle.png: (seed 5) the
 //     family view of the prototype with the most children, its bundle closed;
+//   node docs/make_page_screenshot.mjs --exports [--binary PATH]
+//     docs/export-family.svg: the family view of the prototype with the
+//     largest family of the same tree of 500, as the Export menu saves it;
+//     docs/export-view.svg: the part of the diagram in a 1280x800 window
+//     around that prototype, selected, at scale 0.741;
 //   node docs/make_page_screenshot.mjs --finding LABEL [--binary PATH] [--work DIR]
 //     docs/finding-nSIZE-{first,search,folder}-LABEL.png, at 1024x768, for the
 //     generated trees of 500 and 100,000 prototypes (bench/gen_tree.py, seed 1,
@@ -36,17 +41,19 @@ import {browserEnvironment, hierarchy, launch, newPage} from "../tests/browser/h
 const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
 function options(argv) {
-  const o = {binary: path.join(REPO, "build/release/protodiag"), shots: null, finding: null,
+  const o = {binary: path.join(REPO, "build/release/protodiag"), shots: null, exports: false, finding: null,
     work: process.env.BENCH_WORK || "/tmp/protodiag-bench", chromium: process.env.PROTODIAG_CHROMIUM || "chromium"};
-  for (let i = 0; i < argv.length; i += 2) {
-    if (argv[i] === "--binary") o.binary = path.resolve(argv[i + 1]);
-    else if (argv[i] === "--shots") o.shots = path.resolve(argv[i + 1]);
-    else if (argv[i] === "--finding") o.finding = argv[i + 1];
-    else if (argv[i] === "--work") o.work = path.resolve(argv[i + 1]);
-    else if (argv[i] === "--chromium") o.chromium = argv[i + 1];
+  for (let i = 0; i < argv.length; i++) {
+    const value = () => argv[++i];
+    if (argv[i] === "--exports") o.exports = true;
+    else if (argv[i] === "--binary") o.binary = path.resolve(value());
+    else if (argv[i] === "--shots") o.shots = path.resolve(value());
+    else if (argv[i] === "--finding") o.finding = value();
+    else if (argv[i] === "--work") o.work = path.resolve(value());
+    else if (argv[i] === "--chromium") o.chromium = value();
     else {
-      console.error("usage: node docs/make_page_screenshot.mjs [--shots DIR | --finding LABEL] [--binary PATH]" +
-        " [--work DIR] [--chromium PATH]");
+      console.error("usage: node docs/make_page_screenshot.mjs [--shots DIR | --exports | --finding LABEL]" +
+        " [--binary PATH] [--work DIR] [--chromium PATH]");
       process.exit(2);
     }
   }
@@ -333,6 +340,28 @@ async function finding(browser, o) {
   }
 }
 
+// The exports of the tree of 500: its largest family's view, and the part
+// of the diagram around that prototype.
+async function exports(browser, o, work) {
+  const src = path.join(work, "n500");
+  run("python3", [path.join(REPO, "bench/gen_tree.py"), "--out", src, "--size", "500", "--seed", "1"]);
+  const html = path.join(work, "n500.html");
+  run(o.binary, ["n500", html], work);
+  const page = await open(browser, html);
+  const data = await page.evaluate(() => JSON.parse(document.getElementById("data").textContent));
+  const {name} = largestFamily(data);
+  const save = async (file) => {
+    const out = path.join(REPO, "docs", file);
+    fs.writeFileSync(out, await page.evaluate(() => protodiag.exportSVG()));
+    console.log(`wrote ${out} (${fs.statSync(out).size} bytes)`);
+  };
+  await page.evaluate((n) => protodiag.family(n), name);
+  await save("export-family.svg");
+  await page.evaluate(() => protodiag.diagram());
+  await page.evaluate(() => protodiag.setView({...protodiag.view(), scale: 0.741}));
+  await save("export-view.svg");
+}
+
 async function main() {
   const o = options(process.argv.slice(2));
   process.env.PROTODIAG_CHROMIUM = o.chromium;
@@ -343,6 +372,7 @@ async function main() {
   try {
     if (o.finding) await finding(browser, o);
     else if (o.shots) await generated(browser, o, work);
+    else if (o.exports) await exports(browser, o, work);
     else await example(browser, o, work);
   } finally {
     await browser.close();

@@ -156,7 +156,7 @@ if (!suite.skip) {
     }
   });
 
-  test("a click on a box of the family view, or on a link in the details, makes it the focus and adds a history entry; Back and Forward return", async () => {
+  test("a click on a box of the family view, or on a link in the details, makes it the focus and adds a history entry, as a change of direction does; Back and Forward return", async () => {
     const {context, page, seen} = await familyByClick("MID");
     try {
       await page.keyboard.press("a");
@@ -171,17 +171,20 @@ if (!suite.skip) {
       await h.waitFor(page, () => protodiag.state().down === 1);
       await h.clickText(page, "#details .children button", "MID");
       await h.waitFor(page, () => protodiag.state().selected === "MID");
-      assert.equal(await page.evaluate(() => history.length), entries + 2, "one entry a choice");
+      assert.equal(await page.evaluate(() => history.length), entries + 3, "one entry a choice, one the direction's change");
 
       await page.evaluate(() => history.back());
       await h.waitFor(page, () => protodiag.state().selected === "BASE");
       assert.deepEqual(await state(page), {mode: "family", selected: "BASE", up: "all", down: 1, folder: null, filter: null});
       await page.evaluate(() => history.back());
+      await h.waitFor(page, () => protodiag.state().down === 0);
+      assert.deepEqual(await state(page), {mode: "family", selected: "BASE", up: "all", down: 0, folder: null, filter: null});
+      await page.evaluate(() => history.back());
       await h.waitFor(page, () => protodiag.state().selected === "MID");
       assert.deepEqual(await state(page), {mode: "family", selected: "MID", up: "all", down: 0, folder: null, filter: null});
       await page.evaluate(() => history.forward());
       await h.waitFor(page, () => protodiag.state().selected === "BASE");
-      assert.deepEqual(await state(page), {mode: "family", selected: "BASE", up: "all", down: 1, folder: null, filter: null});
+      assert.deepEqual(await state(page), {mode: "family", selected: "BASE", up: "all", down: 0, folder: null, filter: null});
       assert.deepEqual(seen.errors, []);
     } finally {
       await context.close();

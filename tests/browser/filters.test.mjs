@@ -6,6 +6,7 @@
 // bar that sets them.
 import assert from "node:assert/strict";
 import {test} from "node:test";
+import {LIGHT, rgb} from "../../src/page/app/colours.js";
 import * as h from "./helper.mjs";
 
 // OBJECT <- NUMBER <- MIDDLE (alone in lib/mid) <- INTEGER, REAL, MIDDLE_TEST;
@@ -148,8 +149,8 @@ if (!suite.skip) {
       const before = await page.evaluate(() => protodiag.view());
       await filter(page, {pattern: "*_test"});
       assert.deepEqual(await page.evaluate(() => protodiag.view()), before, "the view stays");
-      assert.deepEqual(await frame("NUMBER_TEST"), [195, 199, 205]);
-      assert.deepEqual(await frame("NUMBER"), [0, 0, 0]);
+      assert.deepEqual(await frame("NUMBER_TEST"), rgb(LIGHT.dimInk));
+      assert.deepEqual(await frame("NUMBER"), rgb(LIGHT.ink));
       await h.fill(page, "#search", "number");
       assert.deepEqual(await h.texts(page, "#results button.name"), ["NUMBER", "NUMBER_TESThidden"]);
       assert.deepEqual(seen.errors, []);

@@ -5,6 +5,7 @@
 // the address holds it; the folder outline's file rows show the names.
 import assert from "node:assert/strict";
 import {test} from "node:test";
+import {LIGHT, rgb} from "../../src/page/app/colours.js";
 import * as h from "./helper.mjs";
 
 // shapes/ holds SHAPE (under OBJECT, outside), RECTANGLE, SQUARE, CIRCLE
@@ -71,8 +72,10 @@ if (!suite.skip) {
       };
       const inside = await frame(boxes.get("SQUARE"));
       const faint = await frame(boxes.get("COMPARABLE"));
+      // (the dimmed ink, or lighter where the frame covers part of a pixel)
+      const dim = rgb(LIGHT.dimInk);
       assert.ok(Math.max(...inside) < 100, `SQUARE's frame in ink: ${inside}`);
-      assert.ok(Math.min(...faint) >= 190 && Math.max(...faint) <= 220, `COMPARABLE's frame faint: ${faint}`);
+      assert.ok(faint.every((v, k) => v >= dim[k] - 2 && v <= dim[k] + 40), `COMPARABLE's frame faint: ${faint}`);
       assert.match(await h.text(page, "#folder-bar"), /^shapes: 5 prototypes, 2 parents from outside/);
       assert.equal(await page.evaluate(() => location.hash), `#folder=${encodeURIComponent(shapes())}`);
 

@@ -116,7 +116,7 @@ if (!suite.skip) {
         return [b.x + b.w / 2, b.y];
       };
       assert.deepEqual(await inkAt(page, ...frame("ROOT_A")), [0, 0, 0]);
-      assert.deepEqual(await inkAt(page, ...frame("CHILD_A")), [195, 199, 205]);
+      assert.deepEqual(await inkAt(page, ...frame("CHILD_A")), [134, 140, 148]);
 
       const labels = await page.$$("#folders [role=treeitem] .label");
       for (const e of labels) {

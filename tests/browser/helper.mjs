@@ -76,15 +76,18 @@ export async function browserEnvironment(name = BROWSER) {
 }
 
 // Starts the browser headless. Chromium's sandbox cannot start as root; the
-// tests' users are not root, so it is turned off only there.
-export async function launch(env) {
+// tests' users are not root, so it is turned off only there. dark: the
+// system the pages see prefers dark colours (prefers-color-scheme).
+export async function launch(env, {dark = false} = {}) {
   const chromium = env.name === "chromium";
   const root = process.getuid?.() === 0;
+  const scheme = dark ? ["--blink-settings=preferredColorScheme=0"] : [];
   return env.puppeteer.launch({
     browser: BROWSERS[env.name].product,
     executablePath: env.executablePath,
     headless: true,
-    args: chromium ? [...CHROMIUM_ARGS, ...(root ? ["--no-sandbox"] : [])] : [],
+    args: chromium ? [...CHROMIUM_ARGS, ...scheme, ...(root ? ["--no-sandbox"] : [])] : [],
+    extraPrefsFirefox: {"layout.css.prefers-color-scheme.content-override": dark ? 0 : 1},
   });
 }
 

@@ -6,6 +6,7 @@
 import {DEFAULT_DOWN, DEFAULT_UP, addressOf} from "./address.js";
 import {FULL_TEXT_SCALE} from "./detail_levels.js";
 import {Details} from "./details.js";
+import {ExportMenu} from "./export_menu.js";
 import {Family} from "./family.js";
 import {FamilyBar} from "./family_bar.js";
 import {familyMembers} from "./family_layout.js";
@@ -21,11 +22,17 @@ import {NameSearch} from "./name_search.js";
 import {Overview} from "./overview.js";
 import {PageHistory} from "./page_history.js";
 import {Panels} from "./panels.js";
+import {PrintView} from "./print_view.js";
 import {Renderer} from "./renderer.js";
 import {Search} from "./search.js";
+import {Theme} from "./theme.js";
 import {walkTo} from "./walk.js";
 
 const MAX_SCALE = 16;
+const OWN_BAR_ROOM = 40; // the family view's bar, or the folder view's, under the finder's buttons
+// The address follows a moving view once it has rested this long: a drag or
+// a wheel would otherwise rewrite it every frame, which browsers throttle.
+const ADDRESS_DELAY_MS = 300;
 
 export class App {
   constructor(diagram) {
@@ -40,8 +47,10 @@ export class App {
     this.graph = new FilteredGraph(diagram, null);
     this.family = new Family(diagram);
     this.canvas = document.getElementById("diagram");
-    this.renderer = new Renderer(this.canvas, diagram, this.family);
-    this.overview = new Overview(document.getElementById("overview"), this.renderer.bitmap, this.renderer.bounds);
+    this.theme = new Theme((colours) => this.setColours(colours));
+    this.renderer = new Renderer(this.canvas, diagram, this.family, this.theme.colours);
+    this.overview = new Overview(document.getElementById("overview"), this.renderer.bitmap, this.renderer.bounds,
+      this.theme.colours);
     this.details = new Details(document.getElementById("details"), diagram, (i) => this.choose(i));
     this.search = new Search(diagram, this.finder, this.members, {
       pick: (i) => this.choose(i),
@@ -82,8 +91,16 @@ export class App {
       return keys.checkVisibility() ? innerHeight - keys.getBoundingClientRect().top + 4 : 20;
     };
     this.familyView.detailsShown = () => !this.details.root.hidden;
+    this.exportMenu = new ExportMenu(this);
+    this.printView = new PrintView(this);
     this.pending = 0;
     this.pushEntry = false;
+    // The side panel the page opens with (start.js), and whether the
+    // address is being read (nothing is written then: at start-up, until
+    // the address has been read once).
+    this.defaultPanel = null;
+    this.reading = true;
+    this.addressTimer = 0;
     // The lit folder's path in the folder outline (or the folder shown on
     // its own), or null.
     this.folder = null;
@@ -157,6 +174,7 @@ export class App {
   drawNow() {
     if (this.pending) cancelAnimationFrame(this.pending);
     this.pending = 0;
+    this.noteView();
     const t0 = performance.now();
     if (this.ownView()) {
       this.familyView.draw(this.view);
@@ -181,6 +199,14 @@ export class App {
   resize() {
     this.renderer.resize();
     this.overview.resize();
+  }
+
+  // The page's colours changed (theme.js).
+  setColours(colours) {
+    this.renderer.setColours(colours);
+    this.overview.setColours(colours, this.renderer.bitmap);
+    this.drawNow();
+    this.refineLater();
   }
 
   toDiagram(px, py) {
@@ -233,6 +259,7 @@ export class App {
   // history entry, so Back returns to what was shown before.
   choose(i) {
     if (i < 0 || i >= this.d.count) return;
+    this.settleAddress();
     this.pushEntry = true;
     this.selectBox(i, true);
   }
@@ -256,8 +283,8 @@ export class App {
     this.folder = path;
     this.details.clear();
     this.updateBar();
-    this.writeAddress();
     this.fitBoxes(boxes);
+    this.writeAddress();
   }
 
   // Fits the view to the boxes in the part of the window the side panel
@@ -267,6 +294,11 @@ export class App {
       this.requestDraw();
       return;
     }
+    this.setView(this.boxesView(boxes));
+  }
+
+  // The view that fits the boxes (fitBoxes).
+  boxesView(boxes) {
     const d = this.d;
     let [x0, y0, x1, y1] = [Infinity, Infinity, -Infinity, -Infinity];
     for (const i of boxes) {
@@ -279,8 +311,9 @@ export class App {
     const left = this.panels.coveredWidth();
     const free = Math.max(1, r.cssWidth - left);
     const scale = this.clampScale(Math.min(1, (0.9 * free) / (x1 - x0 + 40), (0.9 * r.cssHeight) / (y1 - y0 + 40)));
-    this.setView({ x: (x0 + x1) / 2 - left / 2 / scale, y: (y0 + y1) / 2, scale });
+    return { x: (x0 + x1) / 2 - left / 2 / scale, y: (y0 + y1) / 2, scale };
   }
+
   selectName(name) {
     if (name === null || name === undefined || name === "") {
       this.clearSelection();
@@ -298,13 +331,18 @@ export class App {
 
   // Centres the box, zooming in when its text would not be legible.
   centreOn(i) {
+    this.setView(this.centredView(i, this.view.scale));
+  }
+
+  // The view centreOn moves to from a view at scale `from`.
+  centredView(i, from) {
     const d = this.d;
     const r = this.renderer;
-    let scale = this.view.scale;
+    let scale = from;
     if (scale < FULL_TEXT_SCALE) {
       scale = Math.min(1, (0.8 * r.cssWidth) / d.w[i], (0.8 * r.cssHeight) / d.h[i]);
     }
-    this.setView({ x: d.x[i] + d.w[i] / 2, y: d.y[i] + d.h[i] / 2, scale });
+    return { x: d.x[i] + d.w[i] / 2, y: d.y[i] + d.h[i] / 2, scale };
   }
 
   // --- the family view and the whole diagram
@@ -358,6 +396,7 @@ export class App {
     this.familyView.build(this.family.selected, up, down, this.familyView.scene.namesOnly);
     this.updateBar();
     this.drawNow();
+    this.writeAddress();
   }
 
   // Back to the whole diagram, centred on the focus, or with the folder
@@ -424,6 +463,7 @@ export class App {
     this.boxStyle = this.familyView.scene.namesOnly ? "full" : "names";
     if (this.mode === "folder") this.showFolder(this.folder);
     else this.showFamily();
+    this.writeAddress();
   }
 
   settingsChanged() {
@@ -481,14 +521,15 @@ export class App {
     this.hint.update(first ? this.panels.topRoot() : null, first);
   }
 
-  // How far down the finder's bars and chips reach (not its transient
-  // results), and a margin.
+  // How far down the finder reaches over a view laid out on its own: its
+  // two rows of buttons, the family's (or folder's) bar under them, and the
+  // chips of what is hidden; not what comes and goes (the results, the
+  // export row, the filters' bar), so that the view a state opens at does
+  // not change with them.
   finderBottom() {
-    let bottom = 0;
-    for (const e of document.querySelectorAll("#finder > .bar, #chips")) {
-      if (!e.hidden) bottom = Math.max(bottom, e.getBoundingClientRect().bottom);
-    }
-    return bottom + 8;
+    const tools = document.querySelector("#finder .tools").getBoundingClientRect().bottom;
+    const chips = document.getElementById("chips");
+    return tools + OWN_BAR_ROOM + (chips.hidden ? 0 : chips.getBoundingClientRect().height) + 8;
   }
 
   // A folder's path as the page shows it: from the directory argument on.
@@ -508,9 +549,13 @@ export class App {
   setFilter(given) {
     const filter = normalFilter(given);
     if (sameFilter(filter, this.filter)) return this.filter;
-    this.applyFilter(filter);
+    // The first write of the change (an open tree made again writes the
+    // address) makes the entry; the rest rewrite it.
+    this.settleAddress();
     this.pushEntry = true;
+    this.applyFilter(filter);
     this.writeAddress();
+    this.pushEntry = false;
     return this.filter;
   }
 
@@ -524,6 +569,7 @@ export class App {
     this.graph = new FilteredGraph(this.d, this.hidden);
     this.familyView.filtered = this.graph;
     this.renderer.setHidden(this.hidden);
+    this.filterBar.update(); // the chips first: a view laid out on its own keeps below them
     this.panels.rebuild();
     this.search.refresh();
     if (this.mode === "family") this.showFamily();
@@ -541,43 +587,113 @@ export class App {
 
   // --- the address
 
+  // What the address holds now (address.js), each field at its default
+  // where it is what the rest of the state opens with.
   addressState() {
+    const open = this.panels.open ?? "none";
     return {
-      mode: this.mode, name: this.selectedName(), up: this.up, down: this.down, show: this.show,
-      folder: this.mode === "folder" ? this.folder : null, filter: this.filter,
+      mode: this.mode, name: this.selectedName(), up: this.up, down: this.down, show: this.show, boxes: this.boxStyle,
+      open: this.mode === "family" ? this.familyView.openedBundles().map((i) => this.d.names[i]) : [],
+      folder: this.folder,
+      filter: this.filter,
+      panel: open === (this.defaultPanel ?? "none") ? null : open,
+      view: sameView(this.view, this.defaultView()) ? null : { ...this.view },
     };
+  }
+
+  // The view the state opens at when the address holds none: the family
+  // view's (or the folder view's) opening view, the lit folder fitted, the
+  // selection centred from the fitted view, or the fitted view.
+  defaultView() {
+    if (this.ownView()) return this.familyView.openingView();
+    if (this.folder !== null) return this.family.members.length > 0 ? this.boxesView(this.family.members) : this.view;
+    const fitted = this.fittedView();
+    const i = this.family.selected;
+    return i < 0 ? fitted : this.centredView(i, fitted.scale);
   }
 
   // The address of the current state: a new history entry after a
   // deliberate choice, else the current one rewritten.
   writeAddress() {
+    if (this.reading) return;
     this.pageHistory.write(this.addressState(), this.pushEntry);
     this.pushEntry = false;
+  }
+
+  // The view moved (or may have): the address follows once it rests.
+  noteView() {
+    if (this.addressTimer !== 0 || this.reading) return;
+    this.addressTimer = setTimeout(() => {
+      this.addressTimer = 0;
+      this.writeAddress();
+    }, ADDRESS_DELAY_MS);
+  }
+
+  // The current entry takes the view now, before a change makes another.
+  settleAddress() {
+    if (this.addressTimer === 0) return;
+    clearTimeout(this.addressTimer);
+    this.addressTimer = 0;
+    this.writeAddress();
+  }
+
+  // A change of the mode, the direction or the depths that the reader made
+  // (a key, a button): an entry of its own, so Back returns to what was
+  // shown before it.
+  asEntry(change) {
+    this.settleAddress();
+    this.pushEntry = true;
+    change();
+    this.pushEntry = false;
+  }
+
+  // Whether a state's names and folder name something of this diagram.
+  knows(state) {
+    const named = (name) => this.d.indexOfName(name) >= 0;
+    return (state.name === null || named(state.name)) && state.open.every(named) &&
+      (state.folder === null || this.panels.folderBoxes(state.folder) !== null);
   }
 
   // Opens the state the address names (at load, Back, Forward or an edited
   // address), unless it is the current one.
   readAddress() {
-    const state = this.pageHistory.read((name) => this.d.indexOfName(name) >= 0);
-    if (addressOf(state) === addressOf(this.addressState())) return;
+    const state = this.pageHistory.read((s) => this.knows(s));
+    this.reading = true;
+    try {
+      if (addressOf(state) !== addressOf(this.addressState())) this.openState(state);
+    } finally {
+      this.reading = false;
+    }
+  }
+
+  openState(state) {
     this.up = state.up;
     this.down = state.down;
     this.show = state.show;
+    this.boxStyle = state.boxes;
+    const panel = state.panel === null ? this.defaultPanel : state.panel === "none" ? null : state.panel;
+    if (panel !== this.panels.open) this.panels.show(panel, false);
     if (!sameFilter(state.filter, this.filter)) this.applyFilter(state.filter);
     if (state.mode === "folder") {
       if (!this.showFolder(state.folder)) this.clearSelection();
-      return;
-    }
-    if (state.name === null) {
+    } else if (state.folder !== null) {
+      this.lightFolder(state.folder, this.panels.folderBoxes(state.folder));
+    } else if (state.name === null) {
       this.clearSelection();
-      return;
+    } else {
+      this.openName(state);
     }
+    if (state.view !== null) this.setView(state.view);
+  }
+
+  openName(state) {
     const i = this.d.indexOfName(state.name);
     this.family.select(i);
     this.folder = null;
     this.panels.reveal(i);
     this.details.show(i);
     if (state.mode === "family") {
+      this.familyView.keepOpen(i, state.open.map((name) => this.d.indexOfName(name)));
       this.showFamily();
     } else {
       this.mode = "diagram";
@@ -638,4 +754,10 @@ export class App {
       if (this.renderer.bitmap.refine()) this.refineLater();
     }, 50);
   }
+}
+
+// Whether two views are the same, but for rounding.
+function sameView(a, b) {
+  const near = (p, q) => Math.abs(p - q) <= 1e-9 * Math.max(1, Math.abs(p), Math.abs(q));
+  return near(a.x, b.x) && near(a.y, b.y) && near(a.scale, b.scale);
 }

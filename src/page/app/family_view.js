@@ -1,19 +1,16 @@
 // The family view: the focus's family laid out on its own and drawn on the
 // main canvas with the diagram's painter and levels of detail.
 
-import {BACKGROUND, CYCLE_ARROW, FAMILY_ARROW, MARK_INK} from "./colours.js";
-import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
 import {boxExtents, segmentExtents} from "./extents.js";
 import {FAMILY_BUNDLE_AT, layoutFamily} from "./family_layout.js";
-import {drawMarks, filterMarks} from "./family_marks.js";
+import {filterMarks} from "./family_marks.js";
 import {FamilyScene, SceneFamily} from "./family_scene.js";
 import {Painter} from "./painter.js";
+import {familyPicture, paintFamily} from "./pictures.js";
 import {SpatialIndex} from "./spatial_index.js";
 
 const LEGIBLE_SCALE = 0.75; // names, 12 px, drawn at 9 CSS px
 const NAME_FONT = "12px sans-serif";
-const CYCLE_DASH = [8, 5];
-const VIA_DASH = [6, 4]; // a link through hidden prototypes
 const MARK_ROOM = 14; // the line a box's count of hidden children takes
 const MARK_WIDTH = 90; // and its width, "+999 hidden" and margins
 
@@ -117,7 +114,7 @@ export class FamilyView {
     this.family = highlight(this.scene);
     this.focusItem = focusItem;
     this.marks = this.filtered && this.filtered.hidden ? filterMarks(this.scene, this.filtered) : null;
-    this.painter = new Painter(this.renderer.context, this.scene, this.family);
+    this.painter = new Painter(this.renderer.context, this.scene, this.family, this.renderer.colours);
     if (this.boxList.length < this.scene.count) this.boxList = new Int32Array(this.scene.count);
     if (this.segList.length < this.scene.segmentCount) {
       this.segList = new Int32Array(this.scene.segmentCount);
@@ -203,23 +200,20 @@ export class FamilyView {
     const r = this.renderer.visible(view);
     const k = view.scale * this.renderer.dpr;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = BACKGROUND;
-    ctx.fillRect(0, 0, this.renderer.canvas.width, this.renderer.canvas.height);
     const p = this.painter;
+    p.colours = this.renderer.colours;
+    ctx.fillStyle = p.colours.background;
+    ctx.fillRect(0, 0, this.renderer.canvas.width, this.renderer.canvas.height);
     p.begin(r.x0, r.y0, k, r.x1 - r.x0, r.y1 - r.y0);
     const nb = this.boxesIn(r);
     const { ns, nc, nv } = this.segmentsIn(r);
-    p.segmentPath(this.cycleList, nc, () => true, CYCLE_ARROW, 1.5, CYCLE_DASH);
-    p.segmentPath(this.viaList, nv, () => true, FAMILY_ARROW, 2, VIA_DASH);
-    p.batched(this.boxList, nb, this.segList, ns);
-    if (view.scale >= NAMES_SCALE) {
-      p.texts(this.boxList, nb, !this.scene.namesOnly && view.scale >= FULL_TEXT_SCALE);
-      if (this.marks?.any) {
-        const inView = { items: this.boxList, itemCount: nb, segments: this.viaList, segmentCount: nv, ox: r.x0, oy: r.y0 };
-        drawMarks(this.renderer.context, this.scene, this.marks, inView, MARK_INK);
-      }
-    }
-    p.outline(this.focusItem);
+    paintFamily(p, view.scale, this.boxList, nb, this.segList, ns, this.cycleList, nc,
+      { vias: this.viaList, nv, marks: this.marks, focus: this.focusItem });
+  }
+
+  // The whole family (or folder) as the exports draw it.
+  picture() {
+    return familyPicture(this.scene, this.family, this.marks, this.focusItem);
   }
 
   boxesIn(r) {
@@ -251,6 +245,18 @@ export class FamilyView {
       if (x >= s.x[i] && x <= s.x[i] + s.w[i] && y >= s.y[i] && y <= s.y[i] + s.h[i]) return i;
     }
     return -1;
+  }
+
+  // The nodes whose bundles the reader opened, in the order opened.
+  openedBundles() {
+    return [...this.expanded];
+  }
+
+  // The next layout of focus opens the bundles of those nodes (an
+  // address's).
+  keepOpen(focus, nodes) {
+    this.focus = focus;
+    this.expanded = new Set(nodes);
   }
 
   // Shows every child of the bundle's parent; false when item is no bundle.

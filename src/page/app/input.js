@@ -125,18 +125,20 @@ export class Input {
     return { ArrowUp: walk("parent"), ArrowDown: walk("child"), ArrowLeft: walk("previous"), ArrowRight: walk("next") };
   }
 
+  // The mode, direction and depth keys make history entries of their own.
   familyKey(e) {
     const app = this.app;
+    const entry = (change) => () => app.asEntry(change);
     const actions = {
-      f: () => app.toggleMode(),
+      f: entry(() => app.toggleMode()),
       n: () => app.toggleBoxes(),
-      a: () => app.setShow("ancestors"),
-      d: () => app.setShow("descendants"),
-      b: () => app.setShow("both"),
-      "{": () => app.stepDepth("up", -1),
-      "}": () => app.stepDepth("up", 1),
-      "[": () => app.stepDepth("down", -1),
-      "]": () => app.stepDepth("down", 1),
+      a: entry(() => app.setShow("ancestors")),
+      d: entry(() => app.setShow("descendants")),
+      b: entry(() => app.setShow("both")),
+      "{": entry(() => app.stepDepth("up", -1)),
+      "}": entry(() => app.stepDepth("up", 1)),
+      "[": entry(() => app.stepDepth("down", -1)),
+      "]": entry(() => app.stepDepth("down", 1)),
     };
     // Enter on a button is that button's.
     if (e.key === "Enter" && !(e.target instanceof HTMLButtonElement)) return () => app.expandInView();
@@ -161,23 +163,33 @@ export class Input {
       o: () => this.app.panels.enter("outline"),
       g: () => this.app.panels.enter("folders"),
       h: () => this.app.filterBar.enter(),
-      // From the family view or a folder on its own, Escape goes back to
-      // the whole diagram.
-      Escape: () => (this.app.ownView() ? this.app.toggleMode() : this.app.clearSelection()),
+      e: () => this.app.exportMenu.toggle(true),
+      t: () => this.app.theme.toggle(),
+      // Escape closes the export menu; from the family view or a folder on
+      // its own, it goes back to the whole diagram.
+      Escape: () => this.escape(),
     };
     return actions[key];
+  }
+
+  escape() {
+    const app = this.app;
+    if (app.exportMenu.isOpen) app.exportMenu.close(false);
+    else if (app.ownView()) app.asEntry(() => app.toggleMode());
+    else app.clearSelection();
   }
 
   listenFamilyBar() {
     const app = this.app;
     const on = (id, action) => document.getElementById(id).addEventListener("click", action);
-    on("mode", () => app.toggleMode());
+    const entry = (id, change) => on(id, () => app.asEntry(change));
+    entry("mode", () => app.toggleMode());
     on("boxes", () => app.toggleBoxes());
-    for (const show of ["ancestors", "both", "descendants"]) on("show-" + show, () => app.setShow(show));
-    on("up-fewer", () => app.stepDepth("up", -1));
-    on("up-more", () => app.stepDepth("up", 1));
-    on("down-fewer", () => app.stepDepth("down", -1));
-    on("down-more", () => app.stepDepth("down", 1));
+    for (const show of ["ancestors", "both", "descendants"]) entry("show-" + show, () => app.setShow(show));
+    entry("up-fewer", () => app.stepDepth("up", -1));
+    entry("up-more", () => app.stepDepth("up", 1));
+    entry("down-fewer", () => app.stepDepth("down", -1));
+    entry("down-more", () => app.stepDepth("down", 1));
   }
 
   listenOverview() {

@@ -1,16 +1,23 @@
 // The overview in a corner: the whole diagram and where the view is.
 
-import {FAMILY_ARROW, SELECTED} from "./colours.js";
-
 // Overview: the whole diagram in a corner with the view's rectangle. Very
 // wide diagrams are stretched across so the strip stays visible.
 
 export class Overview {
-  constructor(canvas, bitmap, bounds) {
+  // colours: the palette (colours.js).
+  constructor(canvas, bitmap, bounds, colours) {
     this.canvas = canvas;
     this.bitmap = bitmap;
     this.bounds = bounds;
     this.base = document.createElement("canvas");
+    this.colours = colours;
+  }
+
+  // Another palette, or the whole diagram's bitmap made again in it.
+  setColours(colours, bitmap) {
+    this.colours = colours;
+    this.bitmap = bitmap;
+    this.paintBase();
   }
 
   resize() {
@@ -41,7 +48,7 @@ export class Overview {
     this.base.width = this.canvas.width;
     this.base.height = this.canvas.height;
     const ctx = this.base.getContext("2d");
-    ctx.fillStyle = "#f8f9fa";
+    ctx.fillStyle = this.colours.overview;
     ctx.fillRect(0, 0, this.base.width, this.base.height);
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = "high";
@@ -57,9 +64,9 @@ export class Overview {
     const y0 = this.top + (r.y0 - this.bounds.y0) * this.sy;
     const w = Math.max(2, (r.x1 - r.x0) * this.sx);
     const h = Math.max(2, (r.y1 - r.y0) * this.sy);
-    ctx.fillStyle = "rgba(28, 126, 214, 0.12)";
+    ctx.fillStyle = this.colours.viewFill;
     ctx.fillRect(x0, y0, w, h);
-    ctx.strokeStyle = SELECTED;
+    ctx.strokeStyle = this.colours.selected;
     ctx.lineWidth = 1.5 * this.dpr;
     ctx.strokeRect(x0, y0, w, h);
     if (selected) this.dot(selected.x, selected.y);
@@ -67,7 +74,7 @@ export class Overview {
 
   dot(x, y) {
     const ctx = this.canvas.getContext("2d");
-    ctx.fillStyle = FAMILY_ARROW;
+    ctx.fillStyle = this.colours.familyArrow;
     ctx.beginPath();
     ctx.arc(this.left + (x - this.bounds.x0) * this.sx, this.top + (y - this.bounds.y0) * this.sy, 3 * this.dpr, 0,
       2 * Math.PI);

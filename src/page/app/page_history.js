@@ -4,7 +4,8 @@
 import {addressOf, parseAddress} from "./address.js";
 
 export class PageHistory {
-  // Writes the fragment of state (address.js); push: as a new entry.
+  // Writes the fragment of state (address.js); push: as a new entry. The
+  // same fragment again is no change, and makes no entry.
   write(state, push) {
     let hash;
     try {
@@ -12,6 +13,7 @@ export class PageHistory {
     } catch {
       hash = ""; // a name the address cannot hold
     }
+    if (hash === (this.fragment() === "" ? "" : "#" + this.fragment())) return;
     try {
       const address = hash === "" ? location.pathname + location.search : hash;
       if (push) history.pushState(null, "", address);
@@ -29,17 +31,17 @@ export class PageHistory {
     return at < 0 ? "" : href.slice(at + 1);
   }
 
-  // The state the address names. One that follows no form, or names no
-  // prototype (exists(name) is false), is tried whole as a name, and
+  // The state the address names. One that follows no form, or names
+  // nothing (known(state) is false: a prototype, a bundle's parent or a
+  // folder that the diagram does not have), is tried whole as a name, and
   // otherwise reads as no fragment at all.
-  read(exists) {
+  read(known) {
     const raw = this.fragment();
     const state = parseAddress(raw);
-    if (state !== null && (state.name === null || exists(state.name))) return state;
+    if (state !== null && known(state)) return state;
     const none = parseAddress("");
-    const whole = safeDecode(raw);
-    if (exists(whole)) none.name = whole;
-    return none;
+    const whole = { ...none, name: safeDecode(raw) };
+    return known(whole) ? whole : none;
   }
 }
 

@@ -24,16 +24,18 @@
 // canvas's paths are single precision) only sees small offsets even nine
 // million pixels out.
 
-import {DIM_INK, DIM_TEXT, FAMILY_ARROW, INK, PAPER, SELECTED} from "./colours.js";
+import {LIGHT} from "./colours.js";
 import {SEPARATOR_SCALE} from "./detail_levels.js";
 
 // diagram: the boxes, their texts and stretches (diagram.js, or the family
-// view's scene); family: the highlight (family.js, or the scene's).
+// view's scene); family: the highlight (family.js, or the scene's);
+// colours: a palette of colours.js.
 export class Painter {
-  constructor(context, diagram, family) {
+  constructor(context, diagram, family, colours = LIGHT) {
     this.g = context;
     this.d = diagram;
     this.family = family;
+    this.colours = colours;
     this.ox = 0;
     this.oy = 0;
     this.k = 1; // device pixels per diagram pixel
@@ -61,7 +63,7 @@ export class Painter {
     const { g, d } = this;
     const x = d.x[i] - this.ox;
     const y = d.y[i] - this.oy;
-    g.fillRect(x, y, d.w[i], d.h[i], PAPER);
+    g.fillRect(x, y, d.w[i], d.h[i], this.colours.paper);
     g.strokeRect(x, y, d.w[i], d.h[i], ink, this.width(2));
     if (d.compact && d.compact[i]) return; // the family view's names-only boxes
     g.beginPath();
@@ -136,24 +138,25 @@ export class Painter {
   // near view holds.
   texts(list, count, withSlots) {
     const { g, d } = this;
+    const { ink, dimText } = this.colours;
     const right = this.vw + 1;
-    let ink = "";
+    let style = "";
     for (let k = 0; k < count; k++) {
       const i = list[k];
       const x = d.x[i] + 10 - this.ox;
       if (x > right) continue;
-      const colour = this.dimmed(i) ? DIM_TEXT : INK;
-      if (colour !== ink) g.textStyle(12, (ink = colour));
+      const colour = this.dimmed(i) ? dimText : ink;
+      if (colour !== style) g.textStyle(12, (style = colour));
       this.textLines(d.boxLines(i).names, x, d.y[i] + 20 - this.oy, 48);
     }
     if (!withSlots) return;
-    ink = "";
+    style = "";
     for (let k = 0; k < count; k++) {
       const i = list[k];
       const x = d.x[i] + 10 - this.ox;
       if (x > right) continue;
-      const colour = this.dimmed(i) ? DIM_TEXT : INK;
-      if (colour !== ink) g.textStyle(10, (ink = colour));
+      const colour = this.dimmed(i) ? dimText : ink;
+      if (colour !== style) g.textStyle(10, (style = colour));
       const t = d.boxLines(i);
       const top = d.y[i] - this.oy;
       this.textLines(t.attributes, x, top + 50, 40);
@@ -174,7 +177,7 @@ export class Painter {
   }
 
   boxInk(i) {
-    return this.dimmed(i) ? DIM_INK : INK;
+    return this.dimmed(i) ? this.colours.dimInk : this.colours.ink;
   }
 
   // 0: no selection; 1: on the family's paths; -1: dimmed (off them, or
@@ -222,7 +225,8 @@ export class Painter {
 
   endRun(run) {
     if (!run.open) return;
-    const ink = run.style > 0 ? FAMILY_ARROW : run.style < 0 ? DIM_INK : INK;
+    const c = this.colours;
+    const ink = run.style > 0 ? c.familyArrow : run.style < 0 ? c.dimInk : c.ink;
     this.g.stroke(ink, this.width(run.style > 0 ? 2 : 1), null);
     this.heads(run.heads, ink);
     run.heads = [];
@@ -232,16 +236,17 @@ export class Painter {
   // Far views: one path per style; arrows first, boxes over them.
   batched(boxes, nb, segs, ns) {
     const f = this.family;
+    const c = this.colours;
     if (!f.active() && this.hidden === null) {
-      this.segmentPath(segs, ns, () => true, INK, 1);
-      this.boxPath(boxes, nb, () => true, INK);
+      this.segmentPath(segs, ns, () => true, c.ink, 1);
+      this.boxPath(boxes, nb, () => true, c.ink);
       return;
     }
-    this.segmentPath(segs, ns, (s) => this.arrowStyle(s) < 0, DIM_INK, 1);
-    this.boxPath(boxes, nb, (i) => this.dimmed(i), DIM_INK);
-    if (f.active()) this.segmentPath(segs, ns, (s) => this.arrowStyle(s) > 0, FAMILY_ARROW, 2);
-    else this.segmentPath(segs, ns, (s) => this.arrowStyle(s) === 0, INK, 1);
-    this.boxPath(boxes, nb, (i) => !this.dimmed(i), INK);
+    this.segmentPath(segs, ns, (s) => this.arrowStyle(s) < 0, c.dimInk, 1);
+    this.boxPath(boxes, nb, (i) => this.dimmed(i), c.dimInk);
+    if (f.active()) this.segmentPath(segs, ns, (s) => this.arrowStyle(s) > 0, c.familyArrow, 2);
+    else this.segmentPath(segs, ns, (s) => this.arrowStyle(s) === 0, c.ink, 1);
+    this.boxPath(boxes, nb, (i) => !this.dimmed(i), c.ink);
   }
 
   // The kept stretches of segs in one stroke (dashed: dash, [on, off]),
@@ -269,7 +274,7 @@ export class Painter {
       const i = boxes[k];
       if (keep(i)) g.rect(d.x[i] - this.ox, d.y[i] - this.oy, d.w[i], d.h[i]);
     }
-    g.fill(PAPER);
+    g.fill(this.colours.paper);
     g.stroke(ink, this.width(2), null);
     if (!separators) return;
     g.beginPath();
@@ -292,7 +297,7 @@ export class Painter {
     if (i < 0) return;
     const d = this.d;
     const pad = 3 / this.k;
-    this.g.strokeRect(d.x[i] - this.ox - pad, d.y[i] - this.oy - pad, d.w[i] + 2 * pad, d.h[i] + 2 * pad, SELECTED,
+    this.g.strokeRect(d.x[i] - this.ox - pad, d.y[i] - this.oy - pad, d.w[i] + 2 * pad, d.h[i] + 2 * pad, this.colours.selected,
       3 / this.k);
   }
 }

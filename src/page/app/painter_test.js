@@ -4,12 +4,14 @@
 // stretches cut to the view, and the texts it leaves out.
 import assert from "node:assert/strict";
 import {test} from "node:test";
-import {DIM_INK, DIM_TEXT, FAMILY_ARROW, INK, PAPER, SELECTED} from "./colours.js";
+import {LIGHT} from "./colours.js";
 import {Diagram} from "./diagram.js";
 import {Family} from "./family.js";
 import {Painter} from "./painter.js";
 import {RecordingContext, painted} from "./testing/recording_context.js";
 import {arrowRecord, dataBlock} from "./testing/data_block.js";
+
+const {dimInk: DIM_INK, dimText: DIM_TEXT, familyArrow: FAMILY_ARROW, ink: INK, paper: PAPER, selected: SELECTED} = LIGHT;
 
 // ROOT above ONE and TWO, each with an arrow to it: (35, 200) -> (35, 60)
 // and (235, 200) -> (35, 60).

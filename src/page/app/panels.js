@@ -66,6 +66,7 @@ export class Panels {
       this.app.view = this.app.fittedView();
       this.app.requestDraw();
     }
+    this.app.writeAddress();
   }
 
   // The panel starts below the finder, whatever the finder shows (the
@@ -95,6 +96,7 @@ export class Panels {
       tree.view = null;
     }
     this.outline = null;
+    this.folders = null;
     if (this.open !== null) {
       const focused = this.side.contains(document.activeElement);
       this.show(this.open, focused);
@@ -144,12 +146,27 @@ export class Panels {
       tree.view = new TreeView(tree.element, this.outline, () => this.show(null, true));
       if (app.family.selected >= 0) this.revealIn(app.family.selected);
     } else {
-      this.folders = new Folders(app.d, app.hidden, (i) => app.choose(i), (path, boxes) => app.lightFolder(path, boxes));
-      tree.view = new TreeView(tree.element, this.folders, () => this.show(null, true));
+      tree.view = new TreeView(tree.element, this.folderModel(), () => this.show(null, true));
       if (app.family.selected >= 0) tree.view.choose(tree.view.openPath(this.folders.pathTo(app.family.selected)));
     }
     tree.view.draw();
     performance.measure(name + " first draw", { start: t0, end: performance.now() });
+  }
+
+  // The folder outline's model, made once for the filters in force (for its
+  // tree, or for an address that lights a folder).
+  folderModel() {
+    const app = this.app;
+    this.folders ??= new Folders(app.d, app.hidden, (i) => app.choose(i), (path, boxes) => app.lightFolder(path, boxes));
+    return this.folders;
+  }
+
+  // The prototypes under the folder of that path (as the source paths
+  // begin), or null when no folder has it.
+  folderBoxes(path) {
+    const folders = this.folderModel();
+    const f = folders.path.indexOf(path);
+    return f > 0 ? folders.boxesUnder(f) : null;
   }
 
   // The selection, shown in the trees made: in the outline, i's row, or

@@ -7,8 +7,9 @@
 import {LineLayer} from "./line_layer.js";
 
 export class Raster {
-  // frame: the scale, the diagram point at pixel (0, 0), the size in pixels
-  // and the runs of stretches of the index.
+  // frame: the scale, the diagram point at pixel (0, 0), the size in pixels,
+  // the runs of stretches of the index and the inks ([r, g, b] each:
+  // background, paper, line, box).
   constructor(frame, diagram) {
     this.frame = frame;
     this.d = diagram;
@@ -96,6 +97,7 @@ export class Raster {
   // Background, then paper, then the arrows' grey, then the boxes' ink.
   colour(out) {
     const mix = (a, b, t) => a + (b - a) * t;
+    const { background, paper: sheet, line: grey, box: frame } = this.frame.inks;
     const lineInk = this.lines.diff;
     for (let r = 0; r < this.h; r++) {
       for (let c = 0; c < this.w; c++) {
@@ -103,9 +105,9 @@ export class Raster {
         const paper = Math.min(1, this.paper[p]);
         const line = Math.min(1, Math.max(0, lineInk[r * (this.w + 1) + c] * 0.7));
         const box = Math.min(1, this.boxInk[p] * 0.85);
-        const red = mix(mix(mix(241, 255, paper), 90, line), 20, box);
-        const green = mix(mix(mix(243, 255, paper), 96, line), 24, box);
-        const blue = mix(mix(mix(245, 255, paper), 104, line), 30, box);
+        const red = mix(mix(mix(background[0], sheet[0], paper), grey[0], line), frame[0], box);
+        const green = mix(mix(mix(background[1], sheet[1], paper), grey[1], line), frame[1], box);
+        const blue = mix(mix(mix(background[2], sheet[2], paper), grey[2], line), frame[2], box);
         out[p] = 0xff000000 | (Math.round(blue) << 16) | (Math.round(green) << 8) | Math.round(red);
       }
     }

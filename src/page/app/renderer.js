@@ -3,11 +3,12 @@
 
 import {CanvasContext} from "./canvas_context.js";
 import {CUT, clip} from "./clip.js";
-import {BACKGROUND, BACKGROUND_RGB, DIM_INK, DIM_INK_RGB, FAMILY_ARROW, FAMILY_BOX, INK, INK_RGB, VEIL} from "./colours.js";
+import {rgb} from "./colours.js";
 import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
 import {boxExtents, chunkExtents} from "./extents.js";
 import {LineLayer} from "./line_layer.js";
 import {Painter} from "./painter.js";
+import {diagramPicture, paintDiagram} from "./pictures.js";
 import {SpatialIndex} from "./spatial_index.js";
 import {WholeBitmap} from "./whole_bitmap.js";
 
@@ -25,14 +26,16 @@ const LAYERED_LENGTH = 16000;
 // (the line layer, the bitmaps, the strokes cut to a box).
 
 export class Renderer {
-  constructor(canvas, diagram, family) {
+  // colours: the palette it draws in (colours.js).
+  constructor(canvas, diagram, family, colours) {
     this.canvas = canvas;
     this.ctx = canvas.getContext("2d", { alpha: false });
     // What the painters of this canvas draw through (the family view's too).
     this.context = new CanvasContext(this.ctx);
     this.d = diagram;
     this.family = family;
-    this.painter = new Painter(this.context, diagram, family);
+    this.colours = colours;
+    this.painter = new Painter(this.context, diagram, family, this.colours);
     const bounds = diagram.bounds();
     this.bounds = bounds;
     this.boxIndex = new SpatialIndex(bounds, boxExtents(diagram));
@@ -45,8 +48,18 @@ export class Renderer {
     this.dpr = 1;
     this.cssWidth = 1;
     this.cssHeight = 1;
-    this.bitmap = new WholeBitmap(diagram, family, bounds, chunks);
+    this.chunks = chunks;
+    this.bitmap = new WholeBitmap(diagram, bounds, chunks, this.colours);
     this.layer = new LineLayer();
+  }
+
+  // Draws in another palette from now on (the whole-diagram bitmaps are
+  // made again in it).
+  setColours(colours) {
+    if (colours === this.colours) return;
+    this.colours = colours;
+    this.painter.colours = colours;
+    this.bitmap = new WholeBitmap(this.d, this.bounds, this.chunks, colours);
   }
 
   resize() {
@@ -77,7 +90,7 @@ export class Renderer {
       this.painter.hidden === null && this.strokeLength(r, k, ns) > LAYERED_LENGTH;
     // The line layer paints the whole window; otherwise clear it first.
     if (!heavy && !layered) {
-      ctx.fillStyle = BACKGROUND;
+      ctx.fillStyle = this.colours.background;
       ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
     }
     if (level !== null) {
@@ -90,13 +103,23 @@ export class Renderer {
       this.drawHeavy(r, k, nb, ns, view.scale);
     } else if (layered) {
       this.drawLayered(r, k, nb, ns, view.scale);
-    } else if (view.scale >= NAMES_SCALE) {
-      p.ordered(this.boxList, nb, this.segList, ns);
-      p.texts(this.boxList, nb, view.scale >= FULL_TEXT_SCALE);
     } else {
-      p.batched(this.boxList, nb, this.segList, ns);
+      paintDiagram(p, view.scale, this.boxList, nb, this.segList, ns);
     }
-    if (this.family.active()) p.outline(this.family.selected);
+  }
+
+  // The part of the diagram the view shows, as the exports draw it: what
+  // the indexes find in view, in document order.
+  picture(view) {
+    const r = this.visible(view);
+    const nb = this.boxIndex.query(r.x0, r.y0, r.x1, r.y1, this.boxList);
+    const nc = this.segIndex.query(r.x0, r.y0, r.x1, r.y1, this.chunkList);
+    const segs = [];
+    for (let k = 0; k < nc; k++) {
+      const c = this.chunkList[k];
+      for (let s = this.chunkFirst[c]; s < this.chunkFirst[c + 1]; s++) segs.push(s);
+    }
+    return diagramPicture(this.d, this.family, r, view.scale, this.boxList.slice(0, nb), segs, this.painter.hidden);
   }
 
   // Views crossed by many stretches: the stretches go through the line
@@ -121,10 +144,11 @@ export class Renderer {
         (d.seg[4 * s + 3] - r.y0) * k);
       if (d.segHead[s]) heads.push(s);
     }
-    layer.paint(this.ctx, BACKGROUND_RGB, f.active() ? DIM_INK_RGB : INK_RGB);
+    const c = this.colours;
+    layer.paint(this.ctx, rgb(c.background), rgb(f.active() ? c.dimInk : c.ink));
     p.begin(r.x0, r.y0, k, r.x1 - r.x0, r.y1 - r.y0);
-    p.heads(heads, f.active() ? DIM_INK : INK);
-    p.segmentPath(family, family.length, () => true, FAMILY_ARROW, 2);
+    p.heads(heads, f.active() ? c.dimInk : c.ink);
+    p.segmentPath(family, family.length, () => true, c.familyArrow, 2);
     if (scale >= NAMES_SCALE) {
       for (let j = 0; j < nb; j++) p.boxFrame(this.boxList[j], p.boxInk(this.boxList[j]));
       p.texts(this.boxList, nb, scale >= FULL_TEXT_SCALE);
@@ -167,13 +191,14 @@ export class Renderer {
       layer.line((seg[4 * s] - ox) * k, (seg[4 * s + 1] - oy) * k, (seg[4 * s + 2] - ox) * k, (seg[4 * s + 3] - oy) * k);
       if (d.segHead[s]) heads.push(s);
     }
-    layer.paint(ctx, BACKGROUND_RGB, INK_RGB);
+    const ink = this.colours.ink;
+    layer.paint(ctx, rgb(this.colours.background), rgb(ink));
     p.begin(ox, oy, k, r.x1 - r.x0, r.y1 - r.y0);
-    p.heads(heads, INK);
+    p.heads(heads, ink);
     const over = [];
     for (let b = 0; b < nb; b++) {
       const i = this.boxList[b];
-      p.boxFrame(i, INK);
+      p.boxFrame(i, ink);
       // The frame's stroke and a device pixel of its edge.
       const m = p.width(2) / 2 + 1 / k;
       const left = d.x[i] - m - ox;
@@ -196,7 +221,7 @@ export class Renderer {
         // A head reaches 15 px past its end.
         if (d.segHead[s] && x2 >= left - 16 && x2 <= right + 16 && y2 >= top - 16 && y2 <= bottom + 16) over.push(s);
       }
-      ctx.strokeStyle = INK;
+      ctx.strokeStyle = ink;
       ctx.lineWidth = p.width(1);
       ctx.stroke();
       if (over.length > 0) {
@@ -204,7 +229,7 @@ export class Renderer {
         ctx.beginPath();
         ctx.rect(left, top, right - left, bottom - top);
         ctx.clip();
-        p.heads(over, INK);
+        p.heads(over, ink);
         ctx.restore();
       }
     }
@@ -234,7 +259,7 @@ export class Renderer {
   // veil over the hidden boxes.
   drawBitmap(level, r, k) {
     const ctx = this.ctx;
-    ctx.globalAlpha = this.family.active() ? 0.35 : 1;
+    ctx.globalAlpha = this.family.active() ? this.colours.fade : 1;
     this.bitmap.draw(ctx, level, r, k);
     ctx.globalAlpha = 1;
     const p = this.painter;
@@ -257,7 +282,7 @@ export class Renderer {
       const i = this.boxList[j];
       if (hidden[i]) g.rect(d.x[i] - r.x0 - pad, d.y[i] - r.y0 - pad, d.w[i] + 2 * pad, d.h[i] + 2 * pad);
     }
-    g.fill(VEIL);
+    g.fill(this.colours.veil);
   }
 
   drawFamilyOverlay(r) {
@@ -271,8 +296,8 @@ export class Renderer {
       const last = this.segmentAfter(e);
       for (let s = first; s < last; s++) segs.push(s);
     }
-    this.painter.segmentPath(segs, segs.length, () => true, FAMILY_ARROW, 2);
-    this.painter.boxPath(boxes, boxes.length, () => true, FAMILY_BOX);
+    this.painter.segmentPath(segs, segs.length, () => true, this.colours.familyArrow, 2);
+    this.painter.boxPath(boxes, boxes.length, () => true, this.colours.familyBox);
   }
 
   // The first segment after arrow e's: found by search since the segment

@@ -3,6 +3,7 @@
 
 import {DEFAULT_DOWN, DEFAULT_UP} from "./address.js";
 import {slotLine} from "./member_index.js";
+import {exportPNG, exportSVG} from "./view_export.js";
 
 // A depth given to protodiag.family: a whole number of levels >= 0, all
 // from a billion up (the address holds nine digits); null, undefined or
@@ -53,5 +54,12 @@ export function scriptingInterface(app) {
     screenBox: (name) => app.screenBox(name),
     shown: () => (app.mode === "family" ? app.familyView.shown() : app.mode === "folder" ? app.folderShown() : null),
     panel: (name) => app.panels.show(name, false),
+    address: () => ({ ...app.addressState(), filter: filterCopy(app.filter) }),
+    exportSVG: (options) => exportSVG(app, options),
+    exportPNG: (scale, options) => exportPNG(app, scale, options),
+    theme: (name) => {
+      if (name !== undefined) app.theme.set(name);
+      return app.theme.name;
+    },
   });
 }

@@ -36,7 +36,8 @@ function start() {
   app.updateBar();
   // A diagram too small to show names when fitted (a strip): the first
   // screen shows them in the outline.
-  if (app.fitScale() < NAMES_SCALE) app.panels.show("outline", false);
+  if (app.fitScale() < NAMES_SCALE) app.defaultPanel = "outline";
+  if (app.defaultPanel !== null) app.panels.show(app.defaultPanel, false);
   app.readAddress();
   app.drawNow();
   document.documentElement.dataset.state = "ready";

@@ -2,6 +2,7 @@
 // overview) and the finer ones made once the page is ready.
 
 import {CanvasContext} from "./canvas_context.js";
+import {rgb} from "./colours.js";
 import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
 import {Painter} from "./painter.js";
 import {Raster} from "./raster.js";
@@ -10,15 +11,19 @@ const BITMAP_LONG_SIDE = 8192; // the bounds of the bitmap made at load
 const BITMAP_AREA = 4 * 1024 * 1024;
 const FINE_AREA = 6 * 1024 * 1024; // each finer bitmap's, made once ready
 const TILE_WIDTH = 8192; // the widest canvas a bitmap level is cut into
+// The whole diagram is drawn with nothing selected.
+const NO_HIGHLIGHT = Object.freeze({ selected: -1, active: () => false });
 
 // WholeBitmap: the whole diagram as bitmaps of bounded size, one made at
 // load (the overview and the far views come from it) and finer ones, cut
 // into tiles, made once the page is ready for the scales between.
 
 export class WholeBitmap {
-  // chunks: the runs of stretches the index holds (chunkExtents).
-  constructor(diagram, family, bounds, chunks) {
+  // chunks: the runs of stretches the index holds (chunkExtents); colours:
+  // the palette (colours.js).
+  constructor(diagram, bounds, chunks, colours) {
     this.d = diagram;
+    this.colours = colours;
     this.chunks = chunks;
     this.ox = bounds.x0;
     this.oy = bounds.y0;
@@ -26,7 +31,7 @@ export class WholeBitmap {
     this.dh = bounds.y1 - bounds.y0;
     const scale = this.scaleWithin(Math.min(1, BITMAP_LONG_SIDE / Math.max(this.dw, this.dh)), BITMAP_AREA);
     this.textual = scale >= NAMES_SCALE;
-    this.levels = [this.textual ? this.painted(scale, family) : this.rastered(scale)];
+    this.levels = [this.textual ? this.painted(scale) : this.rastered(scale)];
     // Finer levels, four times finer each, made after the page is ready.
     this.pending = [];
     let last = scale;
@@ -47,13 +52,14 @@ export class WholeBitmap {
     return { w: Math.max(1, Math.ceil(this.dw * scale)), h: Math.max(1, Math.ceil(this.dh * scale)) };
   }
 
-  // Small diagrams: drawn as the main view draws them, text included.
-  painted(scale, family) {
+  // Small diagrams: drawn as the main view draws them, text included, with
+  // no selection.
+  painted(scale) {
     const { w, h } = this.size(scale);
     const canvas = document.createElement("canvas");
     canvas.width = w;
     canvas.height = h;
-    const p = new Painter(new CanvasContext(canvas.getContext("2d")), this.d, family);
+    const p = new Painter(new CanvasContext(canvas.getContext("2d")), this.d, NO_HIGHLIGHT, this.colours);
     p.begin(this.ox, this.oy, scale, w / scale, h / scale);
     const all = Int32Array.from({ length: this.d.count }, (_, i) => i);
     const segs = Int32Array.from({ length: this.d.segmentCount }, (_, i) => i);
@@ -65,7 +71,9 @@ export class WholeBitmap {
   // Large ones: computed, then cut into tiles a canvas can hold.
   rastered(scale) {
     const { w, h } = this.size(scale);
-    const frame = { scale, ox: this.ox, oy: this.oy, w, h, chunks: this.chunks };
+    const c = this.colours;
+    const inks = { background: rgb(c.background), paper: rgb(c.paper), ...c.raster };
+    const frame = { scale, ox: this.ox, oy: this.oy, w, h, chunks: this.chunks, inks };
     const image = new ImageData(new Raster(frame, this.d).render(), w, h);
     const tiles = [];
     for (let x = 0; x < w; x += TILE_WIDTH) {
