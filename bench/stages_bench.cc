@@ -31,6 +31,7 @@
 #include "model/model.h"
 #include "page/write_page.h"
 #include "parser/parse_source.h"
+#include "routing/arrow_routes.h"
 #include "support/cpu_budget.h"
 #include "support/file_system.h"
 #include "support/path_name.h"
@@ -221,24 +222,34 @@ class CountingFileSystem : public MemoryFileSystem {
   int64_t written_ = 0;
 };
 
-// The writers step the boxes' clearance counters while they route arrows;
-// they are set back to their first values before each run. Both write to
-// a sink that counts the bytes, so the figures compare the work of the two
-// writers alone.
-void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writer, bool ahead) {
+// The tree laid out in `mode`, made when a writer is first timed (not timed:
+// before the benchmark's loop).
+SVG_CREATOR& laid_out_for(Prepared* p, LayoutMode mode) {
   std::unique_ptr<SVG_CREATOR>& made = p->laid_out[mode == LayoutMode::kPacked];
-  if (!made) {  // not timed: before the loop
+  if (!made) {
     made = fresh_creator(p->consolidated);
     dispose_rectangles(*made, layout_options(mode));
   }
-  SVG_CREATOR& laid_out = *made;
+  return *made;
+}
+
+// The routing steps the boxes' clearance counters; each run starts from
+// their first values.
+void reset_counters(SVG_CREATOR& laid_out) {
+  for (FORME_RECTANGLE& b : laid_out.boxes) {
+    b.marge_x = 10;
+    b.marge_y = 10;
+  }
+}
+
+// Both writers write to a sink that counts the bytes, so the figures
+// compare the work of the two writers alone.
+void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writer, bool ahead) {
+  SVG_CREATOR& laid_out = laid_out_for(p, mode);
   int64_t written = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    for (FORME_RECTANGLE& b : laid_out.boxes) {
-      b.marge_x = 10;
-      b.marge_y = 10;
-    }
+    reset_counters(laid_out);
     CountingFileSystem fs;
     state.ResumeTiming();
     Status status = writer == Writer::kSvg
@@ -251,6 +262,26 @@ void bm_write(benchmark::State& state, Prepared* p, LayoutMode mode, Writer writ
   }
   state.SetBytesProcessed(state.iterations() * written);
   state.counters["out_bytes"] = static_cast<double>(written);
+}
+
+// The arrows alone, routed in the writers' order on one thread, with the
+// routing's index built inside the timing as the writers build it: the part
+// of either writer that the arrows' obstacle queries take.
+void bm_route(benchmark::State& state, Prepared* p, LayoutMode mode) {
+  SVG_CREATOR& laid_out = laid_out_for(p, mode);
+  const uint64_t arrows = arrow_count(laid_out.rectangles);
+  uint64_t points = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset_counters(laid_out);
+    points = 0;
+    state.ResumeTiming();
+    ArrowRoutes routes(laid_out.rectangles, false);
+    for (uint64_t i = 0; i < arrows; ++i) points += routes.next().route.size();
+    benchmark::DoNotOptimize(points);
+  }
+  state.counters["arrows"] = static_cast<double>(arrows);
+  state.counters["points"] = static_cast<double>(points);
 }
 
 bool register_tree(const std::string& dir, std::vector<std::unique_ptr<Prepared>>* keep) {
@@ -286,6 +317,8 @@ bool register_tree(const std::string& dir, std::vector<std::unique_ptr<Prepared>
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }
+    benchmark::RegisterBenchmark(("route" + suffix).c_str(), bm_route, p.get(), mode)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("page" + suffix).c_str(), bm_write, p.get(), mode, Writer::kPage,
                                  false)
         ->Unit(benchmark::kMillisecond);

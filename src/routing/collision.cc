@@ -13,19 +13,11 @@ SegmentLine segment_line(Point from, Point to) {
   return {slope, static_cast<double>(from.y) - slope * static_cast<double>(from.x)};
 }
 
-// Truncation toward zero; values beyond int64_t saturate, which keeps every
-// comparison with a box edge as it would be with unbounded integers.
-int64_t truncate_toward_zero(double value) {
-  constexpr double kLimit = 9.2e18;
-  if (value >= kLimit) return INT64_MAX;
-  if (value <= -kLimit) return INT64_MIN;
-  return static_cast<int64_t>(value);
-}
-
-// Distance from the segment's start to the box's centre as the routing
-// measures it. Coordinate differences are capped at 2^31 pixels, far beyond
-// any drawable diagram, so that the square sum fits in 64 bits.
-uint64_t distance_to(Point start, const ScanHit& box) {
+// The square sum of the coordinate differences from the segment's start to
+// the box's centre, of which the routing's distance is the rough root. The
+// differences are capped at 2^31 pixels, far beyond any drawable diagram,
+// so that the sum fits in 64 bits.
+uint64_t square_to(Point start, const ScanHit& box) {
   constexpr uint64_t kCap = uint64_t{1} << 31;
   auto magnitude = [&](int64_t from, int64_t to) {
     const uint64_t d = from >= to ? static_cast<uint64_t>(from) - static_cast<uint64_t>(to)
@@ -34,8 +26,12 @@ uint64_t distance_to(Point start, const ScanHit& box) {
   };
   const uint64_t dx = magnitude(start.x, box.center_x);
   const uint64_t dy = magnitude(start.y, box.center_y);
-  return rough_sqrt(dx * dx + dy * dy);
+  return dx * dx + dy * dy;
 }
+
+// Distance from the segment's start to the box's centre as the routing
+// measures it.
+uint64_t distance_to(Point start, const ScanHit& box) { return rough_sqrt(square_to(start, box)); }
 
 // A lower bound on distance_to(start, box) for a box whose centre is at least
 // `offset` pixels from the start horizontally or vertically (offset >= 0):
@@ -44,43 +40,6 @@ uint64_t distance_to(Point start, const ScanHit& box) {
 uint64_t unseen_distance(int64_t offset) {
   constexpr uint64_t kCap = uint64_t{1} << 31;
   return std::min(static_cast<uint64_t>(offset), kCap);
-}
-
-// Where the segment's line meets a box: the column at the height of the
-// box's bottom edge, and whether the line crosses the bottom edge or, failing
-// that, the right edge (positive slope) or the left edge (negative slope).
-struct Meeting {
-  bool crosses_bottom;
-  bool crosses_side;
-  int64_t bottom_column;
-};
-
-// Edges: ObstacleBounds or ScanHit.
-template <typename Edges>
-Meeting meeting_of(const Edges& edges, const SegmentLine& line) {
-  Meeting m{false, false, 0};
-  const double at_bottom = line.slope != 0
-                               ? (static_cast<double>(edges.bottom) - line.intercept) / line.slope
-                               : line.intercept;
-  m.bottom_column = truncate_toward_zero(at_bottom);
-  m.crosses_bottom = edges.left <= m.bottom_column && m.bottom_column <= edges.right;
-  if (m.crosses_bottom || line.slope == 0) return m;
-  const int64_t side = line.slope > 0 ? edges.right : edges.left;
-  const int64_t row = truncate_toward_zero(line.slope * static_cast<double>(side) + line.intercept);
-  m.crosses_side = edges.top <= row && row <= edges.bottom;
-  return m;
-}
-
-template <typename Edges>
-bool over_page_edge(const Edges& edges) {
-  return edges.left <= 0 && edges.right >= 0;
-}
-
-// Whether any rule below gives the box a detour point. A box for which none
-// does changes neither the route nor a counter.
-template <typename Edges>
-bool turns_aside(const Edges& edges, const Meeting& meeting) {
-  return over_page_edge(edges) || meeting.crosses_bottom || meeting.crosses_side;
 }
 
 // The point by which a segment from a start at height from_y goes around
@@ -181,38 +140,40 @@ void Router::undo_last_collision() {
 bool Router::first_detour(size_t excluded, Point start, Point end, Point* detour) {
   line_ = segment_line(start, end);
   known_.clear();
-  known_hits_.clear();
+  taken_ = 0;
   turning_.clear();
-  index_.start_scan(start.x, start.y, end.x, end.y, excluded, line_, &found_);
+  index_.start_scan(start.x, start.y, end.x, end.y, excluded, line_, &known_);
   take_found(start);
   bool every_candidate = false;  // whether the scan appends the others too
   uint64_t untried = 0;          // the boxes nearer than this have been tried
   for (;;) {
-    size_t ties = 0;
+    bool several = false;
     size_t one = 0;
-    const uint64_t nearest = nearest_turning(untried, &ties, &one);
+    const uint64_t nearest = nearest_turning(untried, &several, &one);
+    // The box likely to be tried: its counters are read once the scan has
+    // gone as far as it.
+    if (nearest != kFar && !several) index_.prefetch_counters(known_[one].position);
     const int64_t reach = index_.scan_reach();
     if (reach == ObstacleIndex::kScanComplete && nearest == kFar) return false;
     if (reach != ObstacleIndex::kScanComplete && unseen_distance(reach) <= nearest) {
       // A box not found yet may be as near: scan as far as that box, or,
       // while none is known, to the next cells that may hold one.
       if (nearest != kFar) {
-        index_.scan_to(std::max(reach + 1, static_cast<int64_t>(nearest) + 1), &found_);
+        index_.scan_to(std::max(reach + 1, static_cast<int64_t>(nearest) + 1), &known_);
       } else {
-        index_.scan_past_empty_cells(&found_);
+        index_.scan_past_empty_cells(&known_);
       }
       take_found(start);
       continue;
     }
-    if (ties > 1 && !every_candidate) {
+    if (several && !every_candidate) {
       every_candidate = true;
-      index_.scan_all(&found_);
+      index_.scan_all(&known_);
       take_found(start);
       continue;
     }
     // With one box turning it at this distance, the order is that box.
-    if (ties == 1 ? tries_box(known_hits_[one], start, detour)
-                  : detour_at(nearest, start, detour)) {
+    if (!several ? tries_box(known_[one], start, detour) : detour_at(nearest, start, detour)) {
       return true;
     }
     untried = nearest + 1;
@@ -225,47 +186,41 @@ namespace {
 struct Farther {
   template <typename T>
   bool operator()(const T& x, const T& y) const {
-    return x.distance > y.distance;
+    return x.square > y.square;
   }
 };
 
 }  // namespace
 
 void Router::take_found(Point start) {
-  for (const ScanHit& hit : found_) {
-    const uint64_t distance = distance_to(start, hit);
-    const bool turns = turns_aside(hit, meeting_of(hit, line_));
-    if (turns) {
-      turning_.push_back({distance, static_cast<uint32_t>(known_.size())});
-      std::push_heap(turning_.begin(), turning_.end(), Farther());
-    }
-    known_.push_back({distance, hit.position});
-    known_hits_.push_back(hit);
-  }
-  found_.clear();
-}
-
-uint64_t Router::nearest_turning(uint64_t from, size_t* count, size_t* one) {
-  auto pop = [&] {
-    std::pop_heap(turning_.begin(), turning_.end(), Farther());
-    turning_.pop_back();
-  };
-  while (!turning_.empty() && turning_.front().distance < from) pop();
-  *count = 0;
-  if (turning_.empty()) return kFar;
-  const uint64_t nearest = turning_.front().distance;
-  tied_.clear();
-  while (!turning_.empty() && turning_.front().distance == nearest) {
-    tied_.push_back(turning_.front());
-    pop();
-  }
-  *count = tied_.size();
-  *one = tied_.back().known;
-  for (const Turning& t : tied_) {
-    turning_.push_back(t);
+  for (; taken_ < known_.size(); ++taken_) {
+    const ScanHit& hit = known_[taken_];
+    if (!hit.turns) continue;
+    turning_.push_back({square_to(start, hit), static_cast<uint32_t>(taken_)});
     std::push_heap(turning_.begin(), turning_.end(), Farther());
   }
-  return nearest;
+}
+
+uint64_t Router::nearest_turning(uint64_t from, bool* several, size_t* one) {
+  // Nearer than `from`: a distance of from - 1 or less.
+  while (!turning_.empty() && from > 0 && turning_.front().square <= rough_sqrt_bound(from - 1)) {
+    std::pop_heap(turning_.begin(), turning_.end(), Farther());
+    turning_.pop_back();
+  }
+  if (turning_.empty()) return kFar;
+  const Turning& top = turning_.front();
+  if (top.square != root_of_) {
+    root_of_ = top.square;
+    root_ = rough_sqrt(top.square);
+  }
+  // In a heap, each element is no nearer than its parent (2i + 1 and 2i + 2
+  // are the children of i), so another box as near as the top would be one
+  // of the top's children.
+  const uint64_t as_near = rough_sqrt_bound(root_);
+  *several = (turning_.size() > 1 && turning_[1].square <= as_near) ||
+             (turning_.size() > 2 && turning_[2].square <= as_near);
+  *one = top.known;
+  return root_;
 }
 
 bool Router::tries_box(const ScanHit& hit, Point start, Point* detour) {
@@ -286,15 +241,17 @@ bool Router::tries_box(const ScanHit& hit, Point start, Point* detour) {
 bool Router::detour_at(uint64_t distance, Point start, Point* detour) {
   near_known_.clear();
   for (size_t k = 0; k < known_.size(); ++k) {
-    if (known_[k].distance <= distance) near_known_.push_back(static_cast<uint32_t>(k));
+    if (distance_to(start, known_[k]) <= distance) near_known_.push_back(static_cast<uint32_t>(k));
   }
   std::sort(near_known_.begin(), near_known_.end(),
             [&](uint32_t x, uint32_t y) { return known_[x].position < known_[y].position; });
   near_.clear();
-  for (uint32_t k : near_known_) near_.push_back(known_[k]);
+  for (uint32_t k : near_known_) {
+    near_.push_back({distance_to(start, known_[k]), known_[k].position});
+  }
   selection_order_of(near_, distance, &order_);
   for (uint32_t index : order_) {
-    if (tries_box(known_hits_[near_known_[index]], start, detour)) return true;
+    if (tries_box(known_[near_known_[index]], start, detour)) return true;
   }
   return false;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "layout/box.h"
+#include "routing/line_meeting.h"
 #include "routing/obstacle_index.h"
 #include "routing/selection_order.h"
 
@@ -43,6 +44,11 @@ inline int64_t step_margin(int64_t& m) {
 // r(n): the least i >= 0 with i * (i + 1) / 2 >= (n + 1) div 2, a rough
 // integer square root. Precondition: 0 <= n <= 2^63.
 uint64_t rough_sqrt(uint64_t n);
+
+// The greatest n with r(n) <= d, d (d + 1): r(n) <= d exactly when
+// (n + 1) div 2 <= d (d + 1) / 2, and d (d + 1) is even. So distances can be
+// compared as squares, without a root. Precondition: d < 2^32.
+inline uint64_t rough_sqrt_bound(uint64_t d) { return d * (d + 1); }
 
 // Routes segments over the boxes of one diagram. Holds the spatial index
 // (built once) and the scratch lists of the routing, so one Router serves
@@ -76,14 +82,15 @@ class Router {
   };
   // The detour point of the first candidate, nearest first, that gives one.
   bool first_detour(size_t excluded, Point start, Point end, Point* detour);
-  // Moves the boxes found_ holds into known_, with their distances, and
-  // those that turn the segment aside into turning_ too.
+  // Puts the boxes the index has appended to known_ since the last call
+  // that turn the segment aside into turning_, with their distances.
   void take_found(Point start);
   // The least distance, `from` or more, of a known box that turns the
-  // segment aside (kFar when none does), how many known ones do at it, and
-  // the index into known_ of one of them. `from` never decreases during one
-  // segment's search: the turning boxes nearer than it are dropped for good.
-  uint64_t nearest_turning(uint64_t from, size_t* count, size_t* one);
+  // segment aside (kFar when none does), whether several known ones do at
+  // it, and the index into known_ of one of them. `from` never decreases
+  // during one segment's search: the turning boxes nearer than it are
+  // dropped for good.
+  uint64_t nearest_turning(uint64_t from, bool* several, size_t* one);
   // Whether the box the index told of in `hit` turns the segment aside, with a detour
   // point whose x is not 0; steps its counters when it turns the segment.
   bool tries_box(const ScanHit& hit, Point start, Point* detour);
@@ -95,19 +102,24 @@ class Router {
   static constexpr uint64_t kFar = UINT64_MAX;
 
   ObstacleIndex index_;
-  SegmentLine line_;                 // of the segment being routed
-  std::vector<ScanHit> found_;       // boxes the index has just appended
-  std::vector<Candidate> known_;     // candidates found so far, in no order
-  std::vector<ScanHit> known_hits_;  // what the index told of each, by index into known_
+  SegmentLine line_;  // of the segment being routed
+  // The candidates found so far, in no order, as the index appends them;
+  // take_found has seen the first taken_.
+  std::vector<ScanHit> known_;
+  size_t taken_ = 0;
   // The known boxes that turn the segment aside, as a heap nearest first:
   // a long segment knows thousands of boxes, and its search asks for the
-  // nearest turning one again after each widening of the scan.
+  // nearest turning one again after each widening of the scan. They are
+  // ordered by the square their distance is the rough root of, which
+  // orders them alike; the root is taken for the nearest only, and kept
+  // while it stays the nearest.
   struct Turning {
-    uint64_t distance;
+    uint64_t square;
     uint32_t known;  // index into known_
   };
   std::vector<Turning> turning_;
-  std::vector<Turning> tied_;
+  uint64_t root_of_ = UINT64_MAX;  // the square whose root root_ is (none above 2^63)
+  uint64_t root_ = 0;
   std::vector<Candidate> near_;       // those at the distance tried or nearer, by position
   std::vector<uint32_t> near_known_;  // their indices into known_
   std::vector<uint32_t> order_;

@@ -86,6 +86,15 @@ TEST(RoughSqrt, MatchesTheSubtractionLoop) {
                      uint64_t{3037000499}, uint64_t{1} << 31}) {
     EXPECT_EQ(rough_sqrt(d * d), d) << d;
   }
+  // The bound that lets the routing compare squares instead of roots.
+  for (uint64_t d = 0; d <= 3000; ++d) {
+    ASSERT_EQ(rough_sqrt(rough_sqrt_bound(d)), d) << d;
+    ASSERT_EQ(rough_sqrt(rough_sqrt_bound(d) + 1), d + 1) << d;
+  }
+  for (uint64_t d : {uint64_t{99991}, uint64_t{3037000499}, (uint64_t{1} << 31) + 1}) {
+    EXPECT_EQ(rough_sqrt(rough_sqrt_bound(d)), d) << d;
+    EXPECT_EQ(rough_sqrt(rough_sqrt_bound(d) + 1), d + 1) << d;
+  }
   // The largest input the routing passes (two differences capped at 2^31).
   const uint64_t top = uint64_t{1} << 63;
   const uint64_t r = rough_sqrt(top);

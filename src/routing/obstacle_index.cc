@@ -38,7 +38,7 @@ ObstacleIndex::ObstacleIndex(const ENS_RECTANGLES& boxes) : boxes_(boxes) {
   bounds_.reserve(boxes_.size());
   for (const FORME_RECTANGLE* box : boxes_) bounds_.push_back(bounds_of(*box));
   index_first_positions();
-  stamp_.assign(boxes_.size(), 0);
+  reported_.assign((boxes_.size() + 63) / 64, 0);
   bits_.assign((boxes_.size() + 63) / 64, 0);
   build_grid();
 }
@@ -74,16 +74,6 @@ size_t ObstacleIndex::first_position(const FORME_RECTANGLE* box) const {
   }
 }
 
-int64_t ObstacleIndex::column_of(int64_t x) const {
-  if (x <= origin_x_) return 0;
-  return std::min((x - origin_x_) / cell_width_, columns_ - 1);
-}
-
-int64_t ObstacleIndex::row_of(int64_t y) const {
-  if (y <= origin_y_) return 0;
-  return std::min((y - origin_y_) / cell_height_, rows_ - 1);
-}
-
 void ObstacleIndex::size_grid() {
   const size_t n = bounds_.size();
   int64_t max_x = std::numeric_limits<int64_t>::min();
@@ -103,9 +93,20 @@ void ObstacleIndex::size_grid() {
   }
 
   // Cells about the size of an average box, and not many more cells than
-  // boxes, so that a question costs about the number of boxes it overlaps.
-  cell_width_ = std::max<int64_t>(1, static_cast<int64_t>(total_width / static_cast<double>(n)));
-  cell_height_ = std::max<int64_t>(1, static_cast<int64_t>(total_height / static_cast<double>(n)));
+  // boxes, so that a question costs about the number of boxes it overlaps;
+  // their sizes are powers of two (the one at or below the average), so
+  // that a cell's column and row are shifts. At most 2^61 pixels to begin
+  // with, so that doubling stays within 64 bits: cells of 2^61 pixels cover
+  // any diagram in 8 columns and 8 rows, fewer than the grid may have.
+  auto power_of_two = [](double size) {
+    const double bounded = std::min(size, 0x1p61);
+    const uint64_t s = std::max<uint64_t>(1, static_cast<uint64_t>(bounded));
+    return std::countr_zero(std::bit_floor(s));
+  };
+  width_shift_ = power_of_two(total_width / static_cast<double>(n));
+  height_shift_ = power_of_two(total_height / static_cast<double>(n));
+  cell_width_ = int64_t{1} << width_shift_;
+  cell_height_ = int64_t{1} << height_shift_;
   const double span_x = static_cast<double>(max_x - origin_x_) + 1;
   const double span_y = static_cast<double>(max_y - origin_y_) + 1;
   const double max_cells = 2.0 * static_cast<double>(n) + 64;
@@ -119,8 +120,10 @@ void ObstacleIndex::size_grid() {
     }
     if (cols >= rows) {
       cell_width_ *= 2;
+      ++width_shift_;
     } else {
       cell_height_ *= 2;
+      ++height_shift_;
     }
   }
 }
@@ -130,8 +133,9 @@ void ObstacleIndex::build_grid() {
   if (n == 0) return;
   size_grid();
 
-  // Two passes: count the entries of every cell, then fill them in position
-  // order, which keeps every cell's list increasing.
+  // Two passes: count the entries of every cell, then fill them lowest
+  // bottom edge first (the greatest bottom), so that a question stops
+  // reading a cell's list at the first box that ends above its segment.
   const size_t cells = static_cast<size_t>(columns_ * rows_);
   std::vector<uint32_t> count(cells + 1, 0);
   std::vector<char> is_wide(n, 0);
@@ -158,22 +162,23 @@ void ObstacleIndex::build_grid() {
   compact_ = std::all_of(bounds_.begin(), bounds_.end(), fits_32_bits);
   if (compact_) {
     compact_entries_.resize(count[cells]);
-    compact_centres_.resize(count[cells]);
   } else {
     cell_boxes_.resize(count[cells]);
     cell_edges_.resize(count[cells]);
     cell_centres_.resize(count[cells]);
   }
-  for (size_t i = 0; i < n; ++i) {
-    if (is_wide[i]) continue;
-    const ObstacleBounds& b = bounds_[i];
-    const auto position = static_cast<uint32_t>(i);
+  std::vector<uint32_t> by_bottom(n);
+  for (size_t i = 0; i < n; ++i) by_bottom[i] = static_cast<uint32_t>(i);
+  std::stable_sort(by_bottom.begin(), by_bottom.end(),
+                   [&](uint32_t x, uint32_t y) { return bounds_[x].bottom > bounds_[y].bottom; });
+  for (const uint32_t position : by_bottom) {
+    if (is_wide[position]) continue;
+    const ObstacleBounds& b = bounds_[position];
     for_each_cell(b, [&](size_t cell) {
       const uint32_t k = count[cell]++;
       if (compact_) {
         compact_entries_[k] = {position, static_cast<int32_t>(b.left), static_cast<int32_t>(b.top),
                                static_cast<int32_t>(b.right), static_cast<int32_t>(b.bottom)};
-        compact_centres_[k] = {static_cast<int32_t>(b.center_x), static_cast<int32_t>(b.center_y)};
       } else {
         cell_boxes_[k] = position;
         cell_edges_[k] = edges_of(b);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -152,6 +153,12 @@ struct ScanCheck {
         return "appended a box that is no candidate: " + std::to_string(position);
       }
       if (appended[position]) return "appended twice: " + std::to_string(position);
+      if (hit.turns != meets(own, line)) {
+        return "appended with the wrong turning flag: " + std::to_string(position);
+      }
+      if (!every_candidate && !hit.turns) {
+        return "appended a box clear of the line before scan_all: " + std::to_string(position);
+      }
       appended[position] = 1;
     }
     const int64_t reach = index.scan_reach();
@@ -265,6 +272,50 @@ TEST(ObstacleIndex, ScanKeepsABoxTheLineMeetsByAnyRule) {
     index.scan_to(ObstacleIndex::kScanComplete, &out);
     EXPECT_EQ(out.size(), c.meets ? 1u : 0u) << c.what;
   }
+}
+
+// Lines aimed within a pixel and a half of a box's bottom corners, at
+// slopes from 10^-6 to 10^6, the box at the origin, beyond 32 bits, near
+// 2^50 pixels away and beyond 2^53 (where doubles lose the units): the scan
+// appends the box exactly when the routing's rules turn the segment aside
+// there, though it tells most boxes by a product with the slope's inverse
+// instead of the rules' quotient.
+TEST(ObstacleIndex, ScanAppendsABoxExactlyWhenItTurnsTheSegment) {
+  uint64_t state = 4242;
+  auto uniform = [&] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) * 0x1p-53;
+  };
+  int turned = 0, clear = 0;
+  for (const int64_t far :
+       {int64_t{0}, int64_t{1} << 33, (int64_t{1} << 50) - 1000, (int64_t{1} << 53) + 6}) {
+    for (int trial = 0; trial < 4000; ++trial) {
+      std::deque<FORME_RECTANGLE> storage(1);
+      storage[0].x = far + 100;
+      storage[0].y = far + 100;
+      storage[0].largeur = 10;
+      storage[0].hauteur = 5;
+      ENS_RECTANGLES boxes = {&storage[0]};
+      ObstacleIndex index(boxes);
+      const ObstacleBounds& box = index.bounds(0);
+      const double corner = static_cast<double>(trial % 2 == 0 ? box.left : box.right);
+      const double column = corner - 1.5 + 3 * uniform();
+      const double slope = (trial % 4 < 2 ? 1 : -1) * std::pow(10.0, -6 + 12 * uniform());
+      const SegmentLine line{slope, static_cast<double>(box.bottom) - slope * column};
+      std::vector<ScanHit> out;
+      // A segment whose bounding box holds the box's middle.
+      index.start_scan(box.left + 30, box.bottom + 100, box.left + 40, box.top - 100,
+                       ObstacleIndex::kNone, line, &out);
+      index.scan_to(ObstacleIndex::kScanComplete, &out);
+      const bool turns = meets(box, line);
+      ASSERT_EQ(out.size(), turns ? 1u : 0u)
+          << "box at " << far << ", slope " << slope << ", column " << column;
+      ++(turns ? turned : clear);
+    }
+  }
+  // Both outcomes, often, or the lines prove little.
+  EXPECT_GT(turned, 2000);
+  EXPECT_GT(clear, 2000);
 }
 
 TEST(ObstacleIndex, FirstPositionOfARepeatedBox) {

@@ -17,10 +17,8 @@ constexpr size_t kSortBelow = 64;
 }  // namespace
 
 void ObstacleIndex::begin_question(int64_t a, int64_t b, int64_t c, int64_t e, size_t excluded) {
-  if (++question_number_ == 0) {
-    std::fill(stamp_.begin(), stamp_.end(), 0);
-    question_number_ = 1;
-  }
+  for (uint32_t position : reported_positions_) reported_[position / 64] = 0;
+  reported_positions_.clear();
   Question& q = question_;
   q.low_x = std::min(a, c);
   q.high_x = std::max(a, c);
@@ -41,31 +39,58 @@ void ObstacleIndex::begin_question(int64_t a, int64_t b, int64_t c, int64_t e, s
   q.skip_clear = false;
 }
 
+// All five tests at once, not one after the other: the scans run it on
+// every box of the cells they look at, and which test fails varies from box
+// to box in no order a branch predictor could learn.
 bool ObstacleIndex::is_candidate(uint32_t position, const Edges& box) const {
   const Question& q = question_;
-  return q.e < box.bottom && box.top < q.b && box.left < q.high_x && q.low_x < box.right &&
-         position != q.excluded;
+  return static_cast<bool>(static_cast<int>(q.e < box.bottom) & static_cast<int>(box.top < q.b) &
+                           static_cast<int>(box.left < q.high_x) &
+                           static_cast<int>(q.low_x < box.right) &
+                           static_cast<int>(position != q.excluded));
 }
 
-bool ObstacleIndex::may_meet_box(const Edges& box) const {
-  return may_meet({box.left, box.right, box.top, box.bottom, box.bottom});
+// Most boxes a scan looks at stand far from where the line crosses the
+// height of their bottom edge: the product by the slope's inverse, within
+// 10^-15 of the quotient relatively, puts that column clear of
+// (left - 1, right + 1), where the truncated quotient would have to lie to
+// be in [left, right]. The quotient is taken only for the others.
+bool ObstacleIndex::turns(const Edges& edges) const {
+  const SegmentLine& line = question_.line;
+  if (over_page_edge(edges)) return true;
+  if (line.slope == 0 || !edges_exact_) return turns_aside(edges, line);
+  const double column =
+      (static_cast<double>(edges.bottom) - line.intercept) * question_.inverse_slope;
+  const double slack = std::fabs(column) * 1e-15;
+  if (column + slack > static_cast<double>(edges.left) - 1 &&
+      column - slack < static_cast<double>(edges.right) + 1) {
+    return turns_aside(edges, line);
+  }
+  return crosses_side(edges, line);
 }
 
-// The edges sit beside the cell's list and the stamps are spread over the
-// whole diagram, so a box that is no candidate is told from its edges alone
-// (it stays unstamped, and is told so again if met again).
+// The edges sit beside the cell's list, so a box that is no candidate is
+// told from its edges alone (it is not marked, and is told so again if met
+// again).
 bool ObstacleIndex::admit(uint32_t position, const Edges& edges) {
   if (!is_candidate(position, edges)) return false;
-  if (stamp_[position] == question_number_) return false;
-  // A candidate the line cannot meet is left for scan_all, unstamped.
-  if (question_.skip_clear && !may_meet_box(edges)) return false;
-  stamp_[position] = question_number_;
+  if (reported(position)) return false;
+  // A candidate that does not turn the segment is left for scan_all,
+  // unmarked.
+  if (question_.skip_clear && !turns(edges)) return false;
+  reported_[position / 64] |= uint64_t{1} << (position % 64);
+  reported_positions_.push_back(position);
   return true;
 }
 
 void ObstacleIndex::append(uint32_t position, const Edges& edges, const Centre& centre,
-                           std::vector<ScanHit>* out) {
-  out->push_back({position, edges.left, edges.top, edges.right, edges.bottom, centre.x, centre.y});
+                           std::vector<ScanHit>* out) const {
+  // While the scan skips what stays clear of the line, it appends only
+  // boxes that turn the segment aside.
+  const bool turning = question_.skip_clear || turns(edges);
+  if (turning) prefetch_entry(position);
+  out->push_back(
+      {position, turning, edges.left, edges.top, edges.right, edges.bottom, centre.x, centre.y});
 }
 
 void ObstacleIndex::consider_wide(std::vector<ScanHit>* out) {
@@ -88,11 +113,13 @@ void ObstacleIndex::consider_cells(int64_t first_column, int64_t last_column, in
 }
 
 // A candidate has top < b and bottom > e; a node whose boxes all miss one of
-// the two holds none.
+// the two holds none. A leaf is not tested against the line: it lists a
+// few cells' boxes, which are each tested by the rules anyway, and its
+// extremes span them so loosely that the line meets them nearly always.
 bool ObstacleIndex::may_hold(size_t node) const {
   const Extent& extent = extent_[node];
   if (extent.top >= question_.b || extent.bottom <= question_.e) return false;
-  return !question_.skip_clear || may_meet(extent);
+  return !question_.skip_clear || node >= leaves_ || may_meet(extent);
 }
 
 // The routing turns a segment aside at a box over the page's left edge
@@ -108,7 +135,10 @@ bool ObstacleIndex::may_hold(size_t node) const {
 // from left to right miss (top - 1, bottom + 1). The margins below are 2,
 // not 1, so that a compiler that fuses the multiply and add in one place and
 // not the other changes nothing; beyond 2^52 pixels, where they would be
-// lost in rounding, nothing is skipped.
+// lost in rounding, nothing is skipped. The columns are taken here as
+// products by the slope's inverse instead of quotients, which is monotone
+// too; a product lies within 4 * 2^-53 of the quotient, relatively, so their
+// margin grows by 10^-15 of their size.
 bool ObstacleIndex::may_meet(const Extent& extent) const {
   if (extent.left <= 0 && extent.right >= 0) return true;
   // An extent's edges are some boxes' edges, so when every box's edge is
@@ -122,98 +152,108 @@ bool ObstacleIndex::may_meet(const Extent& extent) const {
   const SegmentLine& line = question_.line;
   const double left = static_cast<double>(extent.left) - 2;
   const double right = static_cast<double>(extent.right) + 2;
-  auto column_at = [&](int64_t y) {
-    return line.slope != 0 ? (static_cast<double>(y) - line.intercept) / line.slope
-                           : line.intercept;
-  };
-  const double c1 = column_at(extent.lowest_bottom);
-  // One box's extent has both bottoms equal: one division.
-  const double c2 = extent.bottom == extent.lowest_bottom ? c1 : column_at(extent.bottom);
-  if (std::max(c1, c2) > left && std::min(c1, c2) < right) return true;
-  if (line.slope == 0) return false;
-  auto row_at = [&](int64_t x) { return line.slope * static_cast<double>(x) + line.intercept; };
-  const double r1 = row_at(extent.left);
-  const double r2 = row_at(extent.right);
+  if (line.slope == 0) return line.intercept > left && line.intercept < right;
+  const double inverse = question_.inverse_slope;
+  const double c1 = (static_cast<double>(extent.lowest_bottom) - line.intercept) * inverse;
+  const double c2 = (static_cast<double>(extent.bottom) - line.intercept) * inverse;
+  const double slack = (std::fabs(c1) + std::fabs(c2)) * 1e-15;
+  if (std::max(c1, c2) + slack > left && std::min(c1, c2) - slack < right) return true;
+  const double r1 = line.slope * static_cast<double>(extent.left) + line.intercept;
+  const double r2 = line.slope * static_cast<double>(extent.right) + line.intercept;
   return std::max(r1, r2) > static_cast<double>(extent.top) - 2 &&
          std::min(r1, r2) < static_cast<double>(extent.bottom) + 2;
+}
+
+// Down from a node that may hold a candidate to its first child in the
+// walk's direction; past a node that may not, or a leaf visited, up to the
+// first ancestor that has a sibling that way, and across to that sibling.
+// A node is looked at only when no node above it ruled it out, and each
+// leaf once.
+template <typename Visit>
+bool ObstacleIndex::any_open_leaf(size_t first_leaf, size_t last_leaf, bool upward,
+                                  Visit&& visit) const {
+  const int leaf_bits = std::bit_width(leaves_);
+  size_t node = leaves_ + (upward ? first_leaf : last_leaf);
+  for (;;) {
+    if (may_hold(node)) {
+      if (node < leaves_) {
+        node = upward ? 2 * node : 2 * node + 1;
+        continue;
+      }
+      if (visit(node - leaves_)) return true;
+    }
+    // The last leaf, whether it was open or not: nothing lies beyond it.
+    if (node == leaves_ + (upward ? last_leaf : first_leaf)) return false;
+    if (upward) {
+      while (node % 2 == 1) node /= 2;
+      if (node == 0) return false;  // past the root
+      ++node;
+    } else {
+      while (node % 2 == 0) node /= 2;
+      if (node == 1) return false;
+      --node;
+    }
+    // The leaves under the sibling: those of the node shifted by its height.
+    const int height = leaf_bits - std::bit_width(node);
+    if (upward ? (node << height) - leaves_ > last_leaf
+               : ((node + 1) << height) - 1 - leaves_ < first_leaf) {
+      return false;
+    }
+  }
 }
 
 void ObstacleIndex::consider_row(int64_t row, int64_t first_column, int64_t last_column,
                                  std::vector<ScanHit>* out) {
   if (first_column > last_column) return;
   const size_t first = static_cast<size_t>(row * columns_ + first_column);
-  const size_t end = static_cast<size_t>(row * columns_ + last_column) + 1;
-  // Down from the leaves' covering nodes, in any order, into the children
-  // that may hold a candidate; then the leaves' cells in [first, end).
-  cover(first / kCellsPerLeaf, (end - 1) / kCellsPerLeaf + 1);
-  while (!nodes_.empty()) {
-    const size_t node = nodes_.back();
-    nodes_.pop_back();
-    if (!may_hold(node)) continue;
-    if (node < leaves_) {
-      nodes_.push_back(2 * node);
-      nodes_.push_back(2 * node + 1);
-      continue;
-    }
-    const size_t leaf_first = (node - leaves_) * kCellsPerLeaf;
-    const size_t leaf_end = std::min(end, leaf_first + kCellsPerLeaf);
-    for (size_t cell = std::max(first, leaf_first); cell < leaf_end; ++cell) {
-      consider_cell(cell, out);
-    }
-  }
-}
-
-void ObstacleIndex::cover(size_t first, size_t end) {
-  nodes_.clear();
-  right_nodes_.clear();
-  for (size_t low = first + leaves_, high = end + leaves_; low < high; low /= 2, high /= 2) {
-    if (low % 2 == 1) nodes_.push_back(low++);
-    if (high % 2 == 1) right_nodes_.push_back(--high);
-  }
-  nodes_.insert(nodes_.end(), right_nodes_.rbegin(), right_nodes_.rend());
+  const size_t last = static_cast<size_t>(row * columns_ + last_column);
+  any_open_leaf(first / kCellsPerLeaf, last / kCellsPerLeaf, true, [&](size_t leaf) {
+    const size_t leaf_first = leaf * kCellsPerLeaf;
+    const size_t to = std::min(last, leaf_first + kCellsPerLeaf - 1);
+    for (size_t cell = std::max(first, leaf_first); cell <= to; ++cell) consider_cell(cell, out);
+    return false;
+  });
 }
 
 int64_t ObstacleIndex::nearest_open_column(int64_t row, int64_t first_column, int64_t last_column,
-                                           bool upward) {
+                                           bool upward) const {
   if (first_column > last_column) return -1;
   const size_t row_start = static_cast<size_t>(row * columns_);
   const size_t first = row_start + static_cast<size_t>(first_column);
-  const size_t end = row_start + static_cast<size_t>(last_column) + 1;
-  // A depth-first walk from the covering nodes that takes the nodes nearer
-  // the search's start first; it pops from the back.
-  cover(first / kCellsPerLeaf, (end - 1) / kCellsPerLeaf + 1);
-  if (upward) std::reverse(nodes_.begin(), nodes_.end());
-  while (!nodes_.empty()) {
-    const size_t node = nodes_.back();
-    nodes_.pop_back();
-    if (!may_hold(node)) continue;
-    if (node >= leaves_) {
-      // The leaf's cells in [first, end), nearest the search's start first.
-      const size_t leaf_first = std::max(first, (node - leaves_) * kCellsPerLeaf);
-      const size_t leaf_end = std::min(end, (node - leaves_ + 1) * kCellsPerLeaf);
-      for (size_t k = 0; k < leaf_end - leaf_first; ++k) {
-        const size_t cell = upward ? leaf_first + k : leaf_end - 1 - k;
-        if (holds_more(cell)) return static_cast<int64_t>(cell - row_start);
+  const size_t last = row_start + static_cast<size_t>(last_column);
+  int64_t found = -1;
+  any_open_leaf(first / kCellsPerLeaf, last / kCellsPerLeaf, upward, [&](size_t leaf) {
+    // The leaf's cells in [first, last], nearest the search's start first.
+    const size_t leaf_first = std::max(first, leaf * kCellsPerLeaf);
+    const size_t leaf_last = std::min(last, leaf * kCellsPerLeaf + kCellsPerLeaf - 1);
+    for (size_t k = 0; k <= leaf_last - leaf_first; ++k) {
+      const size_t cell = upward ? leaf_first + k : leaf_last - k;
+      if (holds_more(cell)) {
+        found = static_cast<int64_t>(cell - row_start);
+        return true;
       }
-      continue;
     }
-    nodes_.push_back(upward ? 2 * node + 1 : 2 * node);
-    nodes_.push_back(upward ? 2 * node : 2 * node + 1);
-  }
-  return -1;
+    return false;
+  });
+  return found;
 }
 
 template <typename Visit>
 bool ObstacleIndex::any_entry(size_t cell, Visit&& visit) const {
+  // The entries go by decreasing bottom edge: past the first that ends at
+  // e or above, none is a candidate.
   const uint32_t first = cell_start_[cell], end = cell_start_[cell + 1];
+  const int64_t e = question_.e;
   if (compact_) {
     for (uint32_t k = first; k < end; ++k) {
-      const CompactEntry& e = compact_entries_[k];
-      if (visit(k, e.position, Edges{e.left, e.top, e.right, e.bottom})) return true;
+      const CompactEntry& c = compact_entries_[k];
+      if (c.bottom <= e) return false;
+      if (visit(k, c.position, Edges{c.left, c.top, c.right, c.bottom})) return true;
     }
     return false;
   }
   for (uint32_t k = first; k < end; ++k) {
+    if (cell_edges_[k].bottom <= e) return false;
     if (visit(k, cell_boxes_[k], cell_edges_[k])) return true;
   }
   return false;
@@ -226,13 +266,13 @@ bool ObstacleIndex::holds_more(size_t cell) const {
 }
 
 bool ObstacleIndex::would_append(uint32_t position, const Edges& edges) const {
-  if (!is_candidate(position, edges) || stamp_[position] == question_number_) return false;
-  return !question_.skip_clear || may_meet_box(edges);
+  if (!is_candidate(position, edges) || reported(position)) return false;
+  return !question_.skip_clear || turns(edges);
 }
 
 void ObstacleIndex::consider_cell(size_t cell, std::vector<ScanHit>* out) {
   any_entry(cell, [&](uint32_t k, uint32_t position, const Edges& edges) {
-    if (admit(position, edges)) append(position, edges, entry_centre(k), out);
+    if (admit(position, edges)) append(position, edges, entry_centre(k, edges), out);
     return false;
   });
 }
@@ -257,6 +297,7 @@ void ObstacleIndex::start_scan(int64_t a, int64_t b, int64_t c, int64_t e, size_
   Question& q = question_;
   q.skip_clear = true;
   q.line = line;
+  q.inverse_slope = line.slope != 0 ? 1 / line.slope : 0;
   consider_cells(q.column, q.column, q.row, q.row, out);
   consider_wide(out);
 }
@@ -271,43 +312,10 @@ void ObstacleIndex::scan_all(std::vector<ScanHit>* out) {
   consider_wide(out);
 }
 
-bool ObstacleIndex::columns_covered() const {
-  const Question& q = question_;
-  return q.column - q.across <= q.first_column && q.column + q.across >= q.last_column;
-}
-
-bool ObstacleIndex::rows_covered() const {
-  const Question& q = question_;
-  return q.row - q.down <= q.first_row && q.row + q.down >= q.last_row;
-}
-
-// A box is listed in every cell its rectangle touches and its centre lies in
-// its rectangle. A candidate not appended yet touches the region but no cell
-// scanned; as the scanned cells are those of a rectangle R of cells around
-// the start's cell that lie in the region, and R meets the region, the box
-// touches no cell of R at all (rectangles that meet pairwise have a common
-// point). So its centre's cell lies beyond R: more than `across` columns or
-// more than `down` rows from the start's cell, which puts the centre at
-// least across * cell_width_ (down * cell_height_) pixels from the start,
-// wherever the start lies in (or, clamped, beyond) its cell. Once R spans
-// the region's columns, a box meeting the region meets R's columns, so only
-// rows can keep it out of R, and likewise for rows. While the scan skips
-// what stays clear of the line, the same holds of every candidate the line
-// may meet: a leaf skipped lists no such box (its extremes take in those of
-// every box it lists), and a box skipped on its own is not one.
-int64_t ObstacleIndex::scan_reach() const {
-  if (boxes_.empty()) return kScanComplete;
-  const bool columns_done = columns_covered();
-  const bool rows_done = rows_covered();
-  if (columns_done && rows_done) return kScanComplete;
-  const int64_t by_columns = columns_done ? kScanComplete : question_.across * cell_width_;
-  const int64_t by_rows = rows_done ? kScanComplete : question_.down * cell_height_;
-  return std::min(by_columns, by_rows);
-}
-
-// Half-width, in cells of `size` pixels, that puts the bound at `offset`.
-int64_t ObstacleIndex::cells_for(int64_t offset, int64_t size) {
-  return offset / size + (offset % size != 0 ? 1 : 0);
+// Half-width, in cells of 2^shift pixels, that puts the bound at `offset`.
+int64_t ObstacleIndex::cells_for(int64_t offset, int shift) {
+  const int64_t below = offset & ((int64_t{1} << shift) - 1);
+  return (offset >> shift) + (below != 0 ? 1 : 0);
 }
 
 // Once the scan spans the region's rows, it grows only sideways. Every row
@@ -335,7 +343,7 @@ void ObstacleIndex::scan_past_empty_cells(std::vector<ScanHit>* out) {
   q.across = gap;
 }
 
-int64_t ObstacleIndex::nearest_open_gap() {
+int64_t ObstacleIndex::nearest_open_gap() const {
   const Question& q = question_;
   int64_t gap = INT64_MAX;  // columns from the start's to the nearest open cell
   for (int64_t row = q.first_row; row <= q.last_row; ++row) {
@@ -360,10 +368,10 @@ void ObstacleIndex::scan_to(int64_t offset, std::vector<ScanHit>* out) {
   const int64_t down_covering = std::max(q.row - q.first_row, q.last_row - q.row);
   int64_t across = q.across, down = q.down;
   if (!columns_covered()) {
-    across = std::max(across, std::min(cells_for(offset, cell_width_), across_covering));
+    across = std::max(across, std::min(cells_for(offset, width_shift_), across_covering));
   }
   if (!rows_covered()) {
-    down = std::max(down, std::min(cells_for(offset, cell_height_), down_covering));
+    down = std::max(down, std::min(cells_for(offset, height_shift_), down_covering));
   }
   // The new cells: whole rows above and below the rows scanned, and beside
   // them in those rows.

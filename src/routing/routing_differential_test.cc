@@ -100,5 +100,34 @@ TEST(RoutingDifferential, IndexedRoutingShapesTheReferenceArrows) {
   std::printf("%d diagrams, %d arrows\n", diagrams, total.arrows);
 }
 
+// The same diagrams moved far from the origin: beyond 32 bits, where the
+// index keeps its entries in their long form, and beyond 2^53, where doubles
+// lose the units and the index tells every box by the routing's own rules.
+// Moving every box alike keeps the distances the routing compares small.
+TEST(RoutingDifferential, IndexedRoutingShapesTheReferenceArrowsFarFromTheOrigin) {
+  Totals total;
+  for (const int64_t far : {int64_t{1} << 33, (int64_t{1} << 53) + 6}) {
+    for (const Shape shape : {Shape::kScattered, Shape::kRows, Shape::kStrip}) {
+      for (uint64_t seed = 1; seed <= 6; ++seed) {
+        const int count = 8 + static_cast<int>(seed * 37 % 50);
+        BoxDiagram fast, slow;
+        generate(shape, seed, count, fast);
+        generate(shape, seed, count, slow);
+        for (BoxDiagram* d : {&fast, &slow}) {
+          for (FORME_RECTANGLE& box : d->creator.boxes) {
+            box.x += far;
+            box.y += far;
+          }
+        }
+        SCOPED_TRACE("far " + std::to_string(far) + " shape " +
+                     std::to_string(static_cast<int>(shape)) + " seed " + std::to_string(seed));
+        expect_same_routing(fast, slow, &total);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+  EXPECT_GT(total.detoured, 100);
+}
+
 }  // namespace
 }  // namespace protodiag
