@@ -9,13 +9,11 @@ export class FamilyBar {
     this.root = this.part("family-bar");
   }
 
-  // mode, show: as the app has them; up, down: depths (Infinity: all).
-  update(mode, show, up, down, namesOnly, selected) {
+  // mode, show: as the app has them; up, down: depths (Infinity: all);
+  // selected, lit: whether a prototype is selected, a folder lit.
+  update(mode, show, up, down, namesOnly, selected, lit) {
     const family = mode === "family";
-    const button = this.part("mode");
-    button.textContent = family ? "Diagram" : "Family";
-    button.setAttribute("aria-pressed", String(family));
-    button.disabled = !family && !selected;
+    this.modeButton(mode, selected, lit);
     this.root.hidden = !family;
     for (const s of ["ancestors", "both", "descendants"]) {
       this.part("show-" + s).setAttribute("aria-pressed", String(s === show));
@@ -24,5 +22,21 @@ export class FamilyBar {
     this.part("up-depth").textContent = "\u2191" + depth(up);
     this.part("down-depth").textContent = "\u2193" + depth(down);
     this.part("boxes").textContent = namesOnly ? "Full" : "Names";
+  }
+
+  // The mode button: what f does now, and, when it does nothing, why (in
+  // its title and its accessible name).
+  modeButton(mode, selected, lit) {
+    const button = this.part("mode");
+    const own = mode !== "diagram";
+    const [text, title] = own ? ["Diagram", "Back to the whole diagram (f)"]
+      : lit && !selected ? ["Folder", "The lit folder laid out on its own (f)"]
+        : selected ? ["Family", "The selection's family (f)"]
+          : ["Family", "The family view of a prototype (f): select one first"];
+    button.textContent = text;
+    button.title = title;
+    button.setAttribute("aria-label", title);
+    button.setAttribute("aria-pressed", String(own));
+    button.disabled = !own && !selected && !lit;
   }
 }
