@@ -2,7 +2,7 @@
 // (family_view.js): the folder's prototypes in levels with the links among
 // them, their parents from outside as faint boxes.
 
-import {layoutFolder} from "./folder_layout.js";
+import {layoutFolder} from "./family_layout.js";
 import {naturalOrder} from "./ranking.js";
 
 const IN_FOLDER = 8; // a flag of the highlight: any but 0 draws in full ink
