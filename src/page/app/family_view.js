@@ -103,8 +103,13 @@ export class FamilyView {
   fullMayFit(focus, up, down) {
     if (focus !== this.focus) this.expanded = new Set();
     this.focus = focus;
+    return this.areaMayFit(familyArea(this.graph(false), focus, this.options(up, down)));
+  }
+
+  // Whether boxes of this total area could fit the free part at a legible
+  // scale: no drawing of them is smaller.
+  areaMayFit(area) {
     const f = this.free();
-    const area = familyArea(this.graph(false), focus, this.options(up, down));
     return area * LEGIBLE_SCALE * LEGIBLE_SCALE <= (f.x1 - f.x0) * (f.y1 - f.y0);
   }
 

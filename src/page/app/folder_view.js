@@ -49,7 +49,22 @@ export class FolderView {
   // Lays out the folder's prototypes and returns the view it opens at,
   // as the family view chooses it (style: "auto", "names" or "full").
   open(members, style) {
-    return this.view.openWith((namesOnly) => this.build(members, namesOnly), style);
+    return this.view.openWith((namesOnly) => this.build(members, namesOnly), style,
+      () => this.view.areaMayFit(this.fullArea(members)));
+  }
+
+  // The area of the full boxes the folder's layout draws: its prototypes
+  // and their parents from outside (no layout).
+  fullArea(members) {
+    const graph = this.view.graph(false);
+    const drawn = new Set(members);
+    for (const c of members) for (const p of graph.parents(c)) drawn.add(p);
+    let area = 0;
+    for (const v of drawn) {
+      const { w, h } = graph.size(v);
+      area += w * h;
+    }
+    return area;
   }
 
   // What protodiag.shown() says of it at view: every box drawn (the
