@@ -2,7 +2,8 @@
 // view (each below its parents, the links among them, the parents from
 // outside as faint boxes, legible and fitted); f shows the lit folder so
 // and Escape goes back with it lit; a box there is a choice of its family;
-// the address holds it; the folder outline's file rows show the names.
+// the address holds it; the folder outline's file rows show the names; a
+// folder of more prototypes than a folder view holds stays lit.
 import assert from "node:assert/strict";
 import {test} from "node:test";
 import {LIGHT, rgb} from "../../src/page/app/colours.js";
@@ -23,8 +24,11 @@ const TREE = {
 };
 const INSIDE = ["CIRCLE", "RECTANGLE", "ROUND_BOX", "SHAPE", "SQUARE"];
 
+const MOST = 2000; // folder_view.js's FOLDER_VIEW_MOST
+
 let browser;
 let tree;
+let wide;
 const suite = await h.browserSuite((launched, work) => {
   browser = launched;
   const files = {};
@@ -32,6 +36,10 @@ const suite = await h.browserSuite((launched, work) => {
     files[file] = h.source(name, {parents, attributes: [["size", "INTEGER"]], methods: [["draw", ""]]});
   }
   tree = h.drawTree(work, "src", files);
+  // wide/ holds one prototype more than a folder view holds, under ROOT.
+  const many = {"root.li": h.source("ROOT", {parents: []})};
+  for (let i = 0; i <= MOST; i++) many[`wide/w${i}.li`] = h.source(`W_${i}`, {parents: ["ROOT"]});
+  wide = h.drawTree(work, "many", many);
 });
 if (!suite.skip) {
   const shapes = () => `${tree.dir}/shapes`;
@@ -131,6 +139,36 @@ if (!suite.skip) {
       assert.deepEqual(opened.seen.errors, []);
     } finally {
       await opened.context.close();
+    }
+  });
+
+  test("a folder of more than a folder view holds stays lit: the Folder button says why, f and folder(path) do nothing", async () => {
+    const {context, page, seen} = await h.openPage(browser, wide.url);
+    try {
+      await page.keyboard.press("g");
+      await page.keyboard.press("End"); // many/ open, wide/ then root.li under it
+      await page.keyboard.press("ArrowUp");
+      await page.keyboard.press("Enter");
+      await h.waitFor(page, (p) => protodiag.state().folder === p, `${wide.dir}/wide`);
+      const button = await page.evaluate(() => {
+        const b = document.getElementById("mode");
+        return {text: b.textContent, disabled: b.disabled, title: b.title, label: b.getAttribute("aria-label")};
+      });
+      assert.equal(button.text, "Folder");
+      assert.equal(button.disabled, true);
+      assert.match(button.title, new RegExp(`holds ${MOST + 1} prototypes, .*\\(${MOST}\\)`));
+      assert.equal(button.label, button.title);
+      await page.evaluate(() => document.activeElement.blur());
+      await page.keyboard.press("f");
+      assert.equal(await page.evaluate(() => protodiag.state().mode), "diagram");
+      assert.equal(await page.evaluate((p) => protodiag.folder(p), `${wide.dir}/wide`), false);
+      assert.deepEqual(await page.evaluate(() => {
+        const {mode, folder} = protodiag.state();
+        return {mode, folder};
+      }), {mode: "diagram", folder: `${wide.dir}/wide`});
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await context.close();
     }
   });
 }

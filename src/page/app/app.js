@@ -15,7 +15,7 @@ import {FilterBar} from "./filter_bar.js";
 import {FilteredGraph} from "./filtered_graph.js";
 import {hiddenBoxes, normalFilter, sameFilter} from "./filters.js";
 import {boxesIn} from "./folders.js";
-import {FolderView} from "./folder_view.js";
+import {FOLDER_VIEW_MOST, FolderView} from "./folder_view.js";
 import {Hint} from "./hint.js";
 import {MemberIndex} from "./member_index.js";
 import {NameSearch} from "./name_search.js";
@@ -378,10 +378,10 @@ export class App {
   }
 
   // A folder's prototypes (those the filters leave) laid out on their own;
-  // false when it has none.
+  // false when it has none, or more than a folder view holds.
   showFolder(path) {
     const members = boxesIn(this.d, path).filter((i) => !this.isHidden(i));
-    if (members.length === 0) return false;
+    if (members.length === 0 || members.length > FOLDER_VIEW_MOST) return false;
     this.family.clear();
     this.details.clear();
     this.folder = path;
@@ -518,10 +518,18 @@ export class App {
 
   updateBar() {
     const namesOnly = this.familyView.scene?.namesOnly ?? false;
-    this.bar.update(this.mode, this.show, this.up, this.down, namesOnly, this.family.selected >= 0, this.folder !== null);
+    this.bar.update(this.mode, this.show, this.up, this.down, namesOnly, this.family.selected >= 0, this.litFolder());
     this.folderBar();
     this.filterBar.update();
     this.updateHint();
+  }
+
+  // The lit folder, as the mode button tells of it: null when none is lit,
+  // else how many prototypes it lights and whether a folder view holds them.
+  litFolder() {
+    if (this.folder === null) return null;
+    const count = this.family.members.length;
+    return { count, fits: count <= FOLDER_VIEW_MOST, most: FOLDER_VIEW_MOST };
   }
 
   // In the folder view, which folder it shows.

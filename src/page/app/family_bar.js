@@ -10,7 +10,7 @@ export class FamilyBar {
   }
 
   // mode, show: as the app has them; up, down: depths (Infinity: all);
-  // selected, lit: whether a prototype is selected, a folder lit.
+  // selected: whether a prototype is selected; lit: the lit folder (modeButton).
   update(mode, show, up, down, namesOnly, selected, lit) {
     const family = mode === "family";
     this.modeButton(mode, selected, lit);
@@ -25,18 +25,22 @@ export class FamilyBar {
   }
 
   // The mode button: what f does now, and, when it does nothing, why (in
-  // its title and its accessible name).
+  // its title and its accessible name). lit: null, or the lit folder's
+  // {count, fits, most}.
   modeButton(mode, selected, lit) {
     const button = this.part("mode");
     const own = mode !== "diagram";
+    const folder = lit !== null && !selected;
     const [text, title] = own ? ["Diagram", "Back to the whole diagram (f)"]
-      : lit && !selected ? ["Folder", "The lit folder laid out on its own (f)"]
-        : selected ? ["Family", "The selection's family (f)"]
-          : ["Family", "The family view of a prototype (f): select one first"];
+      : folder && lit.fits ? ["Folder", "The lit folder laid out on its own (f)"]
+        : folder ? ["Folder", `The lit folder holds ${lit.count} prototypes, more than a folder laid out ` +
+            `on its own holds (${lit.most}): light a folder inside it`]
+          : selected ? ["Family", "The selection's family (f)"]
+            : ["Family", "The family view of a prototype (f): select one first"];
     button.textContent = text;
     button.title = title;
     button.setAttribute("aria-label", title);
     button.setAttribute("aria-pressed", String(own));
-    button.disabled = !own && !selected && !lit;
+    button.disabled = !own && !selected && !(folder && lit.fits);
   }
 }

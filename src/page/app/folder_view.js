@@ -7,6 +7,12 @@ import {naturalOrder} from "./ranking.js";
 
 const IN_FOLDER = 8; // a flag of the highlight: any but 0 draws in full ink
 
+// The most prototypes a folder laid out on its own holds. The layered
+// layout of a thousand takes more than half a second, and of the tens of
+// thousands under a large tree's root, more memory than a tab is given; a
+// folder beyond stays lit in the whole diagram.
+export const FOLDER_VIEW_MOST = 2000;
+
 // The highlight of a folder on its own: its prototypes in full ink and the
 // links among them stand out; the parents from outside, and the links to
 // them, are dimmed.
