@@ -14,7 +14,10 @@
 // what the links draw. Then the extreme shapes (10,000 ancestors in a
 // chain or in a ring, 10,000 children, 10,000 parents), once each.
 //
-//   node fuzz/family_layout_fuzz.mjs [iterations, default 3000] [seed]
+//   node fuzz/family_layout_fuzz.mjs [iterations, default 3000] [seed] [seconds]
+//
+// With seconds, the random layouts (after the extreme shapes) stop when
+// that much time has passed, or when the iterations are done.
 //
 // Prints the failing model and exits 1 on a broken check.
 import {layoutFamily} from "../src/page/app/family_layout.js";
@@ -232,7 +235,11 @@ for (const c of extremes()) {
 }
 
 const depths = [0, 1, 2, 3, Infinity];
-for (let n = 0; n < iterations; n++) {
+const seconds = process.argv[4] === undefined ? Infinity : Number(process.argv[4]);
+const deadline = Date.now() + 1000 * seconds;
+let done = 0;
+for (; done < iterations && Date.now() < deadline; done++) {
+  const n = done;
   const model = randomModel();
   const focus = below(model.count);
   const expanded = new Set();
@@ -251,4 +258,4 @@ for (let n = 0; n < iterations; n++) {
     process.exit(1);
   }
 }
-console.log(`family layout fuzz: ${iterations} layouts and ${extremes().length} extreme shapes, no fault`);
+console.log(`family layout fuzz: ${done} layouts and ${extremes().length} extreme shapes, no fault`);

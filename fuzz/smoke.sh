@@ -59,11 +59,11 @@ while read -r target; do
   rm -rf "$work"
 done <"$build/fuzz/targets.txt"
 
-# The page's family layout is script: node fuzzes it, about 20,000 layouts
-# a second.
+# The page's family layout is script: node fuzzes it for the same time,
+# its random layouts bounded by the clock rather than by a count.
 if command -v node >/dev/null 2>&1; then
-  echo "== family_layout_fuzz.mjs"
-  node "$root/fuzz/family_layout_fuzz.mjs" $((seconds * 15000)) "$RANDOM" || failed=1
+  echo "== family_layout_fuzz.mjs: ${seconds}s"
+  node "$root/fuzz/family_layout_fuzz.mjs" 100000000 "$RANDOM" "$seconds" || failed=1
 else
   echo "== family_layout_fuzz.mjs skipped: no node"
 fi
