@@ -42,6 +42,7 @@ function start() {
   app.drawNow();
   document.documentElement.dataset.state = "ready";
   app.refineLater();
+  app.indexLater();
 }
 
 start();
