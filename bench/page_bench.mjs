@@ -8,10 +8,9 @@
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import {fileURLToPath, pathToFileURL} from "node:url";
+import {pathToFileURL} from "node:url";
 import {browserEnvironment, launch, newPage} from "../tests/browser/helper.mjs";
-
-const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+import {REPO, generatedTree, median, ms, printTable, quantile} from "./bench_common.mjs";
 
 const CASES = [
   {name: "example", src: () => path.join(REPO, "examples"), layout: "exact"},
@@ -51,17 +50,7 @@ function options(argv) {
 
 // The generated trees are shared with bench/run.sh (same cache, same seed).
 function treeOf(c, o) {
-  if (c.src) return c.src();
-  const run = spawnSync("python3", [path.join(REPO, "bench/suite.py"), "--work", o.work, "--tree", "normal", String(c.size)],
-    {encoding: "utf8", stdio: ["ignore", "pipe", "inherit"]});
-  if (run.status !== 0) throw new Error(`bench/suite.py --tree normal ${c.size} failed`);
-  return path.join(run.stdout.trim(), "src");
-}
-
-const median = (xs) => quantile(xs, 0.5);
-function quantile(xs, q) {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.min(s.length - 1, Math.max(0, Math.ceil(q * s.length) - 1))];
+  return c.src ? c.src() : generatedTree(o.work, c.size);
 }
 
 // Median wall times of protodiag SRC OUT writing the page and the SVG, over
@@ -329,7 +318,6 @@ async function measureSvg(browser, url, o) {
   }
 }
 
-const ms = (x) => (x < 10 ? x.toFixed(2) : x.toFixed(1));
 const mib = (b) => (b / 1048576).toFixed(b < 1048576 ? 3 : 1);
 
 async function main() {
@@ -411,13 +399,6 @@ function outlineReport(rows, pair, o) {
   }
 }
 
-function printTable(head, table) {
-  const widths = head.map((h, i) => Math.max(h.length, ...table.map((r) => r[i].length)));
-  const line = (r) => "| " + r.map((v, i) => (i ? v.padStart(widths[i]) : v.padEnd(widths[i]))).join(" | ") + " |";
-  console.log(line(head));
-  console.log("|" + widths.map((w, i) => (i ? "-".repeat(w + 1) + ":" : "-".repeat(w + 2))).join("|") + "|");
-  for (const r of table) console.log(line(r));
-}
 
 function report(rows, o) {
   const head = ["case", "boxes", "page MiB", "SVG MiB", "page/SVG", "write page s", "write SVG s", "ready s",

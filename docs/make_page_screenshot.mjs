@@ -17,12 +17,20 @@
 //     hierarchy outline a strip opens with; DIR/folder-lit.png: the folder
 //     outline with a folder of a few dozen prototypes lit (the one whose
 //     prototypes lie closest together); DIR/family-bundle.png: (seed 5) the
-//     family view of the prototype with the most children, its bundle closed.
+//     family view of the prototype with the most children, its bundle closed;
 //   node docs/make_page_screenshot.mjs --exports [--binary PATH]
 //     docs/export-family.svg: the family view of the prototype with the
 //     largest family of the same tree of 500, as the Export menu saves it;
 //     docs/export-view.svg: the part of the diagram in a 1280x800 window
-//     around that prototype, selected, at scale 0.741.
+//     around that prototype, selected, at scale 0.741;
+//   node docs/make_page_screenshot.mjs --finding LABEL [--binary PATH] [--work DIR]
+//     docs/finding-nSIZE-{first,search,folder}-LABEL.png, at 1024x768, for the
+//     generated trees of 500 and 100,000 prototypes (bench/gen_tree.py, seed 1,
+//     the latter packed; cached as bench/suite.py caches them): the first
+//     screen, "string" typed into the search, and the folder of 8 to 80
+//     prototypes that lie closest together chosen in the folder outline, then,
+//     where the page has a folder view, shown on its own (f). LABEL: before or
+//     after, the binary of main before a change and the one after it.
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -33,16 +41,19 @@ import {browserEnvironment, hierarchy, launch, newPage} from "../tests/browser/h
 const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
 function options(argv) {
-  const o = {binary: path.join(REPO, "build/release/protodiag"), shots: null, exports: false,
-    chromium: process.env.PROTODIAG_CHROMIUM || "chromium"};
+  const o = {binary: path.join(REPO, "build/release/protodiag"), shots: null, exports: false, finding: null,
+    work: process.env.BENCH_WORK || "/tmp/protodiag-bench", chromium: process.env.PROTODIAG_CHROMIUM || "chromium"};
   for (let i = 0; i < argv.length; i++) {
     const value = () => argv[++i];
     if (argv[i] === "--exports") o.exports = true;
     else if (argv[i] === "--binary") o.binary = path.resolve(value());
     else if (argv[i] === "--shots") o.shots = path.resolve(value());
+    else if (argv[i] === "--finding") o.finding = value();
+    else if (argv[i] === "--work") o.work = path.resolve(value());
     else if (argv[i] === "--chromium") o.chromium = value();
     else {
-      console.error("usage: node docs/make_page_screenshot.mjs [--shots DIR | --exports] [--binary PATH] [--chromium PATH]");
+      console.error("usage: node docs/make_page_screenshot.mjs [--shots DIR | --exports | --finding LABEL]" +
+        " [--binary PATH] [--work DIR] [--chromium PATH]");
       process.exit(2);
     }
   }
@@ -244,15 +255,18 @@ function compactFolder(data) {
 }
 
 // Opens the folder outline (g), then the folders down to `target` by
-// clicks on their triangles, and clicks the target's row.
+// clicks on their triangles (scrolling down to them), and clicks the
+// target's row.
 async function litFolder(page, target) {
   await page.keyboard.press("g");
-  for (let tries = 0; tries < 50; tries++) {
+  // The path of each level's last row seen (the rows above may have
+  // scrolled out of view).
+  const prefix = [];
+  for (let tries = 0; tries < 2000; tries++) {
     const rows = await page.$$eval("#folders [role=treeitem]", (all) => all
       .sort((a, b) => a.offsetTop - b.offsetTop)
       .map((e) => ({id: e.id, level: Number(e.getAttribute("aria-level")), label: e.querySelector(".label").textContent,
         open: e.getAttribute("aria-expanded")})));
-    const prefix = [];
     for (const row of rows) {
       prefix[row.level] = row.level === 1 ? row.label : `${prefix[row.level - 1]}/${row.label}`;
       const at = prefix[row.level];
@@ -265,9 +279,65 @@ async function litFolder(page, target) {
         await page.click(`#${row.id} .toggle`);
         break;
       }
+      // Rows are made only in view: further down, a screen at a time.
+      if (row === rows.at(-1)) {
+        await page.$eval("#folders", (e) => {
+          e.scrollTop += e.clientHeight - 48;
+        });
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+      }
     }
   }
   throw new Error(`no row for the folder ${target}`);
+}
+
+// The first screen, a search and a folder of a generated tree, before or
+// after a change (see the top of this file).
+async function finding(browser, o) {
+  for (const [size, layout] of [[500, "exact"], [100000, "packed"]]) {
+    const made = spawnSync("python3", [path.join(REPO, "bench/suite.py"), "--work", o.work, "--tree", "normal", String(size)],
+      {encoding: "utf8", stdio: ["ignore", "pipe", "inherit"]});
+    if (made.status !== 0) throw new Error(`bench/suite.py --tree normal ${size} failed`);
+    const tree = made.stdout.trim();
+    const html = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "protodiag-shots-")), "page.html");
+    const write = spawnSync(o.binary, ["src", html], {cwd: tree, env: {...process.env, PROTODIAG_LAYOUT: layout},
+      stdio: "ignore"});  // the paths show as src/...
+    if (write.status !== 0) throw new Error(`${o.binary} src ${html} exited ${write.status}`);
+    const shot = async (page, what) => {
+      const out = path.join(REPO, "docs", `finding-n${size}-${what}-${o.finding}.png`);
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      await page.screenshot({path: out});
+      console.log(`wrote ${out}`);
+    };
+    const view = {viewport: {width: 1024, height: 768}};
+    let {page} = await newPage(browser, view);
+    const open = async () => {
+      await page.goto(pathToFileURL(html).href);
+      await page.waitForFunction(() => document.documentElement.dataset.state === "ready", {timeout: 60000});
+    };
+    await open();
+    await shot(page, "first");
+    // The slots are found once their index is made, a moment after ready.
+    await page.waitForFunction(() => typeof protodiag.findMembers !== "function" ||
+      performance.getEntriesByName("slot index").length > 0, {timeout: 60000});
+    await page.keyboard.press("/");
+    await page.keyboard.type("string");
+    await shot(page, "search");
+    await page.close();
+
+    ({page} = await newPage(browser, view));
+    await open();
+    const data = await page.evaluate(() => JSON.parse(document.getElementById("data").textContent));
+    await litFolder(page, compactFolder(data));
+    if (await page.evaluate(() => typeof protodiag.folder === "function")) {
+      await page.evaluate(() => document.activeElement.blur());
+      await page.keyboard.press("f");
+      await page.waitForFunction(() => protodiag.state().mode === "folder");
+    }
+    await shot(page, "folder");
+    await page.close();
+    fs.rmSync(path.dirname(html), {recursive: true, force: true});
+  }
 }
 
 // The exports of the tree of 500: its largest family's view, and the part
@@ -300,7 +370,8 @@ async function main() {
   const browser = await launch(env);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "protodiag-shots-"));
   try {
-    if (o.shots) await generated(browser, o, work);
+    if (o.finding) await finding(browser, o);
+    else if (o.shots) await generated(browser, o, work);
     else if (o.exports) await exports(browser, o, work);
     else await example(browser, o, work);
   } finally {

@@ -116,7 +116,7 @@ if (!suite.skip) {
     for (const address of OTHERS) {
       const {context, page, seen} = await h.openPage(browser, url + address);
       try {
-        assert.deepEqual(await state(page), {mode: "diagram", selected: null, up: "Infinity", down: "1", folder: null,
+        assert.deepEqual(await state(page), {mode: "diagram", selected: null, up: "Infinity", down: "1", folder: null, filter: null,
           shown: null}, address);
         assert.deepEqual(seen.errors, [], address);
       } finally {
@@ -129,7 +129,7 @@ if (!suite.skip) {
     for (const name of ["ZZ_ROOT", "DIAGRAM", "FAMILY=ZZ"]) {
       const {context, page} = await h.openPage(browser, `${url}#${encodeURIComponent(name)}`);
       try {
-        assert.deepEqual(await state(page), {mode: "diagram", selected: name, up: "Infinity", down: "1", folder: null,
+        assert.deepEqual(await state(page), {mode: "diagram", selected: name, up: "Infinity", down: "1", folder: null, filter: null,
           shown: null});
       } finally {
         await context.close();

@@ -214,8 +214,11 @@ if (!suite.skip) {
       const saved = async (button, file) => {
         await page.click(button);
         await h.waitFor(page, (f) => document.getElementById("export-status").textContent === `Saved ${f}`, file);
+        // Firefox makes the file empty first and writes beside it, in FILE.part,
+        // moving that over it when done: read it only once it is whole.
         const at = path.join(downloads, file);
-        for (let i = 0; i < 100 && !fs.existsSync(at); i++) await new Promise((r) => setTimeout(r, 50));
+        const whole = () => fs.existsSync(at) && !fs.existsSync(`${at}.part`) && fs.statSync(at).size > 0;
+        for (let i = 0; i < 200 && !whole(); i++) await new Promise((r) => setTimeout(r, 50));
         return fs.readFileSync(at);
       };
       const svg = await saved("#export-svg", "tree-family-MID.svg");

@@ -86,7 +86,7 @@ if (!suite.skip) {
   test("f on a selected prototype with two parents and a self-parent below, then a cycle: each once, apart, parents above, legible", async () => {
     const {context, page, seen} = await familyByClick("MID");
     try {
-      assert.deepEqual(await state(page), {mode: "family", selected: "MID", up: "all", down: 1, folder: null});
+      assert.deepEqual(await state(page), {mode: "family", selected: "MID", up: "all", down: 1, folder: null, filter: null});
       const shown = await page.evaluate(() => protodiag.shown());
       assert.deepEqual([...shown.boxes].sort(), ["BASE", "LEAF", "MID", "MIXIN", "ROOT", "SELFISH"]);
       assert.deepEqual(shown.bundles, []);
@@ -111,8 +111,8 @@ if (!suite.skip) {
       assert.equal(await page.evaluate(() => protodiag.family("CYC_A", {up: Infinity, down: Infinity})), true);
       assert.deepEqual(await page.evaluate(() => {
         const s = protodiag.shown();
-        return {boxes: s.boxes, bundles: s.bundles, links: s.links.map((l) => `${l.child} -> ${l.parent}`)};
-      }), {boxes: ["CYC_A", "CYC_B"], bundles: [], links: ["CYC_A -> CYC_B", "CYC_B -> CYC_A"]});
+        return {boxes: s.boxes, bundles: s.bundles, links: s.links.map((l) => `${l.child} -> ${l.parent}`), hidden: s.hidden};
+      }), {boxes: ["CYC_A", "CYC_B"], bundles: [], links: ["CYC_A -> CYC_B", "CYC_B -> CYC_A"], hidden: 0});
       const [a, b] = await boxes(page, ["CYC_A", "CYC_B"]);
       assert.ok(b.y + b.height < a.y, "CYC_B, CYC_A's parent, above it");
       assert.deepEqual(seen.errors, []);
@@ -168,7 +168,7 @@ if (!suite.skip) {
       const [base] = await boxes(page, ["BASE"]);
       await page.mouse.click(centre(base).x, centre(base).y);
       await h.waitFor(page, () => protodiag.state().selected === "BASE");
-      assert.deepEqual(await state(page), {mode: "family", selected: "BASE", up: "all", down: 0, folder: null});
+      assert.deepEqual(await state(page), {mode: "family", selected: "BASE", up: "all", down: 0, folder: null, filter: null});
       assert.deepEqual([...(await page.evaluate(() => protodiag.shown().boxes))].sort(), ["BASE", "ROOT"]);
       await page.keyboard.press("b");
       await h.waitFor(page, () => protodiag.state().down === 1);
@@ -178,16 +178,16 @@ if (!suite.skip) {
 
       await page.evaluate(() => history.back());
       await h.waitFor(page, () => protodiag.state().selected === "BASE");
-      assert.deepEqual(await state(page), {mode: "family", selected: "BASE", up: "all", down: 1, folder: null});
+      assert.deepEqual(await state(page), {mode: "family", selected: "BASE", up: "all", down: 1, folder: null, filter: null});
       await page.evaluate(() => history.back());
       await h.waitFor(page, () => protodiag.state().down === 0);
-      assert.deepEqual(await state(page), {mode: "family", selected: "BASE", up: "all", down: 0, folder: null});
+      assert.deepEqual(await state(page), {mode: "family", selected: "BASE", up: "all", down: 0, folder: null, filter: null});
       await page.evaluate(() => history.back());
       await h.waitFor(page, () => protodiag.state().selected === "MID");
-      assert.deepEqual(await state(page), {mode: "family", selected: "MID", up: "all", down: 0, folder: null});
+      assert.deepEqual(await state(page), {mode: "family", selected: "MID", up: "all", down: 0, folder: null, filter: null});
       await page.evaluate(() => history.forward());
       await h.waitFor(page, () => protodiag.state().selected === "BASE");
-      assert.deepEqual(await state(page), {mode: "family", selected: "BASE", up: "all", down: 0, folder: null});
+      assert.deepEqual(await state(page), {mode: "family", selected: "BASE", up: "all", down: 0, folder: null, filter: null});
       assert.deepEqual(seen.errors, []);
     } finally {
       await context.close();

@@ -3,7 +3,7 @@
 // whose parents are one and three levels up), a fan of 150 and a diamond
 // lattice, every family at two depths and with its bundles opened has no
 // link over a box that is not one of its ends, and every link's ends on its
-// two boxes; bundles open and close again by click and by key, and the open
+// two boxes (and so in every folder on its own); bundles open and close again by click and by key, and the open
 // ones are in the address and its history; an opened fan of 150 opens
 // legible and the wheel scrolls it.
 import assert from "node:assert/strict";
@@ -13,18 +13,27 @@ import * as h from "./helper.mjs";
 let browser;
 let url;
 let names;
+let folders;
 const suite = await h.browserSuite((launched, work) => {
   browser = launched;
   const model = h.layeredModel({fan: 150});
   names = [...model.keys()];
-  ({url} = h.drawTree(work, "tree", h.modelFiles(model)));
+  let dir;
+  ({url, dir} = h.drawTree(work, "tree", h.modelFiles(model)));
+  // The whole tree and each of its folders (one a prefix of the names).
+  folders = [dir, ...new Set(names.map((n) => `${dir}/${n.split("_")[0].toLowerCase()}`))];
 });
 
 // In the page: every family of list at two depths, and with its bundles
-// opened; for each, fitted, the links that pass over a box not theirs and
-// the links whose ends are off their boxes, as texts.
-function sweep(list) {
+// opened, then each folder of paths on its own; for each, fitted, the links
+// that pass over a box not theirs and the links whose ends are off their
+// boxes, as texts.
+function sweep(list, paths = []) {
   const out = [];
+  for (const path of paths) {
+    protodiag.folder(path);
+    out.push({name: path, folder: true, ...faults()});
+  }
   for (const name of list) {
     for (const down of [1, 2]) {
       protodiag.family(name, {down});
@@ -98,6 +107,19 @@ if (!suite.skip) {
       const links = report.reduce((n, r) => n + r.links, 0);
       assert.ok(links > 1000, `links checked: ${links}`);
       assert.ok(report.some((r) => r.opened && r.boxes === 151), "the fan of 150 opened");
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("every folder on its own, and the whole tree as one: no link over a box not its own, ends on their boxes", async () => {
+    const {context, page, seen} = await h.openPage(browser, url);
+    try {
+      const report = await page.evaluate(sweep, [], folders);
+      assert.deepEqual(report.filter((r) => r.found.length > 0).map((r) => `${r.name}: ${r.found.slice(0, 3).join("; ")}`), []);
+      assert.deepEqual(report.map((r) => r.boxes), [names.length, 9, 3, 40, 151], "the whole tree, lat, long (and its two parents), mesh, fan");
+      assert.ok(report.reduce((n, r) => n + r.links, 0) > 300, "links checked");
       assert.deepEqual(seen.errors, []);
     } finally {
       await context.close();

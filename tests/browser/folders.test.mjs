@@ -169,7 +169,7 @@ if (!suite.skip) {
     }
   });
 
-  test("keys and buttons open and close either panel, one at a time; panel() opens either or closes", async () => {
+  test("a key opens either panel or goes into it, a button opens and closes it, one at a time; panel() opens either or closes", async () => {
     const {context, page, seen} = await h.openPage(browser, tree.url);
     try {
       const open = async () => ({
@@ -184,7 +184,9 @@ if (!suite.skip) {
       const steps = [
         [() => press(page, "g"), folders],
         [async () => (await blur(), press(page, "o")), outline],
-        [async () => (await blur(), press(page, "o")), none],
+        // o again, from outside the tree: the tree takes the focus and stays open.
+        [async () => (await blur(), press(page, "o")), outline],
+        [() => page.click("#show-outline"), none],
         [() => page.click("#show-outline"), outline],
         [() => page.click("#show-folders"), folders],
         [() => page.click("#show-folders"), none],
@@ -199,6 +201,7 @@ if (!suite.skip) {
       for (const [k, [act, want]] of steps.entries()) {
         await act();
         assert.deepEqual(await open(), want, `step ${k}`);
+        if (k === 2) assert.equal(await page.evaluate(() => document.activeElement?.id), "outline");
       }
       assert.equal(await page.evaluate(() => protodiag.panel("outline")), "outline");
       assert.equal(await page.evaluate(() => protodiag.panel(null)), null);

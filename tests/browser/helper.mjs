@@ -399,6 +399,19 @@ export function elementAt(page, p) {
   }, p);
 }
 
+// The colour [r, g, b] of the diagram canvas at a window point.
+export function pixelAt(page, point) {
+  return page.evaluate(({x, y}) => {
+    const c = document.getElementById("diagram");
+    const probe = document.createElement("canvas");
+    probe.width = 1;
+    probe.height = 1;
+    const k = c.width / innerWidth;
+    probe.getContext("2d").drawImage(c, Math.round(x * k), Math.round(y * k), 1, 1, 0, 0, 1, 1);
+    return [...probe.getContext("2d").getImageData(0, 0, 1, 1).data.slice(0, 3)];
+  }, point);
+}
+
 // Box i of the data block as {x, y, w, h, cx, cy}.
 export function box(data, i) {
   const [x, y, w, h] = data.boxes.slice(6 * i, 6 * i + 4);

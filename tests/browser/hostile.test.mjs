@@ -113,16 +113,19 @@ if (!suite.skip) {
       assert.equal(wanted.length, NAMES.length + 2, "every hostile prototype is drawn");
 
       await h.fill(page, "#search", "zz");
-      await h.waitFor(page, (n) => document.querySelectorAll("#results button").length === n, wanted.length);
-      const listed = await page.evaluate(() => [...document.querySelectorAll("#results button")].map((b) => b.textContent));
-      assert.deepEqual(listed.map(h.shown), wanted.map((b) => h.shown(b.name)));
+      await h.waitFor(page, (n) => document.querySelectorAll("#results button.name").length === n, wanted.length);
+      const listed = await page.evaluate(() => [...document.querySelectorAll("#results button.name")]
+        .map((b) => b.textContent));
+      assert.deepEqual(listed.map(h.shown).sort(), wanted.map((b) => h.shown(b.name)).sort());
 
-      for (let k = 0; k < wanted.length; k++) {
-        const {i, name} = wanted[k];
+      // Each result, in the order listed, selects its own prototype.
+      const left = [...wanted];
+      for (let k = 0; k < listed.length; k++) {
+        const {i, name} = left.splice(left.findIndex((b) => h.shown(b.name) === h.shown(listed[k])), 1)[0];
         assert.equal(h.shown(data.names[i]), h.shown(name), `data name of box ${i}`);
         await h.fill(page, "#search", "");
         await h.fill(page, "#search", "zz");
-        await h.clickNth(page, "#results button", k);
+        await h.clickNth(page, "#results button.name", k);
         await h.waitFor(page, (n) => protodiag.selected() === n, data.names[i]);
         const details = await page.evaluate(() => {
           const all = (s) => [...document.querySelectorAll(`#details ${s}`)].map((e) => e.textContent);
@@ -202,7 +205,7 @@ if (!suite.skip) {
           if (await closed()) await page.keyboard.press("ArrowRight");
           await page.keyboard.press("ArrowDown");
         }
-        return page.evaluate((p) => [...document.querySelectorAll(`#${p} [role=treeitem]`)]
+        return page.evaluate((p) => [...document.querySelectorAll(`#${p} [role=treeitem]:not(.group)`)]
           .sort((a, b) => a.offsetTop - b.offsetTop).map((e) => e.querySelector(".label").textContent), panel);
       };
       const outline = await everyRow("outline");

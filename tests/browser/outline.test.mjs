@@ -1,6 +1,6 @@
 // The hierarchy outline, a WAI-ARIA tree in the side panel: its rows (roots
-// by name, children by name, a prototype under each parent, a cycle shown
-// once, the descendant counts), its keys one by one, clicks, the selection
+// by descendants, children by name, a prototype under each parent, a cycle
+// shown once, the descendant counts, the isolated ones in one row), its keys one by one, clicks, the selection
 // it follows, and the large cases: a prototype with 10,000 children and one
 // with 10,000 ancestors (under 60 roots, whose counts take a few frames),
 // with only the rows in view in the document. A strip
@@ -12,7 +12,7 @@ import * as h from "./helper.mjs";
 
 // ALPHA and BETA are roots; DELTA has both as parents; FOXTROT names its
 // parent twice; XRAY and YANKEE are each other's parent, which no root leads
-// to; SELF is its own parent.
+// to; SELF is its own parent, and so has no other relative.
 const SMALL = {
   ALPHA: [], BETA: [], CHARLIE: ["ALPHA"], DELTA: ["ALPHA", "BETA"], ECHO: ["CHARLIE"],
   FOXTROT: ["DELTA", "DELTA"], XRAY: ["YANKEE"], YANKEE: ["XRAY"], SELF: ["SELF"],
@@ -70,14 +70,15 @@ if (!suite.skip) {
     }
   };
 
-  test("roots and children by name, a prototype under each parent, a cycle shown once, counts of distinct descendants", async () => {
+  test("roots by descendants, children by name, a prototype under each parent, a cycle shown once, counts; the isolated apart", async () => {
     const {context, page, seen} = await h.openPage(browser, small.url);
     try {
       assert.equal(await h.visible(page, "#outline"), false, "a diagram that shows names opens without the outline");
       assert.equal(await page.evaluate(() => protodiag.panel("outline")), "outline");
       assert.equal(await page.evaluate(() => document.getElementById("outline").getAttribute("role")), "tree");
       assert.deepEqual((await rows(page)).map((r) => [r.label, r.count, r.level, r.expanded]), [
-        ["ALPHA", "4", 1, "false"], ["BETA", "2", 1, "false"], ["SELF", "0", 1, "false"], ["XRAY", "1", 1, "false"],
+        ["ALPHA", "4", 1, "false"], ["BETA", "2", 1, "false"], ["XRAY", "1", 1, "false"],
+        ["1 without relatives", "", 1, "false"],
       ]);
       await page.focus("#outline");
       // Everything open, from the top: Right opens a row, then goes to its first child.
@@ -87,19 +88,19 @@ if (!suite.skip) {
       assert.deepEqual(await labels(page), [
         "ALPHA", "  CHARLIE", "    ECHO", "  DELTA", "    FOXTROT",
         "BETA", "  DELTA", "    FOXTROT",
-        "SELF", "  SELF @",
         "XRAY", "  YANKEE", "    XRAY @",
+        "1 without relatives", "  SELF",
       ]);
       const all = await rows(page);
-      assert.deepEqual(all.filter((r) => r.mark).map((r) => r.expanded), [null, null], "a cycle's row does not open");
-      assert.deepEqual(all.map((r) => r.count), ["4", "1", "0", "1", "0", "2", "1", "0", "0", "0", "1", "1", "1"]);
+      assert.deepEqual(all.filter((r) => r.mark).map((r) => r.expanded), [null], "a cycle's row does not open");
+      assert.deepEqual(all.map((r) => r.count), ["4", "1", "0", "1", "0", "2", "1", "0", "1", "1", "1", "", "0"]);
       assert.deepEqual(seen.errors, []);
     } finally {
       await context.close();
     }
   });
 
-  test("keys: o opens and focuses, Up, Down, Right, Left, Home, End, a letter, Enter selects and centres; no key reaches the page", async () => {
+  test("keys: o opens and focuses, Up, Down, Right, Left, Home, End, a letter, Enter selects and centres or opens a group; no key reaches the page", async () => {
     const {context, page, seen} = await h.openPage(browser, small.url);
     try {
       const data = await h.readData(page);
@@ -108,27 +109,32 @@ if (!suite.skip) {
       assert.equal(await cursor(page), "ALPHA");
       const view = await h.settledView(page);
       const steps = [
-        ["ArrowRight", "ALPHA", ["ALPHA", "  CHARLIE", "  DELTA", "BETA", "SELF", "XRAY"]],
+        ["ArrowRight", "ALPHA", ["ALPHA", "  CHARLIE", "  DELTA", "BETA", "XRAY", "1 without relatives"]],
         ["ArrowRight", "CHARLIE"],
         ["ArrowDown", "DELTA"],
         ["ArrowDown", "BETA"],
         ["ArrowUp", "DELTA"],
         ["ArrowLeft", "ALPHA"],
-        ["ArrowLeft", "ALPHA", ["ALPHA", "BETA", "SELF", "XRAY"]],
-        ["End", "XRAY"],
+        ["ArrowLeft", "ALPHA", ["ALPHA", "BETA", "XRAY", "1 without relatives"]],
+        ["End", "1 without relatives"],
         ["Home", "ALPHA"],
         ["x", "XRAY"],
         ["b", "BETA"],
-        ["s", "SELF"],
+        ["s", "BETA"], // SELF's row is closed in the group
+        ["1", "1 without relatives"],
         ["a", "ALPHA"],
         ["a", "ALPHA"], // round from the end
         ["ArrowUp", "ALPHA"], // the first row stays
-        ["End", "XRAY"],
-        ["ArrowDown", "XRAY"], // the last row stays
+        ["x", "XRAY"],
         ["ArrowLeft", "XRAY"], // a root has no parent to go to
-        ["+", "XRAY"],
-        ["0", "XRAY"],
-        ["o", "XRAY"],
+        ["End", "1 without relatives"],
+        ["ArrowDown", "1 without relatives"], // the last row stays
+        // Enter on the row that gathers the isolated ones opens it.
+        ["Enter", "1 without relatives", ["ALPHA", "BETA", "XRAY", "1 without relatives", "  SELF"]],
+        ["ArrowDown", "SELF"],
+        ["+", "SELF"],
+        ["0", "SELF"],
+        ["o", "SELF"],
       ];
       for (const [key, want, shown] of steps) {
         await press(page, key);
@@ -154,7 +160,10 @@ if (!suite.skip) {
       assert.equal(await cursor(page), "DELTA", "the outline opens again as it was");
       await page.evaluate(() => document.activeElement.blur());
       await press(page, "o");
-      assert.equal(await h.visible(page, "#outline"), false, "o outside the tree closes it");
+      assert.equal(await h.visible(page, "#outline"), true, "o outside the open tree does not close it");
+      assert.equal(await focused(page), "outline", "it goes into it");
+      await press(page, "Escape");
+      assert.equal(await h.visible(page, "#outline"), false);
       assert.deepEqual(seen.errors, []);
     } finally {
       await context.close();
@@ -169,7 +178,8 @@ if (!suite.skip) {
       await press(page, "Enter");
       await h.waitFor(page, () => protodiag.selected() === "FOXTROT");
       // The shortest path, the parent first by name: ALPHA, not BETA.
-      assert.deepEqual(await labels(page), ["ALPHA", "  CHARLIE", "  DELTA", "    FOXTROT", "BETA", "SELF", "XRAY"]);
+      assert.deepEqual(await labels(page), ["ALPHA", "  CHARLIE", "  DELTA", "    FOXTROT", "BETA", "XRAY",
+        "1 without relatives"]);
       assert.deepEqual((await rows(page)).filter((r) => r.selected).map((r) => [r.label, r.level]), [["FOXTROT", 3]]);
 
       // A click on BETA's triangle opens it; a click on its DELTA chooses that row.

@@ -48,18 +48,19 @@ if (!suite.skip) {
       `view centre (${view.x}, ${view.y}) is not the centre (${b.cx}, ${b.cy}) of ${name}`);
   }
 
-  test("typing in the search field lists the matches with their count; Enter centres on and selects the first", async () => {
+  test("typing in the search field lists the matches ranked, with their count; Enter centres on and selects the first", async () => {
     const {context, page, seen} = await h.openPage(browser, example.url);
     try {
       const data = await h.readData(page);
-      const expected = names(data).filter((n) => n.toLowerCase().includes("stream"));
-      assert.ok(expected.length >= 2, "the example has several streams");
+      // Ranked: the name itself, then the names where a word starts with it, shorter first.
+      const expected = ["STREAM", "FILE_STREAM", "INPUT_STREAM", "OUTPUT_STREAM"];
+      assert.deepEqual([...expected].sort(), names(data).filter((n) => n.toLowerCase().includes("stream")).sort());
       await page.keyboard.press("/");
       assert.equal(await page.evaluate(() => document.activeElement?.id), "search", "/ focuses the search field");
       await page.keyboard.type("sTrEaM");
       assert.equal(await h.value(page, "#search"), "sTrEaM");
-      await h.waitFor(page, (n) => document.querySelectorAll("#results button").length === n, expected.length);
-      assert.deepEqual(await texts(page, "#results button"), expected);
+      await h.waitFor(page, (n) => document.querySelectorAll("#results button.name").length === n, expected.length);
+      assert.deepEqual(await texts(page, "#results button.name"), expected);
       assert.deepEqual(await page.evaluate(() => protodiag.find("sTrEaM")), expected);
       assert.match(await h.text(page, "#count"), new RegExp(`(^|\\D)${expected.length}(\\D|$)`));
 
@@ -68,7 +69,10 @@ if (!suite.skip) {
       await assertCentredOn(page, data, expected[0]);
       assert.equal(await h.text(page, "#details .name"), expected[0]);
 
-      await h.clickNth(page, "#results button", 1);
+      // The list closed on the choice; it opens again with the field.
+      assert.equal(await h.visible(page, "#results"), false);
+      await page.focus("#search");
+      await h.clickNth(page, "#results button.name", 1);
       await h.waitFor(page, (n) => protodiag.selected() === n, expected[1]);
       await assertCentredOn(page, data, expected[1]);
 

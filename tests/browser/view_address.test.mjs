@@ -180,10 +180,10 @@ if (!suite.skip) {
       assert.equal(await fragment(page), "#family=STRING&down=2");
       await page.evaluate(() => history.back());
       await h.waitFor(page, () => protodiag.state().down === 1);
-      assert.deepEqual(await state(page), {mode: "family", selected: "STRING", up: "Infinity", down: "1", folder: null});
+      assert.deepEqual(await state(page), {mode: "family", selected: "STRING", up: "Infinity", down: "1", folder: null, filter: null});
       await page.evaluate(() => history.back());
       await h.waitFor(page, () => protodiag.state().mode === "diagram");
-      assert.deepEqual(await state(page), {mode: "diagram", selected: "STRING", up: "Infinity", down: "1", folder: null});
+      assert.deepEqual(await state(page), {mode: "diagram", selected: "STRING", up: "Infinity", down: "1", folder: null, filter: null});
       assert.equal(await fragment(page), "#STRING");
       await page.evaluate(() => history.forward());
       await h.waitFor(page, () => protodiag.state().mode === "family");

@@ -1,22 +1,27 @@
 // The page's address: the fragment that holds what is shown (the focus, the
 // mode, the direction and depths, the boxes' style, the opened bundles, the
-// lit folder, the side panel and the view), written and read back (the
-// grammar is in src/page/README.md).
+// lit folder or the folder shown on its own, the filters, the side panel and
+// the view), written and read back (the grammar is in src/page/README.md).
+
+import {normalFilter} from "./filters.js";
 
 export const DEFAULT_UP = Infinity;
 export const DEFAULT_DOWN = 1;
 const SHOWS = ["both", "ancestors", "descendants"];
 const BOXES = ["auto", "names", "full"];
 const PANELS = ["outline", "folders", "none"];
+const MODES = ["diagram", "family", "folder"];
 
 // A state as the address holds it. Every field but mode and name is at its
 // default here: boxes "auto" (the family view picks), open [] (no bundle
-// opened), folder null (none lit), panel null (the one the page opens
-// with), view null (the view the rest opens at).
+// opened), folder null (none lit; in the mode "folder", the folder shown on
+// its own), filter null (nothing hidden; else filters.js's record), panel
+// null (the one the page opens with), view null (the view the rest opens
+// at).
 export function defaultState() {
   return {
     mode: "diagram", name: null, up: DEFAULT_UP, down: DEFAULT_DOWN, show: "both", boxes: "auto", open: [], folder: null,
-    panel: null, view: null,
+    filter: null, panel: null, view: null,
   };
 }
 
@@ -52,15 +57,27 @@ export function addressOf(state) {
   if (s.show !== "both") fields.push("show=" + s.show);
   if (s.boxes !== "auto") fields.push("boxes=" + s.boxes);
   if (s.open.length > 0) fields.push("open=" + s.open.map(encodeText).join(","));
-  if (s.folder !== null) fields.push("folder=" + encodeText(s.folder));
+  if (s.folder !== null && s.mode !== "folder") fields.push("folder=" + encodeText(s.folder));
+  fields.push(...filterFields(s.filter));
   if (s.panel !== null) fields.push("panel=" + s.panel);
   if (s.view !== null) fields.push("view=" + viewText(s.view));
   if (s.mode === "diagram" && fields.length === 0) {
     if (s.name === null) return "";
     if (s.name !== "") return "#" + encodeText(s.name);
   }
-  fields.unshift(s.name === null ? s.mode : s.mode + "=" + encodeText(s.name));
+  const value = s.mode === "folder" ? s.folder : s.name;
+  fields.unshift(value === null ? s.mode : s.mode + "=" + encodeText(value));
   return "#" + fields.join("&");
+}
+
+// The filters' fields: the folders hidden, the pattern, the isolated ones.
+function filterFields(filter) {
+  if (!filter) return [];
+  const fields = [];
+  if (filter.folders.length > 0) fields.push("folders=" + filter.folders.map(encodeText).join(","));
+  if (filter.pattern !== "") fields.push("pattern=" + encodeText(filter.pattern));
+  if (filter.isolated) fields.push("isolated=yes");
+  return fields;
 }
 
 function readDepth(text) {
@@ -88,6 +105,10 @@ const FIELDS = {
   folder: (t) => decodeURIComponent(t),
   panel: (t) => (PANELS.includes(t) ? t : null),
   view: readView,
+  // The filters' parts, gathered into state.filter once read.
+  folders: (t) => (t === "" ? null : t.split(",").map(decodeURIComponent)),
+  pattern: (t) => (t === "" ? null : decodeURIComponent(t)),
+  isolated: (t) => (t === "yes" ? true : null),
 };
 
 // The state a fragment (without its "#") names, or null when it follows
@@ -102,11 +123,13 @@ export function parseAddress(raw) {
     }
     const [head, ...rest] = raw.split("&");
     const [mode, ...named] = head.split("=");
-    if (mode !== "diagram" && mode !== "family") return null;
+    if (!MODES.includes(mode)) return null;
     state.mode = mode;
     if (named.length > 1) return null;
-    if (named.length === 1) state.name = decodeURIComponent(named[0]);
-    if (mode === "family" && state.name === null) return null;
+    const value = named.length === 1 ? decodeURIComponent(named[0]) : null;
+    if (mode === "folder") state.folder = value;
+    else state.name = value;
+    if (mode !== "diagram" && value === null) return null;
     const seen = new Set();
     for (const field of rest) {
       const [key, text, ...extra] = field.split("=");
@@ -117,11 +140,18 @@ export function parseAddress(raw) {
       state[key] = value;
     }
     // Bundles open in a family view; a folder is lit in the diagram, with
-    // nothing selected.
+    // nothing selected (the folder view names its own in the mode's field).
     if (state.open.length > 0 && mode !== "family") return null;
-    if (state.folder !== null && (mode !== "diagram" || state.name !== null)) return null;
-    return state;
+    if (seen.has("folder") && (mode !== "diagram" || state.name !== null)) return null;
+    return withFilter(state);
   } catch {
     return null; // a malformed escape
   }
+}
+
+// The filters' parts read (folders, pattern, isolated) as one filter.
+function withFilter(state) {
+  const { folders = [], pattern = "", isolated = false, ...rest } = state;
+  if (folders.includes("")) return null;
+  return { ...rest, filter: normalFilter({ folders, pattern, isolated }) };
 }

@@ -6,6 +6,7 @@ import {test} from "node:test";
 import {addressOf, defaultState, parseAddress} from "./address.js";
 
 const state = (fields) => ({...defaultState(), ...fields});
+const filter = (fields) => ({folders: [], pattern: "", isolated: false, ...fields});
 
 // Each state, its fragment, and back.
 const FORMS = [
@@ -35,6 +36,16 @@ const FORMS = [
   [state({mode: "family", name: "A", up: 2, down: 0, show: "ancestors", boxes: "full", open: ["A"], panel: "folders",
     view: {x: -1.5, y: 2.5, scale: 1.25}}),
   "#family=A&up=2&down=0&show=ancestors&boxes=full&open=A&panel=folders&view=-1.5,2.5,1.25"],
+  // A folder on its own, and the filters.
+  [state({mode: "folder", folder: "src/lib core"}), "#folder=src%2Flib%20core"],
+  [state({mode: "folder", folder: "/", panel: "folders"}), "#folder=%2F&panel=folders"],
+  [state({filter: filter({isolated: true})}), "#diagram&isolated=yes"],
+  [state({name: "A", filter: filter({pattern: "*_TEST & x"})}), "#diagram=A&pattern=*_TEST%20%26%20x"],
+  [state({mode: "family", name: "A", down: 2, filter: filter({folders: ["a,b", "c"], isolated: true})}),
+    "#family=A&down=2&folders=a%2Cb,c&isolated=yes"],
+  [state({mode: "folder", folder: "lib", filter: filter({folders: ["lib/tests"]}), view: {x: 1, y: 2, scale: 1}}),
+    "#folder=lib&folders=lib%2Ftests&view=1,2,1"],
+  [state({folder: "lib", filter: filter({pattern: "x"})}), "#diagram&folder=lib&pattern=x"],
 ];
 
 test("a state is written in the shortest form that holds it, and reads back as it was", () => {
@@ -64,6 +75,7 @@ test("a fragment with neither = nor & is a name, as it always was", () => {
     ["SHAPE", "SHAPE"],
     ["CAF%C3%89", "CAFÉ"],
     ["family", "family"],
+    ["folder", "folder"],
     ["a%3Db", "a=b"],
   ];
   for (const [raw, name] of table) assert.deepEqual(parseAddress(raw), state({name}), raw);
@@ -99,6 +111,14 @@ test("a fragment that follows neither form reads as nothing", () => {
     "family=A&open=%E0%A4%A",
     "family=A&open=B&open=C",
     "diagram&folder=%E0%A4%A",
+    "folder&up=1", // a folder on its own needs its path
+    "folder=lib&folder=lib",
+    "diagram&isolated=no",
+    "diagram&pattern=",
+    "diagram&folders=",
+    "diagram&folders=a,,b",
+    "diagram&isolated=yes&isolated=yes",
+    "diagram&folders=%E0%A4%A",
   ];
   for (const raw of table) assert.equal(parseAddress(raw), null, raw);
 });

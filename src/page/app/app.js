@@ -1,7 +1,7 @@
-// The page's state: the mode (the whole diagram or the family view) and
-// each one's view, the selection and the choices, the family view's
-// direction and depths, the lit folder, the address that holds them, the
-// draws.
+// The page's state: the mode (the whole diagram, the family view or a
+// folder on its own) and each one's view, the selection and the choices,
+// the family view's direction and depths, the lit folder, the filters, the
+// address that holds them, the draws.
 
 import {DEFAULT_DOWN, DEFAULT_UP, addressOf} from "./address.js";
 import {FULL_TEXT_SCALE} from "./detail_levels.js";
@@ -11,6 +11,13 @@ import {Family} from "./family.js";
 import {FamilyBar} from "./family_bar.js";
 import {familyMembers} from "./family_layout.js";
 import {FamilyView} from "./family_view.js";
+import {FilterBar} from "./filter_bar.js";
+import {FilteredGraph} from "./filtered_graph.js";
+import {hiddenBoxes, normalFilter, sameFilter} from "./filters.js";
+import {boxesIn} from "./folders.js";
+import {FOLDER_VIEW_MOST, FolderView} from "./folder_view.js";
+import {Hint} from "./hint.js";
+import {MemberIndex} from "./member_index.js";
 import {NameSearch} from "./name_search.js";
 import {Overview} from "./overview.js";
 import {PageHistory} from "./page_history.js";
@@ -23,6 +30,7 @@ import {Theme} from "./theme.js";
 import {walkTo} from "./walk.js";
 
 const MAX_SCALE = 16;
+const OWN_BAR_ROOM = 40; // the family view's bar, or the folder view's, under the finder's buttons
 // The address follows a moving view once it has rested this long: a drag or
 // a wheel would otherwise rewrite it every frame, which browsers throttle.
 const ADDRESS_DELAY_MS = 300;
@@ -34,6 +42,13 @@ export class App {
   constructor(diagram, parts = undefined, theme = new Theme((colours) => this.setColours(colours))) {
     this.d = diagram;
     this.finder = new NameSearch(diagram.names);
+    this.members = new MemberIndex(diagram, this.finder);
+    // The filters in force (filters.js), the boxes they hide (a flag a box,
+    // or null) and the hierarchy they leave.
+    this.filter = null;
+    this.hidden = null;
+    this.hiddenCount = 0;
+    this.graph = new FilteredGraph(diagram, null);
     this.family = new Family(diagram);
     this.canvas = document.getElementById("diagram");
     this.theme = theme;
@@ -41,8 +56,28 @@ export class App {
     this.overview = new Overview(document.getElementById("overview"), this.renderer.bitmap, this.renderer.bounds,
       this.theme.colours);
     this.details = new Details(document.getElementById("details"), diagram, (i) => this.choose(i));
-    this.search = new Search(diagram.names, this.finder, (i) => this.choose(i));
+    this.search = new Search(diagram, this.finder, this.members, {
+      pick: (i) => this.choose(i),
+      pickSlot: (i, line) => {
+        this.choose(i);
+        this.details.mark(line);
+      },
+      leave: () => this.canvas.focus(),
+      hidden: (i) => this.isHidden(i),
+      typed: () => this.updateHint(),
+    });
     this.familyView = new FamilyView(diagram, this.renderer);
+    this.familyView.filtered = this.graph;
+    this.folderView = new FolderView(diagram, this.familyView);
+    this.filterBar = new FilterBar({
+      current: () => this.filter,
+      set: (filter) => this.setFilter(filter),
+      lit: () => this.folder,
+      hiddenCount: () => this.hiddenCount,
+      short: (path) => this.shortPath(path),
+      leave: () => this.canvas.focus(),
+    });
+    this.hint = new Hint((i) => this.choose(i));
     this.bar = new FamilyBar();
     this.pageHistory = new PageHistory();
     this.mode = "diagram";
@@ -54,6 +89,12 @@ export class App {
     this.familyViewAt = { x: 0, y: 0, scale: 1 };
     this.panels = new Panels(this);
     this.familyView.coveredLeft = () => this.panels.coveredWidth();
+    this.familyView.coveredTop = () => this.finderBottom();
+    this.familyView.coveredBottom = () => {
+      const keys = document.getElementById("keys");
+      return keys.checkVisibility() ? innerHeight - keys.getBoundingClientRect().top + 4 : 20;
+    };
+    this.familyView.detailsShown = () => !this.details.root.hidden;
     this.exportMenu = new ExportMenu(this);
     this.printView = new PrintView(this);
     this.pending = 0;
@@ -64,7 +105,8 @@ export class App {
     this.defaultPanel = null;
     this.reading = true;
     this.addressTimer = 0;
-    // The lit folder's path in the folder outline, or null.
+    // The lit folder's path in the folder outline (or the folder shown on
+    // its own), or null.
     this.folder = null;
     // The finer bitmaps being made (refineLater), or null, and how their
     // slices are scheduled (sliced_work.js; start.js sets it).
@@ -76,20 +118,26 @@ export class App {
 
   // --- view
 
+  // Whether the mode lays something out on its own (a family, a folder)
+  // in the family view's canvas and view.
+  ownView() {
+    return this.mode !== "diagram";
+  }
+
   // The view of the current mode's drawing.
   get view() {
-    return this.mode === "family" ? this.familyViewAt : this.diagramView;
+    return this.ownView() ? this.familyViewAt : this.diagramView;
   }
 
   set view(v) {
-    if (this.mode === "family") this.familyViewAt = v;
+    if (this.ownView()) this.familyViewAt = v;
     else this.diagramView = v;
   }
 
   // Fitted: the whole diagram in the part of the window the side panel
   // leaves free.
   fitScale() {
-    if (this.mode === "family") return this.familyView.fitScale();
+    if (this.ownView()) return this.familyView.fitScale();
     const b = this.renderer.bounds;
     const r = this.renderer;
     const free = Math.max(1, r.cssWidth - this.panels.coveredWidth());
@@ -102,7 +150,7 @@ export class App {
   }
 
   fittedView() {
-    if (this.mode === "family") return this.familyView.fittedView();
+    if (this.ownView()) return this.familyView.fittedView();
     const b = this.renderer.bounds;
     const scale = this.fitScale();
     return { x: (b.x0 + b.x1) / 2 - this.panels.coveredWidth() / 2 / scale, y: (b.y0 + b.y1) / 2, scale };
@@ -136,7 +184,7 @@ export class App {
     this.pending = 0;
     this.noteView();
     const t0 = performance.now();
-    if (this.mode === "family") {
+    if (this.ownView()) {
       this.familyView.draw(this.view);
       return performance.now() - t0;
     }
@@ -186,9 +234,10 @@ export class App {
     this.requestDraw();
   }
 
-  // The wheel in the family view scrolls a drawing taller than the window.
+  // The wheel in the family or folder view scrolls a drawing taller than
+  // the window.
   wheelScrolls() {
-    return this.mode === "family" && this.familyView.scrolls(this.view.scale);
+    return this.ownView() && this.familyView.scrolls(this.view.scale);
   }
 
   scrollBy(dx, dy) {
@@ -205,7 +254,8 @@ export class App {
   // --- selection
 
   // Selects box i (replacing the address's entry, or adding one after
-  // choose()); in the family view it becomes the focus.
+  // choose()); in the family view it becomes the focus, and a folder on
+  // its own gives way to its family.
   selectBox(i, centre) {
     if (i < 0 || i >= this.d.count) return;
     this.family.select(i);
@@ -213,7 +263,7 @@ export class App {
     this.panels.reveal(i);
     this.details.show(i);
     this.updateBar();
-    if (this.mode === "family") {
+    if (this.ownView()) {
       this.showFamily();
     } else if (centre) {
       this.centreOn(i);
@@ -234,7 +284,7 @@ export class App {
   }
 
   clearSelection() {
-    if (this.mode === "family") this.leaveFamily();
+    if (this.ownView()) this.leaveFamily();
     this.family.clear();
     this.folder = null;
     this.panels.reveal(-1);
@@ -247,7 +297,7 @@ export class App {
   // Lights a folder's prototypes, dims the rest and fits the view to them,
   // in the whole diagram.
   lightFolder(path, boxes) {
-    if (this.mode === "family") this.leaveFamily();
+    if (this.ownView()) this.leaveFamily();
     this.family.light(boxes);
     this.folder = path;
     this.details.clear();
@@ -335,6 +385,29 @@ export class App {
     this.drawNow();
   }
 
+  // A folder's prototypes (those the filters leave) laid out on their own;
+  // false when it has none, or more than a folder view holds.
+  showFolder(path) {
+    const members = boxesIn(this.d, path).filter((i) => !this.isHidden(i));
+    if (members.length === 0 || members.length > FOLDER_VIEW_MOST) return false;
+    this.family.clear();
+    this.details.clear();
+    this.folder = path;
+    this.mode = "folder";
+    this.view = this.folderView.open(members, this.boxStyle);
+    this.overview.canvas.hidden = true;
+    this.updateBar();
+    this.drawNow();
+    this.renderer.flush();
+    return true;
+  }
+
+  // The folder shown on its own: what protodiag.shown() says of it.
+  folderShown() {
+    const all = boxesIn(this.d, this.folder);
+    return this.folderView.shown(this.view, all.filter((i) => this.isHidden(i)).length);
+  }
+
   // The same family laid out again (a bundle opened, boxes switched),
   // keeping the view where it is.
   relayout() {
@@ -345,19 +418,24 @@ export class App {
     this.writeAddress();
   }
 
-  // Back to the whole diagram, centred on the focus.
+  // Back to the whole diagram, centred on the focus, or with the folder
+  // that was on its own lit.
   leaveFamily() {
+    const folder = this.mode === "folder" ? this.folder : null;
     this.mode = "diagram";
     this.overview.canvas.hidden = false;
     this.updateBar();
-    if (this.family.selected >= 0) this.centreOn(this.family.selected);
+    if (folder !== null) this.lightFolder(folder, boxesIn(this.d, folder).filter((i) => !this.isHidden(i)));
+    else if (this.family.selected >= 0) this.centreOn(this.family.selected);
     else this.drawNow();
   }
 
-  // f: the selection's family, or the whole diagram.
+  // f: the selection's family, or the lit folder on its own, or back to
+  // the whole diagram.
   toggleMode() {
-    if (this.mode === "family") this.leaveFamily();
+    if (this.ownView()) this.leaveFamily();
     else if (this.family.selected >= 0) this.showFamily();
+    else if (this.folder !== null) this.showFolder(this.folder);
     else return;
     this.writeAddress();
   }
@@ -400,9 +478,10 @@ export class App {
 
   // n: names-only boxes or full boxes, from now on.
   toggleBoxes() {
-    if (this.mode !== "family") return;
+    if (!this.ownView()) return;
     this.boxStyle = this.familyView.scene.namesOnly ? "full" : "names";
-    this.showFamily();
+    if (this.mode === "folder") this.showFolder(this.folder);
+    else this.showFamily();
     this.writeAddress();
   }
 
@@ -447,7 +526,93 @@ export class App {
 
   updateBar() {
     const namesOnly = this.familyView.scene?.namesOnly ?? false;
-    this.bar.update(this.mode, this.show, this.up, this.down, namesOnly, this.family.selected >= 0);
+    this.bar.update(this.mode, this.show, this.up, this.down, namesOnly, this.family.selected >= 0, this.litFolder());
+    this.folderBar();
+    this.filterBar.update();
+    this.updateHint();
+  }
+
+  // The lit folder, as the mode button tells of it: null when none is lit,
+  // else how many prototypes it lights and whether a folder view holds them.
+  litFolder() {
+    if (this.folder === null) return null;
+    const count = this.family.members.length;
+    return { count, fits: count <= FOLDER_VIEW_MOST, most: FOLDER_VIEW_MOST };
+  }
+
+  // In the folder view, which folder it shows.
+  folderBar() {
+    const bar = document.getElementById("folder-bar");
+    bar.hidden = this.mode !== "folder" || this.folder === null;
+    if (bar.hidden) return;
+    const items = this.familyView.scene.layout;
+    const outside = items.outside ? `, ${items.outside} parents from outside (faint)` : "";
+    bar.querySelector(".what").textContent = `${this.shortPath(this.folder)}: ${items.members} prototypes${outside}`;
+  }
+
+  // The hint, on the first screen only: nothing selected or lit, nothing
+  // typed, the whole diagram.
+  updateHint() {
+    const first = this.mode === "diagram" && this.family.selected < 0 && this.folder === null &&
+      this.search.field.value === "";
+    this.hint.update(first ? this.panels.topRoot() : null, first);
+  }
+
+  // How far down the finder reaches over a view laid out on its own: its
+  // two rows of buttons, the family's (or folder's) bar under them, and the
+  // chips of what is hidden; not what comes and goes (the results, the
+  // export row, the filters' bar), so that the view a state opens at does
+  // not change with them.
+  finderBottom() {
+    const tools = document.querySelector("#finder .tools").getBoundingClientRect().bottom;
+    const chips = document.getElementById("chips");
+    return tools + OWN_BAR_ROOM + (chips.hidden ? 0 : chips.getBoundingClientRect().height) + 8;
+  }
+
+  // A folder's path as the page shows it: from the directory argument on.
+  shortPath(path) {
+    const top = this.d.title.replace(/\/+$/, "");
+    return top !== "" && path.startsWith(top + "/") ? path.slice(top.length + 1) : path;
+  }
+
+  // --- the filters
+
+  isHidden(i) {
+    return this.hidden !== null && this.hidden[i] === 1;
+  }
+
+  // Sets the filters (a new history entry) and returns the filter in
+  // force.
+  setFilter(given) {
+    const filter = normalFilter(given);
+    if (sameFilter(filter, this.filter)) return this.filter;
+    // The first write of the change (an open tree made again writes the
+    // address) makes the entry; the rest rewrite it.
+    this.settleAddress();
+    this.pushEntry = true;
+    this.applyFilter(filter);
+    this.writeAddress();
+    this.pushEntry = false;
+    return this.filter;
+  }
+
+  // The filter's boxes hidden: dimmed in the whole diagram, out of the
+  // outlines and the views laid out on their own.
+  applyFilter(filter) {
+    this.filter = filter;
+    const found = hiddenBoxes(this.d, filter, this.finder.lowerNames());
+    this.hidden = found ? found.hidden : null;
+    this.hiddenCount = found ? found.count : 0;
+    this.graph = new FilteredGraph(this.d, this.hidden);
+    this.familyView.filtered = this.graph;
+    this.renderer.setHidden(this.hidden);
+    this.filterBar.update(); // the chips first: a view laid out on its own keeps below them
+    this.panels.rebuild();
+    this.search.refresh();
+    if (this.mode === "family") this.showFamily();
+    else if (this.mode === "folder" && !this.showFolder(this.folder)) this.leaveFamily();
+    else this.requestDraw();
+    this.updateBar();
   }
 
   // Shift and an arrow: the first parent, the first child, the previous or
@@ -467,16 +632,17 @@ export class App {
       mode: this.mode, name: this.selectedName(), up: this.up, down: this.down, show: this.show, boxes: this.boxStyle,
       open: this.mode === "family" ? this.familyView.openedBundles().map((i) => this.d.names[i]) : [],
       folder: this.folder,
+      filter: this.filter,
       panel: open === (this.defaultPanel ?? "none") ? null : open,
       view: sameView(this.view, this.defaultView()) ? null : { ...this.view },
     };
   }
 
   // The view the state opens at when the address holds none: the family
-  // view's opening view, the lit folder fitted, the selection centred from
-  // the fitted view, or the fitted view.
+  // view's (or the folder view's) opening view, the lit folder fitted, the
+  // selection centred from the fitted view, or the fitted view.
   defaultView() {
-    if (this.mode === "family") return this.familyView.openingView();
+    if (this.ownView()) return this.familyView.openingView();
     if (this.folder !== null) return this.family.members.length > 0 ? this.boxesView(this.family.members) : this.view;
     const fitted = this.fittedView();
     const i = this.family.selected;
@@ -544,7 +710,10 @@ export class App {
     this.boxStyle = state.boxes;
     const panel = state.panel === null ? this.defaultPanel : state.panel === "none" ? null : state.panel;
     if (panel !== this.panels.open) this.panels.show(panel, false);
-    if (state.folder !== null) {
+    if (!sameFilter(state.filter, this.filter)) this.applyFilter(state.filter);
+    if (state.mode === "folder") {
+      if (!this.showFolder(state.folder)) this.clearSelection();
+    } else if (state.folder !== null) {
       this.lightFolder(state.folder, this.panels.folderBoxes(state.folder));
     } else if (state.name === null) {
       this.clearSelection();
@@ -565,7 +734,8 @@ export class App {
       this.familyView.keepOpen(i, open);
       this.showFamily();
     } else {
-      if (this.mode === "family") this.leaveFamily();
+      this.mode = "diagram";
+      this.overview.canvas.hidden = false;
       this.updateBar();
       this.centreOn(i);
     }
@@ -578,7 +748,7 @@ export class App {
     if (i < 0) return null;
     let from = this.d;
     let k = i;
-    if (this.mode === "family") {
+    if (this.ownView()) {
       from = this.familyView.scene;
       k = from.itemOfNode.get(i);
       if (k === undefined) return null;
@@ -598,7 +768,21 @@ export class App {
   // What protodiag.state() reports.
   state() {
     const { up, down } = this.depths();
-    return { mode: this.mode, selected: this.selectedName(), up, down, folder: this.folder };
+    return { mode: this.mode, selected: this.selectedName(), up, down, folder: this.folder, filter: this.filter };
+  }
+
+  // The indexes of the searches, in slices once the page is up; the time
+  // until each is done is measured (performance.measure) for the benchmark.
+  indexLater() {
+    const t0 = performance.now();
+    const measure = (name, job) => performance.measure(name, {
+      start: t0, end: performance.now(), detail: { longestSlice: job.longest },
+    });
+    this.finder.index(() => measure("name index", this.finder.job));
+    this.members.index(() => {
+      measure("slot index", this.members.job);
+      this.search.slotsReady();
+    });
   }
 
   // The finer bitmaps, made in slices between frames once the page is up

@@ -10,9 +10,11 @@
 // outline; familyBox: the family's frames drawn over a far view's bitmap;
 // cycleArrow: the family view's links that close a cycle; overview: the
 // overview's ground; viewFill: the view's rectangle on it; fade: the
-// opacity of a far view's bitmap under a family; raster: the inks of the
-// bitmap computed in script (rgb), lines and frames, which cover less than
-// a pixel each at those scales.
+// opacity of a far view's bitmap under a family; markInk: the filters'
+// marks in a view laid out on its own ("via N", "+N hidden"); veil: the
+// background, translucent, over the hidden boxes of a far view's bitmap;
+// raster: the inks of the bitmap computed in script (rgb), lines and
+// frames, which cover less than a pixel each at those scales.
 export const LIGHT = Object.freeze({
   name: "light",
   background: "#f1f3f5",
@@ -27,6 +29,8 @@ export const LIGHT = Object.freeze({
   overview: "#f8f9fa",
   viewFill: "rgba(28, 126, 214, 0.12)",
   fade: 0.45,
+  markInk: "#495057",
+  veil: "rgba(241, 243, 245, 0.75)",
   raster: Object.freeze({ line: [90, 96, 104], box: [20, 24, 30] }),
 });
 
@@ -44,6 +48,8 @@ export const DARK = Object.freeze({
   overview: "#1c1f24",
   viewFill: "rgba(77, 171, 247, 0.16)",
   fade: 0.45,
+  markInk: "#ced4da",
+  veil: "rgba(22, 24, 28, 0.75)",
   raster: Object.freeze({ line: [170, 176, 184], box: [225, 228, 232] }),
 });
 

@@ -26,6 +26,8 @@ function canvasPairs(c) {
     ["links closing a cycle over a box", c.cycleArrow, c.paper, GRAPHIC],
     ["the selection's outline", c.selected, c.background, GRAPHIC],
     ["the family's frames on a far view", c.familyBox, c.background, GRAPHIC],
+    ["the filters' marks beside a link", c.markInk, c.background, TEXT],
+    ["the filters' marks in a box", c.markInk, c.paper, TEXT],
   ];
 }
 

@@ -26,8 +26,8 @@ export class Details {
     this.part("path").textContent = d.path(i);
     this.links("parents", unique(d.parentsOf(i)));
     this.links("children", unique(d.childrenOf(i)));
-    this.textLines("attributes", t.attributes);
-    this.textLines("methods", t.methods);
+    this.textLines("attributes", t.attributes, 0);
+    this.textLines("methods", t.methods, t.attributes.length);
     this.root.hidden = false;
     this.root.scrollTop = 0;
   }
@@ -51,17 +51,29 @@ export class Details {
     }
   }
 
-  // Lines that draw nothing get no element.
-  textLines(part, all) {
-    const list = all.filter((line) => line !== "");
+  // Lines that draw nothing get no element; each line knows its place
+  // among the box's attribute and method lines (from first on).
+  textLines(part, all, first) {
     const holder = this.part(part);
     holder.replaceChildren();
-    holder.parentElement.hidden = list.length === 0;
-    for (const line of list) {
+    holder.parentElement.hidden = all.every((line) => line === "");
+    all.forEach((line, k) => {
+      if (line === "") return;
       const div = document.createElement("div");
       div.textContent = line;
+      div.dataset.line = String(first + k);
       holder.append(div);
-    }
+    });
+  }
+
+  // Marks slot line `line` (as the member search counts them) and brings
+  // it into view.
+  mark(line) {
+    for (const old of this.root.querySelectorAll(".marked")) old.classList.remove("marked");
+    const div = this.root.querySelector(`[data-line="${Number(line)}"]`);
+    if (div === null) return;
+    div.classList.add("marked");
+    div.scrollIntoView({ block: "nearest" });
   }
 }
 

@@ -1,7 +1,8 @@
 // The family view's layout: which of a focus's relatives are shown, on
 // which level, the bundles that stand for a parent's children beyond a
 // bound (and the headings of those opened), and the links between what is
-// shown; the drawing itself is a layered one (layered_layout.js). It reads
+// shown; and, the same way, a folder's prototypes with their parents from
+// outside. The drawing itself is a layered one (layered_layout.js). It reads
 // the hierarchy through functions and returns plain numbers: node imports
 // it as it is (family_layout_test.js, fuzz/family_layout_fuzz.mjs).
 
@@ -187,6 +188,87 @@ export function layoutFamily(graph, focus, options) {
     reached: f.reached,
     bounds,
   };
+}
+
+// Lays out a folder's prototypes on their own, in layoutFamily's form:
+// `members` (node indices), each a level below its parents among them (the
+// longest chain of parents; a link back to a node still on the chain
+// closes a cycle), and their parents from outside the folder as items of
+// their own, a level above the highest of their children in it. graph:
+// {parents(i), size(i)} as layoutFamily reads them; options: {rowWidth,
+// compare(a, b): the order of nodes preferred within a level}. Returns
+// {items, links, bundles: [], opened: [], members, outside, reached,
+// bounds}: items as layoutFamily's, each with outside (whether it is a
+// parent from outside), the folder's first; links, each child in the
+// folder to each of its parents once; members and outside: how many items
+// are of each kind.
+export function layoutFolder(graph, members, options) {
+  const inFolder = new Set(members);
+  const inside = [...inFolder];
+  const fromOutside = new Set();
+  const parentsOf = new Map();
+  for (const c of inside) {
+    const parents = [...new Set(graph.parents(c))];
+    parentsOf.set(c, parents);
+    for (const p of parents) if (!inFolder.has(p)) fromOutside.add(p);
+  }
+  const outside = [...fromOutside];
+  const level = folderLevels(inside, outside, (v) => parentsOf.get(v) ?? []);
+  const nodes = inside.concat(outside);
+  const itemOf = new Map(nodes.map((v, k) => [v, k]));
+  const items = nodes.map((v) => {
+    const {w, h} = graph.size(v);
+    return {node: v, bundle: -1, heading: -1, level: level.get(v), x: 0, y: 0, w, h, outside: !inFolder.has(v)};
+  });
+  const links = [];
+  for (const c of inside) {
+    for (const p of parentsOf.get(c)) {
+      links.push({child: itemOf.get(c), parent: itemOf.get(p), cycle: level.get(p) >= level.get(c), points: null,
+        own: null});
+    }
+  }
+  const rank = new Float64Array(items.length);
+  [...nodes].sort(options.compare).forEach((v, r) => (rank[itemOf.get(v)] = r));
+  const bounds = placeItems(items, links, rank, [], options.rowWidth);
+  return {items, links, bundles: [], opened: [], members: inside.length, outside: outside.length,
+    reached: {up: 0, down: 0}, bounds};
+}
+
+// The levels of a folder's prototypes and of their parents from outside:
+// each prototype the longest chain of parents above it (over the links a
+// depth-first walk follows, with an explicit stack; a link back to a node
+// still on the walk's path counts for nothing), each parent from outside
+// one level above the highest of its children.
+function folderLevels(inside, outside, parentsIn) {
+  const level = new Map();
+  const onPath = new Set();
+  for (const start of inside) {
+    if (level.has(start)) continue;
+    const stack = [{node: start, list: parentsIn(start), at: 0}];
+    onPath.add(start);
+    while (stack.length > 0) {
+      const top = stack[stack.length - 1];
+      if (top.at < top.list.length) {
+        const p = top.list[top.at++];
+        if (!level.has(p) && !onPath.has(p)) {
+          onPath.add(p);
+          stack.push({node: p, list: parentsIn(p), at: 0});
+        }
+        continue;
+      }
+      stack.pop();
+      onPath.delete(top.node);
+      let deepest = -1;
+      for (const p of top.list) if (level.has(p)) deepest = Math.max(deepest, level.get(p));
+      level.set(top.node, deepest + 1);
+    }
+  }
+  const highest = new Map(outside.map((p) => [p, Infinity]));
+  for (const c of inside) {
+    for (const p of parentsIn(c)) if (highest.has(p)) highest.set(p, Math.min(highest.get(p), level.get(c)));
+  }
+  for (const p of outside) level.set(p, Math.max(0, highest.get(p) - 1));
+  return level;
 }
 
 // The area of the boxes that layoutFamily would draw, at their sizes: no

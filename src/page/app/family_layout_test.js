@@ -1,11 +1,13 @@
 // The family view's layout rules on small hierarchies: who is in the
 // family, each one's level (the longest path from the focus), the order
 // and wrapping of a level's rows, the gaps, the links and the cycles they
-// close, the bundles. (fuzz/family_layout_fuzz.mjs checks the layout's
+// close, the bundles; and a folder laid out on its own. (fuzz/family_layout_fuzz.mjs checks the layout's
 // invariants on random hierarchies.)
 import assert from "node:assert/strict";
 import {test} from "node:test";
-import {familyArea, familyMembers, layoutFamily} from "./family_layout.js";
+import {familyArea, familyMembers, layoutFamily, layoutFolder} from "./family_layout.js";
+import {naturalOrder} from "./ranking.js";
+import {throughBox} from "./testing/through_box.js";
 
 // parents[i]: node i's parents (repeats and i itself allowed); every box
 // 80 x 30 unless sizes says otherwise.
@@ -153,4 +155,93 @@ test("familyArea is the area of the items layoutFamily draws, bundles and headin
     const drawn = layoutFamily(graphOf(parents, sizes), 0, options).items.reduce((sum, it) => sum + it.w * it.h, 0);
     assert.equal(familyArea(graphOf(parents, sizes), 0, options), drawn, expanded.size ? "opened" : "bundled");
   }
+});
+
+// A folder on its own. In the folder: A, B (A's child), C (B's and OUT's
+// child), D (OUT2's child, its own parent too), E <-> F (each other's
+// parent), G (C's child), H (A's and G's child, when in). OUT, OUT2 outside;
+// ABOVE above OUT (never shown: only direct parents come in).
+const FOLDER_NAMES = ["A", "B", "C", "D", "E", "F", "G", "OUT", "OUT2", "ABOVE", "H"];
+const FOLDER_PARENTS = {A: [], B: ["A"], C: ["B", "OUT", "B"], D: ["OUT2", "D"], E: ["F"], F: ["E"], G: ["C"],
+  OUT: ["ABOVE"], OUT2: [], ABOVE: [], H: ["A", "G"]};
+
+function layFolder(members, rowWidth = 10000) {
+  const at = (n) => FOLDER_NAMES.indexOf(n);
+  const graph = {parents: (i) => FOLDER_PARENTS[FOLDER_NAMES[i]].map(at), size: () => ({w: 100, h: 40})};
+  const layout = layoutFolder(graph, members.map(at), {rowWidth, compare: naturalOrder(FOLDER_NAMES)});
+  return {layout, name: (k) => FOLDER_NAMES[layout.items[k].node]};
+}
+const FOLDER = ["A", "B", "C", "D", "E", "F", "G"];
+
+// What a reader must be able to trust of a folder's drawing: boxes apart
+// and within the bounds, each parent above its child, and no link over a
+// box that is not one of its ends, its ends on its two boxes.
+function assertReadable(layout, name) {
+  const {items, links, bounds} = layout;
+  for (const a of items) {
+    assert.ok(a.x >= bounds.x0 - 1e-6 && a.x + a.w <= bounds.x1 + 1e-6 && a.y >= bounds.y0 && a.y + a.h <= bounds.y1);
+    for (const b of items) {
+      if (a !== b && a.y === b.y) assert.ok(a.x + a.w + 20 <= b.x + 1e-6 || b.x + b.w + 20 <= a.x + 1e-6, "20 px apart");
+    }
+  }
+  const on = ([x, y], b) => x >= b.x - 1e-6 && x <= b.x + b.w + 1e-6 && (Math.abs(y - b.y) < 1e-6 || Math.abs(y - b.y - b.h) < 1e-6);
+  for (const l of links) {
+    const [c, p] = [items[l.child], items[l.parent]];
+    const what = `${name(l.child)}->${name(l.parent)}`;
+    if (!l.cycle) assert.ok(p.y + p.h < c.y, `${what}: the parent above`);
+    assert.ok(on(l.points[0], c) && on(l.points.at(-1), p), `${what}: its ends on its boxes`);
+    items.forEach((b, k) => {
+      if (k === l.child || k === l.parent) return;
+      for (let j = 0; j + 1 < l.points.length; j++) {
+        assert.ok(!throughBox(l.points[j], l.points[j + 1], b, 1), `${what} passes over ${name(k)}`);
+      }
+    });
+  }
+}
+
+test("a folder: each prototype below its parents, the parents from outside a level above their highest child", () => {
+  const {layout, name} = layFolder(FOLDER);
+  const levels = new Map();
+  layout.items.forEach((it, k) => levels.set(it.level, [...(levels.get(it.level) ?? []), name(k)].sort()));
+  assert.deepEqual([...levels].sort((a, b) => a[0] - b[0]), [
+    [0, ["A", "F", "OUT2"]], // the walk from E finds F on its way, and leaves F -> E as the cycle
+    [1, ["B", "D", "E", "OUT"]], // OUT just above C, its only child, beside C's other parent
+    [2, ["C"]],
+    [3, ["G"]],
+  ]);
+  assert.deepEqual(layout.items.map((it, k) => [name(k), it.outside]).filter(([, o]) => o).map(([n]) => n),
+    ["OUT", "OUT2"], "after the folder's own");
+  assert.equal(layout.outside, 2);
+  assert.equal(layout.members, 7);
+  assert.deepEqual([layout.bundles, layout.opened], [[], []]);
+});
+
+test("a folder's links: each child to each distinct parent shown, once; a link not going up closes a cycle", () => {
+  const {layout, name} = layFolder(FOLDER);
+  const links = layout.links.map((l) => `${name(l.child)}->${name(l.parent)}${l.cycle ? " (cycle)" : ""}`).sort();
+  assert.deepEqual(links, ["B->A", "C->B", "C->OUT", "D->D (cycle)", "D->OUT2", "E->F", "F->E (cycle)", "G->C"]);
+});
+
+test("a folder's drawing, its rows wrapped or not: boxes apart, parents above, no link over a box not its own", () => {
+  for (const rowWidth of [10000, 230]) {
+    const {layout, name} = layFolder(FOLDER, rowWidth);
+    assertReadable(layout, name);
+    const rows = new Set(layout.items.map((it) => it.y));
+    assert.equal(rows.size, rowWidth === 230 ? 6 : 4, `rows at ${rowWidth}`);
+  }
+});
+
+test("a folder's link up more than a level passes each level between in a gap; a link a level up is straight", () => {
+  // H under A (the top) and G (three levels down): its link to A passes the
+  // levels of B, C and G.
+  const {layout, name} = layFolder([...FOLDER, "H"]);
+  assertReadable(layout, name);
+  const link = (c, p) => layout.links.find((l) => name(l.child) === c && name(l.parent) === p);
+  // Down from A's bottom beside the boxes of B's, C's and G's levels, a
+  // bend at either end of the run.
+  const long = link("H", "A").points;
+  const [a, h] = [layout.items.find((it) => FOLDER_NAMES[it.node] === "A"), layout.items.find((it) => FOLDER_NAMES[it.node] === "H")];
+  assert.ok(long.length >= 4, "bends where it leaves and meets the levels between");
+  assert.ok(long.slice(1, -1).every(([, y]) => y > a.y + a.h && y < h.y), "its bends between its ends' levels");
+  assert.equal(link("H", "G").points.length, 2, "straight");
 });

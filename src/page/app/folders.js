@@ -1,15 +1,35 @@
 // The folder outline's model: the directories of the source paths as a
 // tree, each folder with the number of prototypes under it, each file a
-// row that selects its prototype.
+// row that selects its prototype and shows its name; the hidden prototypes
+// left out.
+
+import {inFolder} from "./filters.js";
+import {naturalCompare, plainCompare} from "./ranking.js";
+import {collapse} from "./shown_text.js";
+
+// The boxes whose source lies in the folder (a path as the source paths
+// begin), or under it.
+export function boxesIn(d, path) {
+  const inside = d.dirs.map((dir) => inFolder(String(dir), path));
+  const boxes = [];
+  for (let i = 0; i < d.count; i++) {
+    const dir = d.files[2 * i];
+    if (dir >= 0 && dir < inside.length && inside[dir]) boxes.push(i);
+  }
+  return boxes;
+}
 
 // Folders: what the folder tree view shows. Folders are split from the
 // directories at "/", and a folder that holds one folder and no file is
 // shown joined with it ("a/b"), so the directory argument's own path is
-// one row. Folders come first, by name, then the files, by name. Keys:
-// a file's row is its box's index, a folder's is -1 - its number.
+// one row. Folders come first, by name, then the files, by name (natural
+// order: ranking.js). Keys: a file's row is its box's index, a folder's is
+// -1 - its number. hidden: a flag a box (filters.js), or null; a folder
+// with nothing shown under it has no row.
 export class Folders {
-  constructor(diagram, onChoose, onLight) {
+  constructor(diagram, hidden, onChoose, onLight) {
     this.d = diagram;
+    this.hidden = hidden;
     this.onChoose = onChoose;
     this.onLight = onLight;
     // Folder 0 is the top, which is not shown: its folders and files are
@@ -46,7 +66,7 @@ export class Folders {
   read() {
     const d = this.d;
     this.ofDir = d.dirs.map((dir) => String(dir).split("/").reduce((f, part) => this.folder(f, part), 0));
-    for (let i = 0; i < d.count; i++) this.files[this.folderOf(i)].push(i);
+    for (let i = 0; i < d.count; i++) if (!this.hidden || !this.hidden[i]) this.files[this.folderOf(i)].push(i);
     for (let f = this.name.length - 1; f >= 0; f--) {
       this.total[f] += this.files[f].length;
       if (f > 0) this.total[this.parent[f]] += this.total[f];
@@ -86,13 +106,18 @@ export class Folders {
     return String(this.d.files[2 * i + 1]);
   }
 
+  protoName(i) {
+    return collapse(this.d.names[i]) || "(no name)";
+  }
+
   listed(f) {
-    const byName = (a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : a.key - b.key);
-    const folders = [...this.sub[f].values()].map((g) => {
+    const byName = (a, b) => naturalCompare(a.name, b.name) || plainCompare(a.name, b.name) || a.key - b.key;
+    const folders = [...this.sub[f].values()].filter((g) => this.total[g] > 0).map((g) => {
       const shown = this.joined(g);
       return { key: -1 - shown, leaf: false, name: this.shownName[shown] };
     }).sort(byName);
-    const files = this.files[f].map((i) => ({ key: i, leaf: true, name: this.fileName(i) })).sort(byName);
+    const files = this.files[f].map((i) => ({ key: i, leaf: true, name: this.fileName(i), mark: this.protoName(i) }))
+      .sort(byName);
     return folders.concat(files);
   }
 

@@ -90,7 +90,7 @@ export class Input {
 
   click(px, py) {
     const p = this.app.toDiagram(px, py);
-    if (this.app.mode === "family") {
+    if (this.app.ownView()) {
       this.app.clickFamily(p.x, p.y);
       return;
     }
@@ -165,12 +165,15 @@ export class Input {
       ArrowUp: () => this.app.panBy(0, r.cssHeight * step),
       ArrowDown: () => this.app.panBy(0, -r.cssHeight * step),
       "/": () => this.app.search.field.focus(),
-      o: () => this.app.panels.toggle("outline", true),
-      g: () => this.app.panels.toggle("folders", true),
+      // Keys open (or go into) what they name; the buttons, Escape or ×
+      // close it.
+      o: () => this.app.panels.enter("outline"),
+      g: () => this.app.panels.enter("folders"),
+      h: () => this.app.filterBar.enter(),
       e: () => this.app.exportMenu.toggle(true),
       t: () => this.app.theme.toggle(),
-      // Escape closes the export menu; from the family view, it goes back
-      // to the whole diagram.
+      // Escape closes the export menu; from the family view or a folder on
+      // its own, it goes back to the whole diagram.
       Escape: () => this.escape(),
     };
     return actions[key];
@@ -179,7 +182,7 @@ export class Input {
   escape() {
     const app = this.app;
     if (app.exportMenu.isOpen) app.exportMenu.close(false);
-    else if (app.mode === "family") app.asEntry(() => app.toggleMode());
+    else if (app.ownView()) app.asEntry(() => app.toggleMode());
     else app.clearSelection();
   }
 

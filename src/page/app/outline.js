@@ -1,25 +1,35 @@
 // The hierarchy outline's model: the inheritance graph as a tree of names,
-// each prototype under each of its parents, with its number of descendants.
+// each prototype under each of its parents, with its number of descendants;
+// the hidden prototypes left out (filtered_graph.js).
 
+import {isIsolated} from "./filters.js";
+import {naturalOrder} from "./ranking.js";
 import {collapse} from "./shown_text.js";
 
 const COUNT_BUDGET = 400000; // steps of descendant counting a draw may take
+const ROOT_BUDGET = 8000000; // steps the roots' counts may take before the first draw
 const CYCLE_MARK = "\u21ba above"; // a row whose prototype is already on its path
+export const ISOLATED_ROW = -1; // the key of the row that gathers the isolated prototypes
 
 // Outline: what the hierarchy's tree view shows.
 // - Roots: the prototypes with no parent but themselves, and then, for the
 //   prototypes that only cycles lead to, the first by name of each such
-//   group, so that every prototype has a row; all sorted by name.
-// - Children: a prototype's distinct children, sorted by name. A child that
-//   is the row's prototype or one above it (a cycle) is shown, marked, and
+//   group, so that every prototype has a row; the most descendants first,
+//   then by name. The isolated prototypes (no parent and no child but
+//   themselves) are not roots: one row after them gathers them.
+// - Children: a prototype's distinct children, by name. A child that is
+//   the row's prototype or one above it (a cycle) is shown, marked, and
 //   does not open.
-// - Counts: a prototype's descendants, the distinct prototypes reachable
-//   downwards, itself excluded; counted on demand, each once.
+// - Counts: a prototype's descendants, the distinct prototypes shown that
+//   lie below it, itself excluded; counted on demand, each once.
 // - First path of a prototype: a shortest path to it from a root, taking
 //   at each step up the parent first by name.
+// Names are in natural order (ranking.js). graph: the hierarchy as the
+// filters leave it (filtered_graph.js): hidden prototypes have no row.
 export class Outline {
-  constructor(diagram, onChoose) {
+  constructor(diagram, graph, onChoose) {
     this.d = diagram;
+    this.graph = graph;
     this.onChoose = onChoose;
     const n = diagram.count;
     this.counts = new Int32Array(n).fill(-1);
@@ -28,30 +38,42 @@ export class Outline {
     this.stack = new Int32Array(n);
     this.budget = COUNT_BUDGET;
     this.rootList = null;
+    this.isolated = null;
     this.depth = null;
-    this.byName = (a, b) => {
-      const x = diagram.names[a];
-      const y = diagram.names[b];
-      return x < y ? -1 : x > y ? 1 : a - b;
-    };
+    this.byName = naturalOrder(diagram.names);
+  }
+
+  shown(i) {
+    return !this.graph.isHidden(i);
   }
 
   hasParent(i) {
     const d = this.d;
-    for (let e = d.firstArrow[i]; e < d.firstArrow[i + 1]; e++) if (d.arrowParent[e] !== i) return true;
+    for (let e = d.firstArrow[i]; e < d.firstArrow[i + 1]; e++) {
+      const p = d.arrowParent[e];
+      if (p !== i && this.shown(p)) return true;
+    }
+    for (const p of this.graph.parents(i)) if (p !== i) return true;
     return false;
   }
 
-  // The roots, and every prototype's depth: its distance from the nearest
-  // root, found breadth first (-1 until reached).
+  // The roots (and the isolated prototypes apart), and every prototype's
+  // depth: its distance from the nearest root, found breadth first (-1
+  // until reached).
   findRoots() {
     const n = this.d.count;
     const depth = new Int32Array(n).fill(-1);
     const roots = [];
-    for (let i = 0; i < n; i++) if (!this.hasParent(i)) roots.push(i);
+    const isolated = [];
+    for (let i = 0; i < n; i++) {
+      if (!this.shown(i)) continue;
+      if (isIsolated(this.d, i)) isolated.push(i);
+      else if (!this.hasParent(i)) roots.push(i);
+    }
+    for (const i of isolated) depth[i] = 1;
     this.reach(roots, depth);
     const unreached = [];
-    for (let i = 0; i < n; i++) if (depth[i] < 0) unreached.push(i);
+    for (let i = 0; i < n; i++) if (depth[i] < 0 && this.shown(i)) unreached.push(i);
     unreached.sort(this.byName);
     for (const i of unreached) {
       if (depth[i] >= 0) continue;
@@ -59,11 +81,23 @@ export class Outline {
       this.reach([i], depth);
     }
     this.depth = depth;
-    this.rootList = roots.sort(this.byName);
+    this.isolated = isolated.sort(this.byName);
+    this.rootList = this.byDescendants(roots);
+  }
+
+  // The roots, the most descendants first, then by name. Counting them all
+  // is bounded: a tree where many roots share one huge set of descendants
+  // leaves the rest, by name, after those counted.
+  byDescendants(roots) {
+    this.budget = ROOT_BUDGET;
+    const counted = [];
+    const rest = [];
+    for (const i of roots) (this.count(i) === null ? rest : counted).push(i);
+    counted.sort((a, b) => this.counts[b] - this.counts[a] || this.byName(a, b));
+    return counted.concat(rest.sort(this.byName));
   }
 
   reach(from, depth) {
-    const d = this.d;
     const queue = this.stack;
     let tail = 0;
     for (const i of from) {
@@ -72,8 +106,9 @@ export class Outline {
     }
     for (let head = 0; head < tail; head++) {
       const b = queue[head];
-      for (let k = d.firstChild[b]; k < d.firstChild[b + 1]; k++) {
-        const c = d.children[k];
+      const children = this.childList(b);
+      for (let k = children.first; k < children.end; k++) {
+        const c = children.list[k];
         if (depth[c] >= 0) continue;
         depth[c] = depth[b] + 1;
         queue[tail++] = c;
@@ -81,23 +116,46 @@ export class Outline {
     }
   }
 
+  // b's children as a range of a list: the diagram's own table where
+  // nothing is hidden (no list made a prototype).
+  childList(b) {
+    const d = this.d;
+    if (this.graph.hidden === null) return { list: d.children, first: d.firstChild[b], end: d.firstChild[b + 1] };
+    const list = this.graph.children(b);
+    return { list, first: 0, end: list.length };
+  }
+
+  // The root with the most descendants (the first row), or -1 when no
+  // root has any.
+  topRoot() {
+    if (this.rootList === null) this.findRoots();
+    const i = this.rootList.length > 0 ? this.rootList[0] : -1;
+    return i >= 0 && this.counts[i] > 0 ? i : -1;
+  }
+
   // --- the tree view's model
 
   roots() {
     if (this.rootList === null) this.findRoots();
-    return this.rootList.map((i) => ({ key: i, leaf: !this.hasChildren(i) }));
+    const rows = this.rootList.map((i) => ({ key: i, leaf: !this.hasChildren(i) }));
+    if (this.isolated.length > 0) rows.push({ key: ISOLATED_ROW, leaf: false });
+    return rows;
+  }
+
+  // The rows that open and close with Enter, as a folder would.
+  isGroup(key) {
+    return key === ISOLATED_ROW;
   }
 
   hasChildren(i) {
-    return this.d.firstChild[i + 1] > this.d.firstChild[i];
+    return this.graph.children(i).length > 0;
   }
 
   kids(row, isAbove) {
-    const d = this.d;
+    if (row.key === ISOLATED_ROW) return this.isolated.map((i) => ({ key: i, leaf: true, mark: "" }));
     const stamp = ++this.stamp;
     const list = [];
-    for (let k = d.firstChild[row.key]; k < d.firstChild[row.key + 1]; k++) {
-      const c = d.children[k];
+    for (const c of this.graph.children(row.key)) {
       if (this.seen[c] === stamp) continue;
       this.seen[c] = stamp;
       list.push(c);
@@ -110,6 +168,7 @@ export class Outline {
   }
 
   label(i) {
+    if (i === ISOLATED_ROW) return `${this.isolated.length.toLocaleString("en-US")} without relatives`;
     return collapse(this.d.names[i]) || "(no name)";
   }
 
@@ -118,6 +177,7 @@ export class Outline {
   }
 
   count(i) {
+    if (i === ISOLATED_ROW) return "";
     if (this.counts[i] < 0) {
       if (this.budget <= 0) return null;
       this.counts[i] = this.descendants(i);
@@ -125,9 +185,9 @@ export class Outline {
     return String(this.counts[i]);
   }
 
-  // Distinct prototypes reachable downwards, itself excluded, with an
-  // explicit stack; each prototype is pushed once, so the stack never holds
-  // more than all of them.
+  // Distinct prototypes shown below i, itself excluded, with an explicit
+  // stack (through the hidden ones, which are not counted); each prototype
+  // is pushed once, so the stack never holds more than all of them.
   descendants(i) {
     const d = this.d;
     const seen = this.seen;
@@ -146,7 +206,7 @@ export class Outline {
         const c = d.children[k];
         if (seen[c] === stamp) continue;
         seen[c] = stamp;
-        found++;
+        if (this.shown(c)) found++;
         stack[top++] = c;
       }
     }
@@ -158,16 +218,16 @@ export class Outline {
     this.onChoose(row.key);
   }
 
-  // The keys from a root down to prototype i (see the class comment).
+  // The keys from a root down to prototype i (see the class comment); an
+  // isolated prototype lies in the row that gathers them.
   firstPath(i) {
     if (this.depth === null) this.findRoots();
-    const d = this.d;
+    if (isIsolated(this.d, i)) return [ISOLATED_ROW, i];
     const depth = this.depth;
     const path = [i];
     for (let b = i; depth[b] > 0;) {
       let best = -1;
-      for (let e = d.firstArrow[b]; e < d.firstArrow[b + 1]; e++) {
-        const p = d.arrowParent[e];
+      for (const p of this.graph.parents(b)) {
         if (depth[p] === depth[b] - 1 && (best < 0 || this.byName(p, best) < 0)) best = p;
       }
       if (best < 0) break;

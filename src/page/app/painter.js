@@ -39,6 +39,9 @@ export class Painter {
     this.ox = 0;
     this.oy = 0;
     this.k = 1; // device pixels per diagram pixel
+    // The boxes the filters hide (a flag a box, or null): dimmed, with the
+    // arrows that leave or reach them.
+    this.hidden = null;
   }
 
   // (vw, vh): the extent drawn, in diagram pixels from the origin.
@@ -134,16 +137,15 @@ export class Painter {
   // right edge, are drawn: text costs a canvas more than anything else a
   // near view holds.
   texts(list, count, withSlots) {
-    const { g, d, family } = this;
+    const { g, d } = this;
     const { ink, dimText } = this.colours;
-    const dim = family.active();
     const right = this.vw + 1;
     let style = "";
     for (let k = 0; k < count; k++) {
       const i = list[k];
       const x = d.x[i] + 10 - this.ox;
       if (x > right) continue;
-      const colour = dim && family.flags[i] === 0 ? dimText : ink;
+      const colour = this.dimmed(i) ? dimText : ink;
       if (colour !== style) g.textStyle(12, (style = colour));
       this.textLines(d.boxLines(i).names, x, d.y[i] + 20 - this.oy, 48);
     }
@@ -153,7 +155,7 @@ export class Painter {
       const i = list[k];
       const x = d.x[i] + 10 - this.ox;
       if (x > right) continue;
-      const colour = dim && family.flags[i] === 0 ? dimText : ink;
+      const colour = this.dimmed(i) ? dimText : ink;
       if (colour !== style) g.textStyle(10, (style = colour));
       const t = d.boxLines(i);
       const top = d.y[i] - this.oy;
@@ -169,15 +171,23 @@ export class Painter {
     for (let j = first; j <= last; j++) this.g.text(lines[j], x, y + 12 * j);
   }
 
-  boxInk(i) {
-    return this.family.active() && this.family.flags[i] === 0 ? this.colours.dimInk : this.colours.ink;
+  // Whether box i is drawn dimmed: hidden, or out of the family shown.
+  dimmed(i) {
+    return (this.hidden !== null && this.hidden[i] === 1) || (this.family.active() && this.family.flags[i] === 0);
   }
 
-  // 0: no selection; 1: on the family's paths; -1: dimmed.
+  boxInk(i) {
+    return this.dimmed(i) ? this.colours.dimInk : this.colours.ink;
+  }
+
+  // 0: no selection; 1: on the family's paths; -1: dimmed (off them, or
+  // from or to a hidden box).
   arrowStyle(s) {
     const f = this.family;
+    const e = this.d.segArrow[s];
+    if (this.hidden !== null && (this.hidden[this.d.arrowChild[e]] || this.hidden[this.d.arrowParent[e]])) return -1;
     if (!f.active()) return 0;
-    return f.isFamilyArrow(this.d.segArrow[s]) ? 1 : -1;
+    return f.isFamilyArrow(e) ? 1 : -1;
   }
 
   // Near views: boxes and arrows interleaved in document order, as the SVG
@@ -227,16 +237,16 @@ export class Painter {
   batched(boxes, nb, segs, ns) {
     const f = this.family;
     const c = this.colours;
-    if (!f.active()) {
+    if (!f.active() && this.hidden === null) {
       this.segmentPath(segs, ns, () => true, c.ink, 1);
       this.boxPath(boxes, nb, () => true, c.ink);
       return;
     }
-    const fam = (s) => f.isFamilyArrow(this.d.segArrow[s]);
-    this.segmentPath(segs, ns, (s) => !fam(s), c.dimInk, 1);
-    this.boxPath(boxes, nb, (i) => f.flags[i] === 0, c.dimInk);
-    this.segmentPath(segs, ns, fam, c.familyArrow, 2);
-    this.boxPath(boxes, nb, (i) => f.flags[i] !== 0, c.ink);
+    this.segmentPath(segs, ns, (s) => this.arrowStyle(s) < 0, c.dimInk, 1);
+    this.boxPath(boxes, nb, (i) => this.dimmed(i), c.dimInk);
+    if (f.active()) this.segmentPath(segs, ns, (s) => this.arrowStyle(s) > 0, c.familyArrow, 2);
+    else this.segmentPath(segs, ns, (s) => this.arrowStyle(s) === 0, c.ink, 1);
+    this.boxPath(boxes, nb, (i) => !this.dimmed(i), c.ink);
   }
 
   // The kept stretches of segs in one stroke (dashed: dash, [on, off]),

@@ -24,11 +24,12 @@ const diagram = new Diagram(dataBlock([
 const ALL = Int32Array.of(0, 1, 2);
 const SEGMENTS = Int32Array.of(0, 1);
 
-function paint(draw, {origin = [0, 0], k = 1, view = [1000, 1000], select = -1, d = diagram} = {}) {
+function paint(draw, {origin = [0, 0], k = 1, view = [1000, 1000], select = -1, d = diagram, hidden = null} = {}) {
   const g = new RecordingContext();
   const family = new Family(d);
   if (select >= 0) family.select(select);
   const p = new Painter(g, wholeView(d), family);
+  p.hidden = hidden;
   p.begin(origin[0], origin[1], k, view[0], view[1]);
   draw(p);
   return g.calls;
@@ -62,6 +63,30 @@ test("with a selection, what is not of its family is dimmed and the family's arr
     `fill ${PAPER}: 1 rects`, `stroke ${DIM_INK} 2: 1 rects`, `stroke ${DIM_INK} 1: 2 moves, 2 lines`,
     ...arrow(FAMILY_ARROW, 2),
     `fill ${PAPER}: 2 rects`, `stroke ${INK} 2: 2 rects`, `stroke ${INK} 1: 4 moves, 4 lines`,
+  ]);
+});
+
+test("the boxes the filters hide are dimmed, their texts and the arrows that leave or reach them too", () => {
+  const hidden = Uint8Array.of(0, 0, 1); // TWO
+  const near = paint((p) => p.ordered(ALL, 3, SEGMENTS, 2), {hidden});
+  assert.deepEqual(painted(near), [
+    ...frame(0, 0, 70, 60, INK), ...frame(0, 200, 70, 36, INK), ...arrow(INK),
+    ...frame(200, 200, 70, 36, DIM_INK), ...arrow(DIM_INK),
+  ]);
+  const far = paint((p) => p.batched(ALL, 3, SEGMENTS, 2), {hidden});
+  assert.deepEqual(painted(far), [
+    ...arrow(DIM_INK),
+    `fill ${PAPER}: 1 rects`, `stroke ${DIM_INK} 2: 1 rects`, `stroke ${DIM_INK} 1: 2 moves, 2 lines`,
+    ...arrow(INK),
+    `fill ${PAPER}: 2 rects`, `stroke ${INK} 2: 2 rects`, `stroke ${INK} 1: 4 moves, 4 lines`,
+  ]);
+  const texts = paint((p) => p.texts(ALL, 3, false), {hidden});
+  assert.deepEqual(painted(texts), [`text 12 ${INK} ROOT 10 20`, `text 12 ${INK} ONE 10 220`, `text 12 ${DIM_TEXT} TWO 210 220`]);
+  // ONE selected and ROOT hidden: the family's arrow to ROOT is dimmed as well.
+  const both = paint((p) => p.ordered(ALL, 3, SEGMENTS, 2), {select: 1, hidden: Uint8Array.of(1, 0, 0)});
+  assert.deepEqual(painted(both), [
+    ...frame(0, 0, 70, 60, DIM_INK), ...frame(0, 200, 70, 36, INK), ...arrow(DIM_INK),
+    ...frame(200, 200, 70, 36, DIM_INK), ...arrow(DIM_INK),
   ]);
 });
 

@@ -21,6 +21,7 @@ export class Panels {
       this.trees[name].button.addEventListener("click", () => this.toggle(name, true));
     }
     this.side.querySelector(".close").addEventListener("click", () => this.show(null, false));
+    this.followFinder();
     // A taller window shows more rows.
     window.addEventListener("resize", () => {
       const view = this.open === null ? null : this.trees[this.open].view;
@@ -68,6 +69,55 @@ export class Panels {
     this.app.writeAddress();
   }
 
+  // The panel starts below the finder, whatever the finder shows (the
+  // results, the family view's bar, the chips): nothing of one lies over
+  // the other, and the tree shows as many rows as it has room for.
+  followFinder() {
+    const finder = document.getElementById("finder");
+    const place = () => {
+      this.side.style.top = Math.ceil(finder.getBoundingClientRect().bottom + 6) + "px";
+      const view = this.open === null ? null : this.trees[this.open].view;
+      if (view === null) return;
+      view.dirty = true;
+      view.draw();
+    };
+    new ResizeObserver(place).observe(finder);
+    place();
+  }
+
+  // The trees again, as the filters now leave the hierarchy: the one open
+  // is made at once, the other when it next opens.
+  rebuild() {
+    for (const tree of Object.values(this.trees)) {
+      if (tree.view === null) continue;
+      const fresh = tree.element.cloneNode(false); // without the old view's listeners
+      tree.element.replaceWith(fresh);
+      tree.element = fresh;
+      tree.view = null;
+    }
+    this.outline = null;
+    this.folders = null;
+    if (this.open !== null) {
+      const focused = this.side.contains(document.activeElement);
+      this.show(this.open, focused);
+    }
+  }
+
+  // The hierarchy outline's model, made once for the hierarchy the filters
+  // leave (the hint reads it before the outline opens).
+  outlineModel() {
+    if (!this.outline) this.outline = new Outline(this.app.d, this.app.graph, (i) => this.app.choose(i));
+    return this.outline;
+  }
+
+  // The root with the most descendants, the outline's first row: {box,
+  // label, count}, or null when no root has any.
+  topRoot() {
+    const model = this.outlineModel();
+    const i = model.topRoot();
+    return i < 0 ? null : { box: i, label: model.label(i), count: model.counts[i] };
+  }
+
   // How far from the window's left edge the side panel reaches (0 when closed).
   coveredWidth() {
     return this.side.hidden ? 0 : this.side.getBoundingClientRect().right;
@@ -77,6 +127,14 @@ export class Panels {
     return this.show(this.open === name ? null : name, focus);
   }
 
+  // A key asks for a tree: it opens, or, open already, takes the focus; a
+  // key never closes what the reader asked to see (Escape or × does).
+  enter(name) {
+    if (this.open !== name) return this.show(name, true);
+    this.trees[name].element.focus();
+    return name;
+  }
+
   // Makes a tree and its first draw, which is measured
   // (performance.measure) for the benchmark.
   make(name) {
@@ -84,7 +142,7 @@ export class Panels {
     const tree = this.trees[name];
     const t0 = performance.now();
     if (name === "outline") {
-      this.outline = new Outline(app.d, (i) => app.choose(i));
+      this.outlineModel();
       tree.view = new TreeView(tree.element, this.outline, () => this.show(null, true));
       if (app.family.selected >= 0) this.revealIn(app.family.selected);
     } else {
@@ -95,11 +153,11 @@ export class Panels {
     performance.measure(name + " first draw", { start: t0, end: performance.now() });
   }
 
-  // The folder outline's model, made once (for its tree, or for an address
-  // that lights a folder).
+  // The folder outline's model, made once for the filters in force (for its
+  // tree, or for an address that lights a folder).
   folderModel() {
     const app = this.app;
-    this.folders ??= new Folders(app.d, (i) => app.choose(i), (path, boxes) => app.lightFolder(path, boxes));
+    this.folders ??= new Folders(app.d, app.hidden, (i) => app.choose(i), (path, boxes) => app.lightFolder(path, boxes));
     return this.folders;
   }
 

@@ -121,7 +121,7 @@ export class Renderer {
     const ns = level === null ? this.segmentsIn(r) : 0;
     const heavy = ns > HEAVY_SEGMENTS;
     const layered = !heavy && level === null && view.scale >= NAMES_SCALE && k <= 1 && !this.family.active() &&
-      this.strokeLength(r, k, ns) > LAYERED_LENGTH;
+      this.painter.hidden === null && this.strokeLength(r, k, ns) > LAYERED_LENGTH;
     // The line layer paints the whole window; otherwise clear it first.
     if (!heavy && !layered) {
       ctx.fillStyle = this.colours.background;
@@ -156,7 +156,8 @@ export class Renderer {
     // A view of its own: the picture is drawn after draws to come.
     const own = new StretchView(this.d);
     const v = own.decode(segs, segs.length);
-    return diagramPicture(v, this.family, r, view.scale, this.boxList.slice(0, nb), own.list.slice(0, segs.length));
+    return diagramPicture(v, this.family, r, view.scale, this.boxList.slice(0, nb), own.list.slice(0, segs.length),
+      this.painter.hidden);
   }
 
   // Views crossed by many stretches: the stretches go through the line
@@ -293,17 +294,39 @@ export class Renderer {
     return n;
   }
 
-  // Whole views: the bitmap made at load, and the family drawn over it.
+  // The boxes the filters hide (a flag a box, or null), drawn dimmed.
+  setHidden(hidden) {
+    this.painter.hidden = hidden;
+  }
+
+  // Whole views: the bitmap made at load, the family drawn over it, and a
+  // veil over the hidden boxes.
   drawBitmap(level, r, k) {
     const ctx = this.ctx;
     ctx.globalAlpha = this.family.active() ? this.colours.fade : 1;
     this.bitmap.draw(ctx, level, r, k);
     ctx.globalAlpha = 1;
-    if (!this.family.active()) return;
     const p = this.painter;
     p.begin(r.x0, r.y0, k, r.x1 - r.x0, r.y1 - r.y0);
-    this.drawFamilyOverlay(r);
-    p.outline(this.family.selected);
+    if (this.family.active()) this.drawFamilyOverlay(r);
+    if (p.hidden !== null) this.veilHidden(r, k);
+    if (this.family.active()) p.outline(this.family.selected);
+  }
+
+  // The bitmap cannot change at each filter: the hidden boxes in view are
+  // covered, a device pixel around, with the background made translucent.
+  veilHidden(r, k) {
+    const n = this.listed(this.boxIndex, "boxList", r.x0, r.y0, r.x1, r.y1);
+    const hidden = this.painter.hidden;
+    const d = this.d;
+    const g = this.context;
+    const pad = 1 / k;
+    g.beginPath();
+    for (let j = 0; j < n; j++) {
+      const i = this.boxList[j];
+      if (hidden[i]) g.rect(d.x[i] - r.x0 - pad, d.y[i] - r.y0 - pad, d.w[i] + 2 * pad, d.h[i] + 2 * pad);
+    }
+    g.fill(this.colours.veil);
   }
 
   drawFamilyOverlay(r) {

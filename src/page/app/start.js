@@ -105,6 +105,8 @@ function open(diagram, parts, theme, schedule) {
   performance.mark("load: ready");
   // What was typed into the search field while the page loaded.
   if (app.search.field.value !== "") app.search.update();
+  // The search's indexes, in slices of their own.
+  app.indexLater();
   // Then, in slices between frames: the indexes (finished at once by a
   // draw that needs them first), and the finer bitmaps.
   const indexing = new SlicedJob(app.renderer.indexing(), { schedule });

@@ -28,7 +28,9 @@ function makeRows(nodes, parent) {
 // The model gives roots() and kids(row, isAbove) as arrays of {key, leaf,
 // mark}, label(key), count(key) (a string, or null while it would cost more
 // than this draw may spend: the view draws again next frame), beginDraw()
-// and activate(row), for Enter and clicks; onEscape is called for Escape.
+// and activate(row), for Enter and clicks (unless isGroup(key), when given,
+// says the row only gathers others: Enter then opens or closes it);
+// onEscape is called for Escape.
 export class TreeView {
   constructor(element, model, onEscape) {
     this.el = element;
@@ -176,6 +178,12 @@ export class TreeView {
   }
 
   activate(row) {
+    if (this.model.isGroup?.(row.key)) {
+      this.cursor = row;
+      if (row.open) this.collapse(row);
+      else this.expand(row);
+      return;
+    }
     this.chosen = row;
     this.cursor = row;
     this.dirty = true;
@@ -313,6 +321,7 @@ export class TreeView {
     if (row.leaf) e.removeAttribute("aria-expanded");
     else e.setAttribute("aria-expanded", String(row.open));
     e.classList.toggle("cursor", row === this.cursor);
+    e.classList.toggle("group", Boolean(m.isGroup?.(row.key)));
     const [toggle, depth, label, mark, count] = e.children;
     toggle.textContent = row.leaf ? "" : row.open ? "\u25be" : "\u25b8";
     depth.textContent = row.level > INDENT_LEVELS + 1 ? String(row.level) : "";

@@ -15,7 +15,7 @@ const PNG_AREA = 64 * 1024 * 1024;
 
 // The picture of what the app shows now (pictures.js).
 export function currentPicture(app) {
-  return app.mode === "family" ? app.familyView.picture() : app.renderer.picture(app.view);
+  return app.ownView() ? app.familyView.picture() : app.renderer.picture(app.view);
 }
 
 function palette(options) {
@@ -24,7 +24,8 @@ function palette(options) {
 
 // What the document is called: the diagram's title and what it shows.
 export function pictureTitle(app) {
-  const what = app.mode === "family" ? "family of " + app.selectedName() : "part of the diagram";
+  const what = app.mode === "family" ? "family of " + app.selectedName()
+    : app.mode === "folder" ? "folder " + app.shortPath(app.folder) : "part of the diagram";
   return (app.d.title === "" ? "protodiag" : app.d.title) + ": " + what;
 }
 
@@ -65,7 +66,8 @@ export function exportPNG(app, ratio, options) {
 // focus, in letters, digits, "-", "_" and "." only.
 export function fileName(app, suffix) {
   const base = app.d.title.split("/").filter((part) => part !== "" && part !== ".").pop() || "diagram";
-  const what = app.mode === "family" ? "family-" + app.selectedName() : "view";
+  const what = app.mode === "family" ? "family-" + app.selectedName()
+    : app.mode === "folder" ? "folder-" + app.shortPath(app.folder) : "view";
   const safe = (base + "-" + what).replace(/[^A-Za-z0-9._-]+/g, "_").slice(0, 120);
   return safe + suffix;
 }
