@@ -32,6 +32,9 @@ const STAGES = {
   page: "making the page",
 };
 const STAGE_NAMES = Object.keys(STAGES);
+// The fields parsed once the page is ready (or when first needed): the
+// first screen draws no slot.
+const SLOT_FIELDS = ["attributes", "methods"];
 
 // Tasks of their own, one after the other, without the delay browsers add
 // to timers set from timers (slices scheduled from slices).
@@ -71,7 +74,7 @@ function* load(text, schedule) {
   yield;
   let data;
   try {
-    data = yield* parseFields(text);
+    data = yield* parseFields(text, SLOT_FIELDS);
     if (!data || data.format !== 1) throw new Error("unknown data format");
   } catch (error) {
     fail(error);
@@ -105,6 +108,8 @@ function open(diagram, parts, theme, schedule) {
   performance.mark("load: ready");
   // What was typed into the search field while the page loaded.
   if (app.search.field.value !== "") app.search.update();
+  // The slots' texts, a task each, before the indexes that read them.
+  new SlicedJob(diagram.parsingSlots(), { schedule, budget: 0 }).start();
   // The search's indexes, in slices of their own.
   app.indexLater();
   // Then, in slices between frames: the indexes (finished at once by a
