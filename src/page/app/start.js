@@ -27,7 +27,6 @@ const STAGES = {
   read: "reading the diagram",
   boxes: "reading the boxes",
   bounds: "measuring the drawing",
-  runs: "cutting the arrows into runs",
   bitmap: "drawing the whole diagram",
   page: "making the page",
 };
@@ -57,6 +56,14 @@ function showStage(name) {
     "The controls work in a moment.";
 }
 
+// The window in device pixels, if the page opens on the fitted view (an
+// address without a view of its own): the bitmap made at load need be no
+// finer than that.
+function fittedScreen() {
+  const dpr = window.devicePixelRatio || 1;
+  return /[#&]view=/.test(location.hash) ? null : { w: window.innerWidth * dpr, h: window.innerHeight * dpr };
+}
+
 function fail(error) {
   document.documentElement.dataset.state = "error";
   document.getElementById("loading").hidden = true;
@@ -84,7 +91,7 @@ function* load(text, schedule) {
   const diagram = new Diagram(data, true);
   data = null;
   yield* diagram.reading;
-  const parts = yield* renderingParts(diagram, theme.colours, showStage);
+  const parts = yield* renderingParts(diagram, theme.colours, showStage, fittedScreen());
   showStage("page");
   yield;
   app = open(diagram, parts, theme, schedule);
