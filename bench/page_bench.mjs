@@ -24,7 +24,7 @@ function options(argv) {
     binary: path.join(REPO, "build/release/protodiag"),
     work: process.env.BENCH_WORK || "/tmp/protodiag-bench",
     chromium: process.env.PROTODIAG_CHROMIUM || "chromium",
-    views: 200, runs: 3, svgTimeout: 120, cases: null,
+    views: 200, runs: 3, svgTimeout: 120, cases: null, loads: 5, settle: 5000,
   };
   for (let i = 0; i < argv.length; i++) {
     const [flag, value] = [argv[i], argv[i + 1]];
@@ -35,10 +35,12 @@ function options(argv) {
     else if (flag === "--runs") o.runs = Number(value);
     else if (flag === "--svg-timeout") o.svgTimeout = Number(value);
     else if (flag === "--cases") o.cases = value.split(",");
+    else if (flag === "--loads") o.loads = Number(value);
+    else if (flag === "--settle") o.settle = Number(value);
     else {
       console.error(`page_bench: unknown argument ${flag}\n` +
         "usage: node bench/page_bench.mjs [--binary PATH] [--work DIR] [--chromium PATH] [--cases a,b]\n" +
-        "       [--views N] [--runs N] [--svg-timeout S]   cases: " + CASES.map((c) => c.name).join(","));
+        "       [--views N] [--runs N] [--svg-timeout S] [--loads N] [--settle MS]   cases: " + CASES.map((c) => c.name).join(","));
       process.exit(2);
     }
     i++;
@@ -75,9 +77,36 @@ function timeWrites(o, src, html, svg, layout) {
 // Records when the page's state becomes "ready", in ms since navigation start
 // (it runs before the document has its root element, so it watches the whole
 // document).
-const READY_PROBE = `new MutationObserver((_, obs) => {
+// It also records the long tasks (50 ms or more) from the start.
+const READY_PROBE = `window.__longTasks = [];
+new PerformanceObserver((list) => {
+  for (const e of list.getEntries()) window.__longTasks.push([e.startTime, e.duration]);
+}).observe({type: "longtask", buffered: true});
+new MutationObserver((_, obs) => {
   if (document.documentElement?.dataset.state === "ready") { window.__readyAt = performance.now(); obs.disconnect(); }
 }).observe(document, {attributes: true, subtree: true, attributeFilter: ["data-state"]});`;
+
+// The load alone, in a page of its own (`runs` times, ready times
+// interleaved with the other cases' by the caller): the ready time, the
+// longest task before and after ready (until the page has been idle,
+// finer bitmaps made, for `settle` ms), and the JS memory after a garbage
+// collection then (V8 heap and array buffers).
+async function measureLoad(browser, url, settle) {
+  const {context, page} = await newPage(browser);
+  await page.evaluateOnNewDocument(READY_PROBE);
+  await page.goto(url);
+  await page.waitForFunction(() => window.__readyAt !== undefined, {timeout: 60000, polling: 50});
+  await new Promise((resolve) => setTimeout(resolve, settle));
+  const cdp = await page.createCDPSession();
+  await cdp.send("HeapProfiler.collectGarbage");
+  const heap = await cdp.send("Runtime.getHeapUsage");
+  const load = await page.evaluate(() => {
+    const longest = (keep) => Math.max(0, ...window.__longTasks.filter(([start]) => keep(start)).map(([, d]) => d));
+    return {readyMs: window.__readyAt, before: longest((t) => t < window.__readyAt), after: longest((t) => t >= window.__readyAt)};
+  });
+  await context.close();
+  return {...load, heapBytes: heap.usedSize, bufferBytes: heap.backingStorageSize ?? 0};
+}
 
 async function measurePage(browser, url, o) {
   const {context, page} = await newPage(browser);
@@ -311,10 +340,19 @@ async function main() {
     const m = await measurePage(browser, pathToFileURL(html).href, o);
     console.error(`page_bench: ${c.name}: the SVG's first screen`);
     const svgScreen = await measureSvg(browser, pathToFileURL(svg).href, o);
-    rows.push({c, htmlBytes: fs.statSync(html).size, svgBytes: fs.statSync(svg).size, writeHtml, writeSvg, m, svgScreen});
+    rows.push({c, html, htmlBytes: fs.statSync(html).size, svgBytes: fs.statSync(svg).size, writeHtml, writeSvg, m, svgScreen});
+  }
+  // The loads, the cases interleaved run by run.
+  for (const r of rows) r.loads = [];
+  for (let k = 0; k < o.loads; k++) {
+    for (const r of rows) {
+      console.error(`page_bench: ${r.c.name}: load ${k + 1} of ${o.loads}`);
+      r.loads.push(await measureLoad(browser, pathToFileURL(r.html).href, o.settle));
+    }
   }
   await browser.close();
   report(rows, o);
+  loadReport(rows, o);
 }
 
 // The family view's rows: one a case and prototype, where the page has it.
@@ -406,6 +444,41 @@ function report(rows, o) {
   }
   console.log("");
   outlineReport(rows, pair, o);
+}
+
+// The load's table: ready time, longest tasks, memory, with the targets.
+function loadReport(rows, o) {
+  if (rows.length === 0 || o.loads === 0) return;
+  const head = ["case", "ready s (each)", "ready p50 s", "longest task before ready ms", "longest after ready ms",
+    "JS MiB after GC (heap + buffers)"];
+  const table = rows.map(({c, loads}) => {
+    const worst = (key) => ms(Math.max(...loads.map((l) => l[key])));
+    const total = median(loads.map((l) => l.heapBytes + l.bufferBytes));
+    const first = loads[0];
+    return [c.name, loads.map((l) => (l.readyMs / 1000).toFixed(3)).join(", "),
+      (median(loads.map((l) => l.readyMs)) / 1000).toFixed(3), worst("before"), worst("after"),
+      `${mib(total)} (${mib(first.heapBytes)} + ${mib(first.bufferBytes)})`];
+  });
+  console.log("\nThe load:\n");
+  printTable(head, table);
+  console.log(`\n${o.loads} loads a case, interleaved; a page of its own each; the tasks are the long tasks the page ` +
+    `sees (50 ms or more); the memory after ${o.settle} ms idle (finer bitmaps made), then ` +
+    "HeapProfiler.collectGarbage and Runtime.getHeapUsage (usedSize + backingStorageSize).");
+  console.log("\nLoad targets:");
+  const check = (ok, text) => console.log(`  ${ok ? "ok  " : "MISS"} ${text}`);
+  for (const {c, loads} of rows) {
+    if (c.size !== 10000 && c.size !== 100000) continue;
+    const before = Math.max(...loads.map((l) => l.before));
+    const after = Math.max(...loads.map((l) => l.after));
+    check(before <= 200, `${c.name}: longest task before ready ${ms(before)} ms <= 200 ms`);
+    check(after <= 50, `${c.name}: longest task after ready ${ms(after)} ms <= 50 ms`);
+    if (c.size === 100000) {
+      const ready = median(loads.map((l) => l.readyMs));
+      const total = median(loads.map((l) => l.heapBytes + l.bufferBytes));
+      check(ready <= 600, `${c.name}: ready ${(ready / 1000).toFixed(3)} s <= 0.6 s`);
+      check(total <= 100 * 1048576, `${c.name}: JS memory after GC ${mib(total)} MiB <= 100 MiB`);
+    }
+  }
 }
 
 main().catch((e) => {

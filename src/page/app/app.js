@@ -25,6 +25,7 @@ import {Panels} from "./panels.js";
 import {PrintView} from "./print_view.js";
 import {Renderer} from "./renderer.js";
 import {Search} from "./search.js";
+import {SlicedJob} from "./sliced_work.js";
 import {Theme} from "./theme.js";
 import {walkTo} from "./walk.js";
 
@@ -35,7 +36,10 @@ const OWN_BAR_ROOM = 40; // the family view's bar, or the folder view's, under t
 const ADDRESS_DELAY_MS = 300;
 
 export class App {
-  constructor(diagram) {
+  // parts: what the renderer draws from (renderingParts), made at once
+  // when not given; theme: the colours (made here when not given), whose
+  // changes the page must pass to setColours.
+  constructor(diagram, parts = undefined, theme = new Theme((colours) => this.setColours(colours))) {
     this.d = diagram;
     this.finder = new NameSearch(diagram.names);
     this.members = new MemberIndex(diagram, this.finder);
@@ -47,8 +51,8 @@ export class App {
     this.graph = new FilteredGraph(diagram, null);
     this.family = new Family(diagram);
     this.canvas = document.getElementById("diagram");
-    this.theme = new Theme((colours) => this.setColours(colours));
-    this.renderer = new Renderer(this.canvas, diagram, this.family, this.theme.colours);
+    this.theme = theme;
+    this.renderer = new Renderer(this.canvas, diagram, this.family, this.theme.colours, parts);
     this.overview = new Overview(document.getElementById("overview"), this.renderer.bitmap, this.renderer.bounds,
       this.theme.colours);
     this.details = new Details(document.getElementById("details"), diagram, (i) => this.choose(i));
@@ -104,6 +108,10 @@ export class App {
     // The lit folder's path in the folder outline (or the folder shown on
     // its own), or null.
     this.folder = null;
+    // The finer bitmaps being made (refineLater), or null, and how their
+    // slices are scheduled (sliced_work.js; start.js sets it).
+    this.refining = null;
+    this.schedule = undefined;
     this.resize();
     this.view = this.fittedView();
   }
@@ -777,13 +785,24 @@ export class App {
     });
   }
 
-  // The finer bitmaps, one at a time once the page is up, so the first
-  // screen does not wait for them.
+  // The finer bitmaps, made in slices between frames once the page is up
+  // (the one the view needs first), so the first screen does not wait for
+  // them and input is answered meanwhile; each drawn once made. A bitmap
+  // made again (another palette) starts again.
   refineLater() {
-    setTimeout(() => {
-      if (this.renderer.bitmap.refine()) this.refineLater();
-    }, 50);
+    const bitmap = this.renderer.bitmap;
+    if (this.refining?.bitmap === bitmap) return;
+    const scale = () => this.view.scale * this.renderer.dpr;
+    const steps = bitmap.refining(scale, () => this.requestDraw());
+    const job = new SlicedJob(whileCurrent(steps, () => this.renderer.bitmap === bitmap), { schedule: this.schedule });
+    this.refining = { bitmap, job };
+    job.start();
   }
+}
+
+// The steps, until current() turns false.
+function* whileCurrent(steps, current) {
+  while (current() && !steps.next().done) yield;
 }
 
 // Whether two views are the same, but for rounding.

@@ -3,9 +3,20 @@
 // relations the arrows give, the texts as drawn, the source paths.
 
 import {compartmentLines} from "./shown_text.js";
+import {runSteps} from "./steps.js";
+
+// Items decoded between two yields of the sliced reading.
+const STEP = 4096;
 
 export class Diagram {
-  constructor(data) {
+  // later: the reading is left to this.reading, a generator run in slices
+  // (sliced_work.js); else it is done here.
+  constructor(data, later = false) {
+    this.reading = this.read(data);
+    if (!later) runSteps(this.reading);
+  }
+
+  *read(data) {
     this.title = String(data.title);
     this.width = Number(data.width) || 0;
     this.height = Number(data.height) || 0;
@@ -14,14 +25,15 @@ export class Diagram {
     this.methods = data.methods;
     this.dirs = data.dirs;
     this.files = data.files;
-    this.readBoxes(data.boxes);
-    this.readArrows(data.arrows);
-    this.linkFamilies();
-    this.lineCache = new Array(this.count);
     this.firstByName = null;
+    yield* this.readBoxes(data.boxes);
+    this.lineCache = new Array(this.count);
+    yield* this.readArrows(data.arrows);
+    yield* this.linkFamilies();
+    this.reading = null; // done: the data block is not held
   }
 
-  readBoxes(boxes) {
+  *readBoxes(boxes) {
     const count = Math.floor(boxes.length / 6);
     this.count = count;
     this.x = new Float64Array(count);
@@ -37,6 +49,7 @@ export class Diagram {
       this.h[i] = boxes[o + 3];
       this.a[i] = boxes[o + 4];
       this.n[i] = boxes[o + 5];
+      if (i % STEP === 0) yield;
     }
   }
 
@@ -44,7 +57,7 @@ export class Diagram {
   // bits, how many copies of the point follow it. The copies are
   // zero-length lines, which draw nothing, so only the quotients matter.
   // Counts the records first so every array is allocated once.
-  countArrows(records) {
+  *countArrows(records, counts) {
     let arrows = 0;
     let segments = 0;
     let o = 0;
@@ -55,17 +68,28 @@ export class Diagram {
         segments += k + 1;
         o += 4 + 2 * k;
       }
+      if (i % STEP === 0) yield;
     }
-    return { arrows, segments };
+    counts.arrows = arrows;
+    counts.segments = segments;
   }
 
-  readArrows(records) {
-    const { arrows, segments } = this.countArrows(records);
+  *readArrows(records) {
+    const counts = {};
+    yield* this.countArrows(records, counts);
+    const { arrows, segments } = counts;
     this.arrowCount = arrows;
     this.arrowChild = new Int32Array(arrows);
     this.arrowParent = new Int32Array(arrows);
     this.firstArrow = new Int32Array(this.count + 1);
-    this.seg = new Float64Array(4 * segments); // x1, y1, x2, y2
+    // A stretch's start is the end of the one before in its arrow, or the
+    // arrow's start (the child's top middle); its end, the point kept here,
+    // or for the head's stretch the arrow's end: a tenth of the memory of
+    // four doubles a stretch (stretchInto decodes them).
+    this.endX = new Int32Array(segments);
+    this.endY = new Int32Array(segments);
+    this.headX = new Float64Array(arrows);
+    this.headY = new Float64Array(arrows);
     this.segArrow = new Int32Array(segments);
     this.segHead = new Uint8Array(segments);
     let o = 0;
@@ -85,39 +109,73 @@ export class Diagram {
           const qx = px + records[o];
           const qy = py + Math.floor(records[o + 1] / 4);
           // Zero-length lines draw nothing: not kept.
-          if (qx !== px || qy !== py) this.setSegment(s++, arrow, px, py, qx, qy, 0);
+          if (qx !== px || qy !== py) this.setSegment(s++, arrow, qx, qy);
           px = qx;
           py = qy;
         }
         const q = this.arrowParent[arrow];
-        const tx = this.x[q] + this.w[q] / 2 + records[o];
-        const ty = this.y[q] + this.h[q] + records[o + 1];
+        this.headX[arrow] = this.x[q] + this.w[q] / 2 + records[o];
+        this.headY[arrow] = this.y[q] + this.h[q] + records[o + 1];
         o += 2;
-        this.setSegment(s++, arrow, px, py, tx, ty, 1);
+        this.segArrow[s] = arrow;
+        this.segHead[s++] = 1;
         arrow++;
       }
+      if (i % STEP === 0) yield;
     }
     this.firstArrow[this.count] = arrow;
     this.segmentCount = s;
-    this.seg = this.seg.subarray(0, 4 * s);
-    this.segArrow = this.segArrow.subarray(0, s);
-    this.segHead = this.segHead.subarray(0, s);
+    // Sized to what was kept: a view of a larger array would hold it all.
+    if (s < segments) {
+      this.endX = this.endX.slice(0, s);
+      this.endY = this.endY.slice(0, s);
+      this.segArrow = this.segArrow.slice(0, s);
+      this.segHead = this.segHead.slice(0, s);
+    }
   }
 
-  setSegment(s, arrow, x1, y1, x2, y2, head) {
-    this.seg[4 * s] = x1;
-    this.seg[4 * s + 1] = y1;
-    this.seg[4 * s + 2] = x2;
-    this.seg[4 * s + 3] = y2;
+  // A stretch that is not a head's, ending at (x, y). Points are whole
+  // pixels in the writer's blocks; one that is not (or out of 32-bit
+  // range) turns the points to doubles.
+  setSegment(s, arrow, x, y) {
+    if ((x | 0) !== x || (y | 0) !== y) this.widenEnds();
+    this.endX[s] = x;
+    this.endY[s] = y;
     this.segArrow[s] = arrow;
-    this.segHead[s] = head;
+  }
+
+  widenEnds() {
+    if (this.endX instanceof Float64Array) return;
+    this.endX = Float64Array.from(this.endX);
+    this.endY = Float64Array.from(this.endY);
+  }
+
+  // Stretch s's ends into out[at], ..., out[at + 3]: x1, y1, x2, y2.
+  stretchInto(s, out, at) {
+    const a = this.segArrow[s];
+    if (s > 0 && this.segArrow[s - 1] === a) {
+      out[at] = this.endX[s - 1];
+      out[at + 1] = this.endY[s - 1];
+    } else {
+      const i = this.arrowChild[a];
+      out[at] = this.x[i] + Math.floor(this.w[i] / 2);
+      out[at + 1] = this.y[i];
+    }
+    if (this.segHead[s]) {
+      out[at + 2] = this.headX[a];
+      out[at + 3] = this.headY[a];
+    } else {
+      out[at + 2] = this.endX[s];
+      out[at + 3] = this.endY[s];
+    }
   }
 
   // Children by parent, as a compact table built by counting.
-  linkFamilies() {
+  *linkFamilies() {
     const start = new Int32Array(this.count + 1);
     for (let e = 0; e < this.arrowCount; e++) start[this.arrowParent[e] + 1]++;
     for (let i = 0; i < this.count; i++) start[i + 1] += start[i];
+    yield;
     const fill = start.slice(0, this.count);
     const child = new Int32Array(this.arrowCount);
     for (let e = 0; e < this.arrowCount; e++) child[fill[this.arrowParent[e]]++] = this.arrowChild[e];
@@ -176,11 +234,15 @@ export class Diagram {
       x1 = Math.max(x1, this.x[i] + this.w[i]);
       y1 = Math.max(y1, this.y[i] + this.h[i]);
     }
-    for (let s = 0; s < 4 * this.segmentCount; s += 2) {
-      x0 = Math.min(x0, this.seg[s]);
-      y0 = Math.min(y0, this.seg[s + 1]);
-      x1 = Math.max(x1, this.seg[s]);
-      y1 = Math.max(y1, this.seg[s + 1]);
+    // Every stretch starts where another ends or on a box.
+    for (let s = 0; s < this.segmentCount; s++) {
+      const head = this.segHead[s] === 1;
+      const x = head ? this.headX[this.segArrow[s]] : this.endX[s];
+      const y = head ? this.headY[this.segArrow[s]] : this.endY[s];
+      x0 = Math.min(x0, x);
+      y0 = Math.min(y0, y);
+      x1 = Math.max(x1, x);
+      y1 = Math.max(y1, y);
     }
     return { x0: x0 - 20, y0: y0 - 20, x1: x1 + 20, y1: y1 + 20 };
   }

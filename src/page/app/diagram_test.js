@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import {test} from "node:test";
 import {Diagram} from "./diagram.js";
 import {arrowRecord, dataBlock, hierarchyBlock} from "./testing/data_block.js";
+import {wholeView} from "./stretch_view.js";
 
 // Box 0 at (0, 0), 70 x 36; box 1 at (100, 200), 71 x 48, whose arrow
 // starts at (100 + 71 div 2, 200) = (135, 200) and aims at box 0's bottom
@@ -16,7 +17,8 @@ const child = (record) => ({name: "C", x: 100, y: 200, w: 71, h: 48, arrows: [re
 // [x1, y1, x2, y2, head] of each stretch.
 function stretches(d) {
   const out = [];
-  for (let s = 0; s < d.segmentCount; s++) out.push([...d.seg.subarray(4 * s, 4 * s + 4), d.segHead[s]]);
+  const {seg} = wholeView(d);
+  for (let s = 0; s < d.segmentCount; s++) out.push([...seg.subarray(4 * s, 4 * s + 4), d.segHead[s]]);
   return out;
 }
 

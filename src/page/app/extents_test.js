@@ -7,6 +7,7 @@ import {test} from "node:test";
 import {Diagram} from "./diagram.js";
 import {boxExtents, chunkExtents} from "./extents.js";
 import {arrowRecord, dataBlock} from "./testing/data_block.js";
+import {wholeView} from "./stretch_view.js";
 
 // Arrows whose routes zigzag by 3 px (runs of 16), step right by 250 px
 // (runs of two: three would be wider than 600 px), zigzag by 5,000 px (a
@@ -36,7 +37,7 @@ test("every stretch is in one run of its arrow, within the bounds of a run", () 
     for (let s = first[c]; s < first[c + 1]; s++) {
       assert.equal(d.segArrow[s], d.segArrow[first[c]], `run ${c} holds one arrow`);
       const pad = d.segHead[s] ? 16 : 1;
-      const [ax, ay, bx, by] = d.seg.subarray(4 * s, 4 * s + 4);
+      const [ax, ay, bx, by] = wholeView(d).seg.subarray(4 * s, 4 * s + 4);
       assert.ok(Math.min(ax, bx) - pad >= x0 && Math.max(ax, bx) + pad <= x1, `stretch ${s} in run ${c}, x`);
       assert.ok(Math.min(ay, by) - pad >= y0 && Math.max(ay, by) + pad <= y1, `stretch ${s} in run ${c}, y`);
     }
@@ -49,4 +50,22 @@ test("every stretch is in one run of its arrow, within the bounds of a run", () 
 test("a box's extent is its frame, the stroke's pixel included", () => {
   const d = new Diagram(dataBlock([{name: "A", x: 10, y: 20, w: 70, h: 36}, {name: "B", x: -5, y: 0, w: 0, h: 12}]));
   assert.deepEqual(Array.from(boxExtents(d)), [9, 19, 81, 57, -6, -1, -4, 13]);
+});
+
+test("a run's extent, in single precision, still holds its stretches far from the origin", () => {
+  const far = 8_989_607.5; // a packed strip of 100,000 boxes is about as wide
+  const d = new Diagram(dataBlock([
+    {name: "ROOT", x: far, y: 0, w: 7},
+    {name: "A", x: far + 0.5, y: 900, w: 7, arrows: [arrowRecord(0, {route: [[3, -300], [-2, -300]]})]},
+    {name: "B", x: -far, y: 900, w: 21, arrows: [arrowRecord(2, {route: [[1, -300]]})]},
+  ]));
+  const {first, extents} = chunkExtents(d);
+  for (let c = 0; c + 1 < first.length; c++) {
+    for (let s = first[c]; s < first[c + 1]; s++) {
+      const [ax, ay, bx, by] = wholeView(d).seg.subarray(4 * s, 4 * s + 4);
+      const pad = d.segHead[s] ? 16 : 1;
+      assert.ok(Math.min(ax, bx) - pad >= extents[4 * c] && Math.max(ax, bx) + pad <= extents[4 * c + 2], `x of ${s}`);
+      assert.ok(Math.min(ay, by) - pad >= extents[4 * c + 1] && Math.max(ay, by) + pad <= extents[4 * c + 3], `y of ${s}`);
+    }
+  }
 });

@@ -17,8 +17,9 @@ export class IntList {
     this.items[this.length++] = v;
   }
 
-  // The items, as a view of the list's storage.
+  // The items, in an array of their own size (a view of the storage would
+  // keep up to twice as much memory for as long as the list is kept).
   done() {
-    return this.items.subarray(0, this.length);
+    return this.length === this.items.length ? this.items : this.items.slice(0, this.length);
   }
 }

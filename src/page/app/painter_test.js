@@ -10,6 +10,7 @@ import {Family} from "./family.js";
 import {Painter} from "./painter.js";
 import {RecordingContext, painted} from "./testing/recording_context.js";
 import {arrowRecord, dataBlock} from "./testing/data_block.js";
+import {wholeView} from "./stretch_view.js";
 
 const {dimInk: DIM_INK, dimText: DIM_TEXT, familyArrow: FAMILY_ARROW, ink: INK, paper: PAPER, selected: SELECTED} = LIGHT;
 
@@ -27,7 +28,7 @@ function paint(draw, {origin = [0, 0], k = 1, view = [1000, 1000], select = -1, 
   const g = new RecordingContext();
   const family = new Family(d);
   if (select >= 0) family.select(select);
-  const p = new Painter(g, d, family);
+  const p = new Painter(g, wholeView(d), family);
   p.hidden = hidden;
   p.begin(origin[0], origin[1], k, view[0], view[1]);
   draw(p);

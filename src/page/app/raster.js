@@ -5,6 +5,9 @@
 // view draws them), and the coverage becomes colour once.
 
 import {LineLayer} from "./line_layer.js";
+import {runSteps} from "./steps.js";
+
+const STEP = 4096; // runs, boxes, or rows of 64 pixels between two yields
 
 export class Raster {
   // frame: the scale, the diagram point at pixel (0, 0), the size in pixels,
@@ -17,15 +20,45 @@ export class Raster {
     this.h = frame.h;
     this.paper = new Float32Array(this.w * this.h);
     this.boxInk = new Float32Array(this.w * this.h);
+    this.ends = new Float64Array(8); // two stretches' ends (line)
     this.lines = new LineLayer();
     this.lines.reset(this.w, this.h);
   }
 
   // The bitmap's pixels, RGBA, row by row (as ImageData holds them).
   render() {
-    const d = this.d;
+    return runSteps(this.rendering());
+  }
+
+  // render() as a generator of steps (steps.js).
+  // The loops are plain functions over batches: a generator's own loops
+  // run slower.
+  *rendering() {
+    const runs = this.frame.chunks.first.length - 1;
+    for (let c = 0; c < runs; c += STEP) {
+      this.runs(c, Math.min(runs, c + STEP));
+      yield;
+    }
+    this.lines.resolve();
+    yield;
+    for (let i = 0; i < this.d.count; i += STEP) {
+      for (let j = i; j < Math.min(this.d.count, i + STEP); j++) this.box(j);
+      yield;
+    }
+    const pixels = new Uint8ClampedArray(4 * this.w * this.h);
+    const out = new Uint32Array(pixels.buffer);
+    const rows = Math.max(1, Math.floor((64 * STEP) / this.w));
+    for (let r = 0; r < this.h; r += rows) {
+      this.colour(out, r, Math.min(this.h, r + rows));
+      yield;
+    }
+    return pixels;
+  }
+
+  // The runs of stretches from to end.
+  runs(from, end) {
     const { first, extents } = this.frame.chunks;
-    for (let c = 0; c + 1 < first.length; c++) {
+    for (let c = from; c < end; c++) {
       // A run smaller than two pixels is drawn as one stretch from its
       // start to its end: the same ink at this size, a fraction of the work.
       const size = Math.max(extents[4 * c + 2] - extents[4 * c], extents[4 * c + 3] - extents[4 * c + 1]);
@@ -35,11 +68,6 @@ export class Raster {
         for (let s = first[c]; s < first[c + 1]; s++) this.line(s, s);
       }
     }
-    this.lines.resolve();
-    for (let i = 0; i < d.count; i++) this.box(i);
-    const pixels = new Uint8ClampedArray(4 * this.w * this.h);
-    this.colour(new Uint32Array(pixels.buffer));
-    return pixels;
   }
 
   // Adds weight times the area of the rectangle (bitmap pixels) to acc.
@@ -82,24 +110,28 @@ export class Raster {
 
   // From the start of stretch s to the end of stretch t.
   line(s, t) {
-    const d = this.d;
     const k = this.frame.scale;
     const ox = this.frame.ox;
     const oy = this.frame.oy;
-    const x1 = d.seg[4 * s];
-    const y1 = d.seg[4 * s + 1];
-    const x2 = d.seg[4 * t + 2];
-    const y2 = d.seg[4 * t + 3];
+    const ends = this.ends;
+    this.d.stretchInto(s, ends, 0);
+    if (t !== s) this.d.stretchInto(t, ends, 4);
+    else ends.copyWithin(4, 0, 4);
+    const x1 = ends[0];
+    const y1 = ends[1];
+    const x2 = ends[6];
+    const y2 = ends[7];
     if (x1 === x2 && y1 === y2) return;
     this.lines.line((x1 - ox) * k, (y1 - oy) * k, (x2 - ox) * k, (y2 - oy) * k);
   }
 
-  // Background, then paper, then the arrows' grey, then the boxes' ink.
-  colour(out) {
+  // Rows from to end: background, then paper, then the arrows' grey, then
+  // the boxes' ink.
+  colour(out, from, end) {
     const mix = (a, b, t) => a + (b - a) * t;
     const { background, paper: sheet, line: grey, box: frame } = this.frame.inks;
     const lineInk = this.lines.diff;
-    for (let r = 0; r < this.h; r++) {
+    for (let r = from; r < end; r++) {
       for (let c = 0; c < this.w; c++) {
         const p = r * this.w + c;
         const paper = Math.min(1, this.paper[p]);

@@ -5,11 +5,13 @@ import {CanvasContext} from "./canvas_context.js";
 import {CUT, clip} from "./clip.js";
 import {rgb} from "./colours.js";
 import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
-import {boxExtents, chunkExtents} from "./extents.js";
+import {boxExtents, chunkSteps} from "./extents.js";
 import {LineLayer} from "./line_layer.js";
 import {Painter} from "./painter.js";
 import {diagramPicture, paintDiagram} from "./pictures.js";
 import {SpatialIndex} from "./spatial_index.js";
+import {runSteps} from "./steps.js";
+import {StretchView} from "./stretch_view.js";
 import {WholeBitmap} from "./whole_bitmap.js";
 
 const OVERLAY_LIMIT = 20000; // family items drawn over the bitmap at most
@@ -25,31 +27,63 @@ const LAYERED_LENGTH = 16000;
 // and, where the canvas's own costs call for it, straight onto the canvas
 // (the line layer, the bitmaps, the strokes cut to a box).
 
+// What the renderer draws from, made from the diagram as a generator of
+// steps (steps.js): the bounds, the runs of stretches, the bitmap made at
+// load, and the indexes of the boxes and of the runs, whose filling is left
+// to indexing() (the first draw from the bitmap needs none). stage(name) is
+// told what is being made.
+export const renderingParts = function* renderingParts(diagram, colours, stage = () => {}) {
+  stage("bounds");
+  const bounds = diagram.bounds();
+  yield;
+  stage("runs");
+  const chunks = yield* chunkSteps(diagram);
+  stage("bitmap");
+  const bitmap = new WholeBitmap(diagram, bounds, chunks, colours, true);
+  yield* bitmap.making;
+  const boxIndex = new SpatialIndex(bounds, boxExtents(diagram), true);
+  yield;
+  const segIndex = new SpatialIndex(bounds, chunks.extents, true);
+  return { bounds, boxIndex, chunks, segIndex, bitmap };
+};
+
 export class Renderer {
-  // colours: the palette it draws in (colours.js).
-  constructor(canvas, diagram, family, colours) {
+  // colours: the palette it draws in (colours.js); parts: what it draws
+  // from (renderingParts), made here when not given.
+  constructor(canvas, diagram, family, colours, parts = undefined) {
+    if (parts === undefined) {
+      parts = runSteps(renderingParts(diagram, colours));
+      runSteps(parts.boxIndex.filling);
+      runSteps(parts.segIndex.filling);
+    }
     this.canvas = canvas;
     this.ctx = canvas.getContext("2d", { alpha: false });
     // What the painters of this canvas draw through (the family view's too).
     this.context = new CanvasContext(this.ctx);
     this.d = diagram;
+    // The stretches a draw needs, decoded: the painter reads the diagram
+    // through it.
+    this.stretches = new StretchView(diagram);
+    this.v = this.stretches.view;
     this.family = family;
     this.colours = colours;
-    this.painter = new Painter(this.context, diagram, family, this.colours);
-    const bounds = diagram.bounds();
-    this.bounds = bounds;
-    this.boxIndex = new SpatialIndex(bounds, boxExtents(diagram));
-    const chunks = chunkExtents(diagram);
-    this.chunkFirst = chunks.first;
-    this.segIndex = new SpatialIndex(bounds, chunks.extents);
-    this.chunkList = new Int32Array(chunks.first.length - 1);
-    this.boxList = new Int32Array(diagram.count);
-    this.segList = new Int32Array(diagram.segmentCount);
+    this.painter = new Painter(this.context, this.v, family, this.colours);
+    this.bounds = parts.bounds;
+    this.boxIndex = parts.boxIndex;
+    this.chunkFirst = parts.chunks.first;
+    this.segIndex = parts.segIndex;
+    // What the indexes find in view, grown as needed (listed()).
+    this.chunkList = new Int32Array(1024);
+    this.boxList = new Int32Array(1024);
+    this.segIds = new Int32Array(1024); // the diagram's stretches in view
+    this.segList = this.stretches.list; // the same, decoded (this.v's)
     this.dpr = 1;
     this.cssWidth = 1;
     this.cssHeight = 1;
-    this.chunks = chunks;
-    this.bitmap = new WholeBitmap(diagram, bounds, chunks, this.colours);
+    this.chunks = parts.chunks;
+    // Made in another palette when the colours changed while it was made.
+    this.bitmap = parts.bitmap.colours === colours ? parts.bitmap :
+      new WholeBitmap(diagram, this.bounds, this.chunks, colours);
     this.layer = new LineLayer();
   }
 
@@ -83,7 +117,7 @@ export class Renderer {
     const r = this.visible(view);
     const k = view.scale * this.dpr;
     const level = this.bitmap.levelFor(k, view.scale);
-    const nb = level === null ? this.boxIndex.query(r.x0, r.y0, r.x1, r.y1, this.boxList) : 0;
+    const nb = level === null ? this.listed(this.boxIndex, "boxList", r.x0, r.y0, r.x1, r.y1) : 0;
     const ns = level === null ? this.segmentsIn(r) : 0;
     const heavy = ns > HEAVY_SEGMENTS;
     const layered = !heavy && level === null && view.scale >= NAMES_SCALE && k <= 1 && !this.family.active() &&
@@ -112,14 +146,18 @@ export class Renderer {
   // the indexes find in view, in document order.
   picture(view) {
     const r = this.visible(view);
-    const nb = this.boxIndex.query(r.x0, r.y0, r.x1, r.y1, this.boxList);
-    const nc = this.segIndex.query(r.x0, r.y0, r.x1, r.y1, this.chunkList);
+    const nb = this.listed(this.boxIndex, "boxList", r.x0, r.y0, r.x1, r.y1);
+    const nc = this.listed(this.segIndex, "chunkList", r.x0, r.y0, r.x1, r.y1);
     const segs = [];
     for (let k = 0; k < nc; k++) {
       const c = this.chunkList[k];
       for (let s = this.chunkFirst[c]; s < this.chunkFirst[c + 1]; s++) segs.push(s);
     }
-    return diagramPicture(this.d, this.family, r, view.scale, this.boxList.slice(0, nb), segs, this.painter.hidden);
+    // A view of its own: the picture is drawn after draws to come.
+    const own = new StretchView(this.d);
+    const v = own.decode(segs, segs.length);
+    return diagramPicture(v, this.family, r, view.scale, this.boxList.slice(0, nb), own.list.slice(0, segs.length),
+      this.painter.hidden);
   }
 
   // Views crossed by many stretches: the stretches go through the line
@@ -129,7 +167,7 @@ export class Renderer {
   drawHeavy(r, k, nb, ns, scale) {
     const p = this.painter;
     const f = this.family;
-    const d = this.d;
+    const d = this.v;
     const layer = this.layer;
     layer.reset(this.canvas.width, this.canvas.height);
     const family = [];
@@ -160,7 +198,7 @@ export class Renderer {
 
   // How long the stretches in view are, about, in device pixels.
   strokeLength(r, k, ns) {
-    const seg = this.d.seg;
+    const seg = this.v.seg;
     const vw = r.x1 - r.x0;
     const vh = r.y1 - r.y0;
     let length = 0;
@@ -178,7 +216,7 @@ export class Renderer {
   // the later boxes') are stroked again over it, cut to it.
   drawLayered(r, k, nb, ns, scale) {
     const p = this.painter;
-    const d = this.d;
+    const d = this.v;
     const ctx = this.ctx;
     const layer = this.layer;
     const seg = d.seg;
@@ -236,17 +274,23 @@ export class Renderer {
     p.texts(this.boxList, nb, scale >= FULL_TEXT_SCALE);
   }
 
-  // The stretches of the runs in view, in document order.
+  // The stretches of the runs in view, in document order: decoded as the
+  // view's 0, 1, ... (this.v), listed in segList.
   segmentsIn(r) {
     // Order only matters where the view is not crowded (see drawHeavy).
-    const nc = this.segIndex.query(r.x0, r.y0, r.x1, r.y1, this.chunkList, false);
+    const nc = this.listed(this.segIndex, "chunkList", r.x0, r.y0, r.x1, r.y1, false);
     if (nc <= HEAVY_SEGMENTS) this.chunkList.subarray(0, nc).sort();
     const first = this.chunkFirst;
+    let total = 0;
+    for (let k = 0; k < nc; k++) total += first[this.chunkList[k] + 1] - first[this.chunkList[k]];
+    if (total > this.segIds.length) this.segIds = new Int32Array(2 * total);
     let n = 0;
     for (let k = 0; k < nc; k++) {
       const c = this.chunkList[k];
-      for (let s = first[c]; s < first[c + 1]; s++) this.segList[n++] = s;
+      for (let s = first[c]; s < first[c + 1]; s++) this.segIds[n++] = s;
     }
+    this.stretches.decode(this.segIds, n);
+    this.segList = this.stretches.list;
     return n;
   }
 
@@ -272,7 +316,7 @@ export class Renderer {
   // The bitmap cannot change at each filter: the hidden boxes in view are
   // covered, a device pixel around, with the background made translucent.
   veilHidden(r, k) {
-    const n = this.boxIndex.query(r.x0, r.y0, r.x1, r.y1, this.boxList);
+    const n = this.listed(this.boxIndex, "boxList", r.x0, r.y0, r.x1, r.y1);
     const hidden = this.painter.hidden;
     const d = this.d;
     const g = this.context;
@@ -296,7 +340,8 @@ export class Renderer {
       const last = this.segmentAfter(e);
       for (let s = first; s < last; s++) segs.push(s);
     }
-    this.painter.segmentPath(segs, segs.length, () => true, this.colours.familyArrow, 2);
+    this.stretches.decode(segs, segs.length);
+    this.painter.segmentPath(this.stretches.list, segs.length, () => true, this.colours.familyArrow, 2);
     this.painter.boxPath(boxes, boxes.length, () => true, this.colours.familyBox);
   }
 
@@ -326,9 +371,27 @@ export class Renderer {
     ctx.drawImage(this.canvas, 0, 0, 1, 1, 0, 0, 1, 1);
   }
 
+  // What the index finds in the rectangle, into the list this[list] names
+  // (in index order unless sorted is false); the list is grown when it
+  // cannot hold them (the index counts what it cannot write) and the query
+  // made again. Returns how many.
+  listed(index, list, x0, y0, x1, y1, sorted = true) {
+    if (index.filling !== null) runSteps(index.filling); // wanted now
+    const n = index.query(x0, y0, x1, y1, this[list], sorted);
+    if (n <= this[list].length) return n;
+    this[list] = new Int32Array(2 * n);
+    return index.query(x0, y0, x1, y1, this[list], sorted);
+  }
+
+  // The indexes' filling, as a generator of steps (steps.js), run in
+  // slices once the page is ready; a query before the end finishes it.
+  *indexing() {
+    for (const index of [this.boxIndex, this.segIndex]) if (index.filling !== null) yield* index.filling;
+  }
+
   // The topmost box under a diagram point, or -1.
   boxAt(x, y) {
-    const n = this.boxIndex.query(x, y, x, y, this.boxList);
+    const n = this.listed(this.boxIndex, "boxList", x, y, x, y);
     const d = this.d;
     for (let k = n - 1; k >= 0; k--) {
       const i = this.boxList[k];

@@ -3,18 +3,25 @@
 // two cells each way, so a stretch of a million pixels fills a handful of
 // cells instead of thousands.
 
+import {runSteps} from "./steps.js";
+
+const STEP = 8192; // items placed between two yields of the filling
+
 export class SpatialIndex {
   // bounds: {x0, y0, x1, y1}, an extent that holds every item (the part
   // of an item outside it is in no cell); boxes: four numbers an item, its
-  // extent as minX, minY, maxX, maxY (extents.js).
-  constructor(bounds, boxes) {
+  // extent as minX, minY, maxX, maxY (extents.js). later: the filling is
+  // left to this.filling, a generator of steps (steps.js), to be run before
+  // the first query; else it is done here.
+  constructor(bounds, boxes, later = false) {
     this.ox = bounds.x0;
     this.oy = bounds.y0;
     this.boxes = boxes;
     this.count = boxes.length / 4;
     this.range = new Int32Array(4);
     this.makeLevels(bounds);
-    this.fill();
+    this.filling = this.fill();
+    if (!later) runSteps(this.filling);
   }
 
   makeLevels(bounds) {
@@ -55,11 +62,31 @@ export class SpatialIndex {
   }
 
   // Two passes, counting then placing, into one flat table.
-  fill() {
-    const b = this.boxes;
+  // The loops are plain functions over a batch of items: a generator's
+  // own loops run slower.
+  *fill() {
     const level = new Uint8Array(this.count);
     const start = new Int32Array(this.cellCount + 1);
-    for (let i = 0; i < this.count; i++) {
+    for (let i = 0; i < this.count; i += STEP) {
+      this.countCells(level, start, i, Math.min(this.count, i + STEP));
+      yield;
+    }
+    for (let c = 0; c < this.cellCount; c++) start[c + 1] += start[c];
+    const next = start.slice(0, this.cellCount);
+    const items = new Int32Array(start[this.cellCount]);
+    for (let i = 0; i < this.count; i += STEP) {
+      this.place(level, next, items, i, Math.min(this.count, i + STEP));
+      yield;
+    }
+    this.start = start;
+    this.items = items;
+    this.filling = null;
+  }
+
+  // Items from to end: each one's level, and its count in each cell.
+  countCells(level, start, from, end) {
+    const b = this.boxes;
+    for (let i = from; i < end; i++) {
       const l = this.levelOf(i);
       level[i] = l;
       this.levels[l].used++;
@@ -69,18 +96,18 @@ export class SpatialIndex {
         for (let c = range[0]; c <= range[1]; c++) start[base + r * cols + c + 1]++;
       }
     }
-    for (let c = 0; c < this.cellCount; c++) start[c + 1] += start[c];
-    const next = start.slice(0, this.cellCount);
-    const items = new Int32Array(start[this.cellCount]);
-    for (let i = 0; i < this.count; i++) {
+  }
+
+  // Items from to end placed in their cells.
+  place(level, next, items, from, end) {
+    const b = this.boxes;
+    for (let i = from; i < end; i++) {
       const { cols, base } = this.levels[level[i]];
       const range = this.cells(level[i], b[4 * i], b[4 * i + 1], b[4 * i + 2], b[4 * i + 3]);
       for (let r = range[2]; r <= range[3]; r++) {
         for (let c = range[0]; c <= range[1]; c++) items[next[base + r * cols + c]++] = i;
       }
     }
-    this.start = start;
-    this.items = items;
   }
 
   // Writes the items meeting the rectangle into out, each once (in index

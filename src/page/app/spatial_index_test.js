@@ -29,7 +29,7 @@ test("a query finds exactly the items meeting the rectangle, each once, in index
     const extent = shape.size === 0 ? 20000 : shape.size * 50;
     const bounds = {x0: -extent / 10, y0: -extent / 10, x1: extent, y1: extent / 2};
     const at = (lo, hi) => lo + next() * (hi - lo);
-    const boxes = new Float64Array(4 * shape.count);
+    const boxes = new Float32Array(4 * shape.count);
     for (let i = 0; i < shape.count; i++) {
       // Every item lies in the bounds the index was given, some from edge
       // to edge.
@@ -57,6 +57,6 @@ test("a query finds exactly the items meeting the rectangle, each once, in index
 });
 
 test("an empty index finds nothing", () => {
-  const index = new SpatialIndex({x0: 0, y0: 0, x1: 100, y1: 100}, new Float64Array(0));
+  const index = new SpatialIndex({x0: 0, y0: 0, x1: 100, y1: 100}, new Float32Array(0));
   assert.equal(index.query(-1e9, -1e9, 1e9, 1e9, new Int32Array(0)), 0);
 });

@@ -13,6 +13,7 @@ import {diagramPicture} from "./pictures.js";
 import {SvgContext, svgNumber, xmlText} from "./svg_context.js";
 import {svgDocument} from "./svg_document.js";
 import {arrowRecord, dataBlock} from "./testing/data_block.js";
+import {wholeView} from "./stretch_view.js";
 
 test("a text is escaped, and what XML forbids is left out", () => {
   const table = [
@@ -119,7 +120,7 @@ function documentOf(d, {select = -1, colours = LIGHT, title = "t<&>"} = {}) {
   if (select >= 0) family.select(select);
   const all = Int32Array.from({length: d.count}, (_, i) => i);
   const segs = Array.from({length: d.segmentCount}, (_, i) => i);
-  const picture = diagramPicture(d, family, {x0: -20, y0: -20, x1: 480, y1: 300}, 1, all, segs);
+  const picture = diagramPicture(wholeView(d), family, {x0: -20, y0: -20, x1: 480, y1: 300}, 1, all, segs);
   return svgDocument(picture, colours, {title});
 }
 

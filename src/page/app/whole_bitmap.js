@@ -6,6 +6,8 @@ import {rgb} from "./colours.js";
 import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
 import {Painter} from "./painter.js";
 import {Raster} from "./raster.js";
+import {runSteps} from "./steps.js";
+import {wholeView} from "./stretch_view.js";
 
 const BITMAP_LONG_SIDE = 8192; // the bounds of the bitmap made at load
 const BITMAP_AREA = 4 * 1024 * 1024;
@@ -20,8 +22,10 @@ const NO_HIGHLIGHT = Object.freeze({ selected: -1, active: () => false });
 
 export class WholeBitmap {
   // chunks: the runs of stretches the index holds (chunkExtents); colours:
-  // the palette (colours.js).
-  constructor(diagram, bounds, chunks, colours) {
+  // the palette (colours.js). later: the bitmap made at load is left to
+  // this.making, a generator of steps (steps.js), to be run before the first
+  // draw; else it is made here.
+  constructor(diagram, bounds, chunks, colours, later = false) {
     this.d = diagram;
     this.colours = colours;
     this.chunks = chunks;
@@ -31,7 +35,9 @@ export class WholeBitmap {
     this.dh = bounds.y1 - bounds.y0;
     const scale = this.scaleWithin(Math.min(1, BITMAP_LONG_SIDE / Math.max(this.dw, this.dh)), BITMAP_AREA);
     this.textual = scale >= NAMES_SCALE;
-    this.levels = [this.textual ? this.painted(scale) : this.rastered(scale)];
+    this.levels = [];
+    this.making = this.first(scale);
+    if (!later) runSteps(this.making);
     // Finer levels, four times finer each, made after the page is ready.
     this.pending = [];
     let last = scale;
@@ -41,6 +47,11 @@ export class WholeBitmap {
       this.pending.push(fine);
       last = fine;
     }
+  }
+
+  *first(scale) {
+    this.levels.push(this.textual ? this.painted(scale) : yield* this.rastered(scale));
+    this.making = null;
   }
 
   // The largest scale up to want whose bitmap has at most area pixels.
@@ -59,7 +70,7 @@ export class WholeBitmap {
     const canvas = document.createElement("canvas");
     canvas.width = w;
     canvas.height = h;
-    const p = new Painter(new CanvasContext(canvas.getContext("2d")), this.d, NO_HIGHLIGHT, this.colours);
+    const p = new Painter(new CanvasContext(canvas.getContext("2d")), wholeView(this.d), NO_HIGHLIGHT, this.colours);
     p.begin(this.ox, this.oy, scale, w / scale, h / scale);
     const all = Int32Array.from({ length: this.d.count }, (_, i) => i);
     const segs = Int32Array.from({ length: this.d.segmentCount }, (_, i) => i);
@@ -68,15 +79,17 @@ export class WholeBitmap {
     return { scale, w, h, tiles: [{ canvas, x: 0 }] };
   }
 
-  // Large ones: computed, then cut into tiles a canvas can hold.
-  rastered(scale) {
+  // Large ones: computed, then cut into tiles a canvas can hold (a
+  // generator of steps, returning the level).
+  *rastered(scale) {
     const { w, h } = this.size(scale);
     const c = this.colours;
     const inks = { background: rgb(c.background), paper: rgb(c.paper), ...c.raster };
     const frame = { scale, ox: this.ox, oy: this.oy, w, h, chunks: this.chunks, inks };
-    const image = new ImageData(new Raster(frame, this.d).render(), w, h);
+    const image = new ImageData(yield* new Raster(frame, this.d).rendering(), w, h);
     const tiles = [];
     for (let x = 0; x < w; x += TILE_WIDTH) {
+      yield;
       const canvas = document.createElement("canvas");
       canvas.width = Math.min(TILE_WIDTH, w - x);
       canvas.height = h;
@@ -86,11 +99,21 @@ export class WholeBitmap {
     return { scale, w, h, tiles };
   }
 
-  // Makes the next finer level; false when there is none left.
-  refine() {
-    if (this.pending.length === 0) return false;
-    this.levels.push(this.rastered(this.pending.shift()));
-    return this.pending.length > 0;
+  // Makes the finer levels, the finest first where the view needs one:
+  // scale() gives the device pixels a diagram pixel of the view's; made()
+  // is called as each is (a generator of steps, run in slices once the
+  // page is ready).
+  *refining(scale, made) {
+    while (this.pending.length > 0) {
+      const want = scale();
+      let k = this.pending.findIndex((s) => s >= want);
+      if (k < 0) k = this.pending.length - 1;
+      const [fine] = this.pending.splice(k, 1);
+      const level = yield* this.rastered(fine);
+      this.levels.push(level);
+      this.levels.sort((a, b) => a.scale - b.scale);
+      made();
+    }
   }
 
   // The coarsest level at least as fine as k device pixels per diagram
