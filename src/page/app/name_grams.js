@@ -12,11 +12,15 @@ const NONE = new Int32Array(0);
 
 // NameGrams: made in slices (build(lower, order) yields); holds(text),
 // starts(text), wordStarts(text): the lists of a text of one or two
-// characters (lower-cased), empty when no name has it.
+// characters (lower-cased), empty when no name has it (those of starts and
+// wordStarts valid until the next call of either).
 export class NameGrams {
   constructor() {
     this.lists = [new Map(), new Map(), new Map()]; // holds, starts, word starts
     this.order = NONE;
+    // Where starts() and wordStarts() unpack, reused: their lists are read
+    // once, as a search is ranked.
+    this.scratch = [null, new Int32Array(0), new Int32Array(0)];
   }
 
   * build(lower, order) {
@@ -51,10 +55,14 @@ export class NameGrams {
     list.push(k);
   }
 
-  // The boxes of a list, in rank order.
+  // The boxes of a list, in rank order (for starts and word starts, in
+  // storage of the next such call's).
   unpacked(which, text) {
     const packed = this.lists[which].get(text);
-    return packed === undefined ? NONE : unpack(packed, this.order);
+    if (packed === undefined) return NONE;
+    if (which === 0) return unpack(packed, this.order);
+    if (this.scratch[which].length < packed.length) this.scratch[which] = new Int32Array(packed.length);
+    return unpack(packed, this.order, this.scratch[which]);
   }
 
   holds(text) {
@@ -102,10 +110,11 @@ export function pack(ranks) {
   return { length: ranks.length, bytes };
 }
 
-// The boxes (order[rank]) of a packed list.
-export function unpack(packed, order) {
+// The boxes (order[rank]) of a packed list, in `into` if given (at least
+// as long as the list).
+export function unpack(packed, order, into = null) {
   const { length, bytes } = packed;
-  const out = new Int32Array(length);
+  const out = into === null ? new Int32Array(length) : into.subarray(0, length);
   let rank = -1;
   for (let k = 0, at = 0; k < length; k++) {
     let gap = 0;
