@@ -24,16 +24,44 @@ export function fieldTexts(text) {
   return fields;
 }
 
+// A field's text left to be parsed when it is first needed.
+export class FieldText {
+  constructor(text) {
+    this.text = text;
+  }
+
+  // The value, as JSON.parse gives it; an array left unreadable is empty
+  // (the rest of the page still works).
+  value() {
+    try {
+      const v = JSON.parse(this.text);
+      return Array.isArray(v) ? v : [];
+    } catch {
+      return [];
+    }
+  }
+}
+
 // Parses the fields one at a time, yielding between them (a generator's
 // steps, see sliced_work.js), with the key next parsed as each step's value;
-// returns the data block's object, as JSON.parse(text) would give it.
-export const parseFields = function* parseFields(text) {
+// returns the data block's object, as JSON.parse(text) would give it, but
+// for the fields of `later` (arrays), left as their FieldText.
+export const parseFields = function* parseFields(text, later = []) {
   const fields = fieldTexts(text);
   if (fields === null) return JSON.parse(text);
   const data = {};
   for (const key of FIELD_KEYS) {
+    if (later.includes(key)) {
+      data[key] = new FieldText(fields[key]);
+      continue;
+    }
     yield key;
     data[key] = JSON.parse(fields[key]);
   }
   return data;
 };
+
+// The value of a field that may have been left for later.
+export function fieldValue(field) {
+  return field instanceof FieldText ? field.value() : field;
+}

@@ -2,6 +2,7 @@
 // typed arrays, the arrows decoded into stretches, the parent and child
 // relations the arrows give, the texts as drawn, the source paths.
 
+import {FieldText, fieldValue} from "./data_fields.js";
 import {compartmentLines} from "./shown_text.js";
 import {runSteps} from "./steps.js";
 
@@ -21,8 +22,9 @@ export class Diagram {
     this.width = Number(data.width) || 0;
     this.height = Number(data.height) || 0;
     this.names = data.names;
-    this.attributes = data.attributes;
-    this.methods = data.methods;
+    // The slots' texts, parsed when first needed if the load left them
+    // (data_fields.js): the first screen does not draw them.
+    this.slotTexts = { attributes: data.attributes, methods: data.methods };
     this.dirs = data.dirs;
     this.files = data.files;
     this.firstByName = null;
@@ -137,6 +139,28 @@ export class Diagram {
   // A stretch that is not a head's, ending at (x, y). Points are whole
   // pixels in the writer's blocks; one that is not (or out of 32-bit
   // range) turns the points to doubles.
+  get attributes() {
+    return this.slotTexts.attributes instanceof FieldText ? this.parsed("attributes") : this.slotTexts.attributes;
+  }
+
+  get methods() {
+    return this.slotTexts.methods instanceof FieldText ? this.parsed("methods") : this.slotTexts.methods;
+  }
+
+  parsed(key) {
+    const value = fieldValue(this.slotTexts[key]);
+    this.slotTexts[key] = value;
+    return value;
+  }
+
+  // The slots' texts parsed, one a step (steps.js), if they are not yet.
+  *parsingSlots() {
+    for (const key of ["attributes", "methods"]) {
+      if (this.slotTexts[key] instanceof FieldText) this.parsed(key);
+      yield;
+    }
+  }
+
   setSegment(s, arrow, x, y) {
     if ((x | 0) !== x || (y | 0) !== y) this.widenEnds();
     this.endX[s] = x;

@@ -36,6 +36,14 @@ function shownLine(raw) {
   return /[\t\r\n]| {2}|^ | $/.test(raw) ? collapse(raw) : raw;
 }
 
+// The narrowest array that holds every line number (boxes rarely have more
+// than a few dozen slots).
+function lineArray(lines) {
+  let most = 0;
+  for (let s = 0; s < lines.length; s++) most = Math.max(most, lines[s]);
+  return most < 256 ? Uint8Array : most < 65536 ? Uint16Array : Int32Array;
+}
+
 // MemberIndex: every slot's name, the distinct names in rank order, and
 // each name's slots in the order of their prototypes' rank; made in slices
 // after the name search's own (nameSearch: name_search.js).
@@ -92,7 +100,7 @@ export class MemberIndex {
     for (let n = 0; n < names.length; n++) first[n + 1] += first[n];
     const fill = first.slice(0, names.length);
     this.box = new Int32Array(slotId.length);
-    this.line = new Int32Array(slotId.length);
+    this.line = new (lineArray(slotLine))(slotId.length);
     for (let s = 0; s < slotId.length; s++) {
       const at = fill[slotId[s]]++;
       this.box[at] = slotBox[s];

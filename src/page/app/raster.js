@@ -11,8 +11,9 @@ const STEP = 4096; // runs, boxes, or rows of 64 pixels between two yields
 
 export class Raster {
   // frame: the scale, the diagram point at pixel (0, 0), the size in pixels,
-  // the runs of stretches of the index and the inks ([r, g, b] each:
-  // background, paper, line, box).
+  // the runs of stretches of the index (or null: the stretches are taken
+  // arrow by arrow) and the inks ([r, g, b] each: background, paper, line,
+  // box).
   constructor(frame, diagram) {
     this.frame = frame;
     this.d = diagram;
@@ -34,10 +35,18 @@ export class Raster {
   // The loops are plain functions over batches: a generator's own loops
   // run slower.
   *rendering() {
-    const runs = this.frame.chunks.first.length - 1;
-    for (let c = 0; c < runs; c += STEP) {
-      this.runs(c, Math.min(runs, c + STEP));
-      yield;
+    if (this.frame.chunks === null) {
+      const ends = { seg: new Float64Array(4), box: new Float64Array(4), from: 0 };
+      for (let s = 0; s < this.d.segmentCount; s += 4 * STEP) {
+        this.arrows(ends, s, Math.min(this.d.segmentCount, s + 4 * STEP));
+        yield;
+      }
+    } else {
+      const runs = this.frame.chunks.first.length - 1;
+      for (let c = 0; c < runs; c += STEP) {
+        this.runs(c, Math.min(runs, c + STEP));
+        yield;
+      }
     }
     this.lines.resolve();
     yield;
@@ -68,6 +77,44 @@ export class Raster {
         for (let s = first[c]; s < first[c + 1]; s++) this.line(s, s);
       }
     }
+  }
+
+  // Stretches from to end, arrow by arrow: as runs() draws them, but
+  // cutting the runs as it goes (those smaller than two pixels, within an
+  // arrow). open: the run open at from ({from, box}: its first stretch and
+  // extent).
+  arrows(open, from, end) {
+    const d = this.d;
+    const { seg, box } = open;
+    const most = 2 / this.frame.scale;
+    for (let s = from; s < end; s++) {
+      d.stretchInto(s, seg, 0);
+      const pad = d.segHead[s] ? 16 : 1;
+      const x0 = Math.min(seg[0], seg[2]) - pad;
+      const y0 = Math.min(seg[1], seg[3]) - pad;
+      const x1 = Math.max(seg[0], seg[2]) + pad;
+      const y1 = Math.max(seg[1], seg[3]) + pad;
+      if (s > open.from && d.segArrow[s] === d.segArrow[s - 1]) {
+        const gx0 = Math.min(box[0], x0);
+        const gy0 = Math.min(box[1], y0);
+        const gx1 = Math.max(box[2], x1);
+        const gy1 = Math.max(box[3], y1);
+        if (gx1 - gx0 < most && gy1 - gy0 < most) {
+          box[0] = gx0;
+          box[1] = gy0;
+          box[2] = gx1;
+          box[3] = gy1;
+          continue;
+        }
+      }
+      if (s > open.from) this.line(open.from, s - 1);
+      open.from = s;
+      box[0] = x0;
+      box[1] = y0;
+      box[2] = x1;
+      box[3] = y1;
+    }
+    if (end === d.segmentCount && end > open.from) this.line(open.from, end - 1);
   }
 
   // Adds weight times the area of the rectangle (bitmap pixels) to acc.

@@ -25,14 +25,16 @@ function diagram(count, seed) {
   return new Diagram(dataBlock(boxes));
 }
 
-function frame(d, scale, w, h) {
+// byRuns false: the stretches taken arrow by arrow (the bitmap made at load).
+function frame(d, scale, w, h, byRuns = true) {
   const inks = {background: [250, 250, 250], paper: [255, 255, 255], line: [120, 120, 120], box: [30, 30, 30]};
-  return {scale, ox: -20, oy: -20, w, h, chunks: chunkExtents(d), inks};
+  return {scale, ox: -20, oy: -20, w, h, chunks: byRuns ? chunkExtents(d) : null, inks};
 }
 
 test("a bitmap made in slices, other drawing between them, equals the one made at once", () => {
   const d = diagram(3000, 5);
-  const frames = [frame(d, 0.05, 200, 240), frame(d, 0.2, 800, 960), frame(d, 1 / 3, 1300, 1600)];
+  const frames = [frame(d, 0.05, 200, 240), frame(d, 0.2, 800, 960), frame(d, 1 / 3, 1300, 1600),
+    frame(d, 0.05, 200, 240, false), frame(d, 1 / 3, 1300, 1600, false)];
   const atOnce = frames.map((f) => new Raster(f, d).render());
   const jobs = frames.map((f) => new Raster(f, d).rendering());
   const results = new Array(jobs.length);
@@ -54,4 +56,11 @@ test("a bitmap made in slices, other drawing between them, equals the one made a
   }
   assert.ok(steps > 3 * jobs.length, `${steps} steps`);
   for (let j = 0; j < jobs.length; j++) assert.deepEqual(results[j], atOnce[j], `bitmap ${j}`);
+});
+
+test("arrow by arrow, where no run is under two pixels, the same bitmap as by runs", () => {
+  const d = diagram(300, 7);
+  const [byRuns, byArrows] = [true, false].map((runs) => new Raster(frame(d, 1, 3700, 2300, runs), d).render());
+  assert.ok(d.segmentCount > 1000, `${d.segmentCount} stretches`);
+  assert.deepEqual(byArrows, byRuns);
 });

@@ -5,10 +5,11 @@ import {CanvasContext} from "./canvas_context.js";
 import {CUT, clip} from "./clip.js";
 import {rgb} from "./colours.js";
 import {FULL_TEXT_SCALE, NAMES_SCALE} from "./detail_levels.js";
-import {boxExtents, chunkSteps} from "./extents.js";
+import {boxExtents} from "./extents.js";
 import {LineLayer} from "./line_layer.js";
 import {Painter} from "./painter.js";
 import {diagramPicture, paintDiagram} from "./pictures.js";
+import {RunIndex} from "./run_index.js";
 import {SpatialIndex} from "./spatial_index.js";
 import {runSteps} from "./steps.js";
 import {StretchView} from "./stretch_view.js";
@@ -31,20 +32,17 @@ const LAYERED_LENGTH = 16000;
 // steps (steps.js): the bounds, the runs of stretches, the bitmap made at
 // load, and the indexes of the boxes and of the runs, whose filling is left
 // to indexing() (the first draw from the bitmap needs none). stage(name) is
-// told what is being made.
-export const renderingParts = function* renderingParts(diagram, colours, stage = () => {}) {
+// told what is being made; screen: see WholeBitmap.
+export const renderingParts = function* renderingParts(diagram, colours, stage = () => {}, screen = null) {
   stage("bounds");
   const bounds = diagram.bounds();
   yield;
-  stage("runs");
-  const chunks = yield* chunkSteps(diagram);
+  const segIndex = new RunIndex(diagram, bounds);
   stage("bitmap");
-  const bitmap = new WholeBitmap(diagram, bounds, chunks, colours, true);
+  const bitmap = new WholeBitmap(diagram, bounds, segIndex, colours, true, screen);
   yield* bitmap.making;
   const boxIndex = new SpatialIndex(bounds, boxExtents(diagram), true);
-  yield;
-  const segIndex = new SpatialIndex(bounds, chunks.extents, true);
-  return { bounds, boxIndex, chunks, segIndex, bitmap };
+  return { bounds, boxIndex, segIndex, bitmap };
 };
 
 export class Renderer {
@@ -70,7 +68,6 @@ export class Renderer {
     this.painter = new Painter(this.context, this.v, family, this.colours);
     this.bounds = parts.bounds;
     this.boxIndex = parts.boxIndex;
-    this.chunkFirst = parts.chunks.first;
     this.segIndex = parts.segIndex;
     // What the indexes find in view, grown as needed (listed()).
     this.chunkList = new Int32Array(1024);
@@ -80,10 +77,9 @@ export class Renderer {
     this.dpr = 1;
     this.cssWidth = 1;
     this.cssHeight = 1;
-    this.chunks = parts.chunks;
     // Made in another palette when the colours changed while it was made.
     this.bitmap = parts.bitmap.colours === colours ? parts.bitmap :
-      new WholeBitmap(diagram, this.bounds, this.chunks, colours);
+      new WholeBitmap(diagram, this.bounds, this.segIndex, colours);
     this.layer = new LineLayer();
   }
 
@@ -93,7 +89,7 @@ export class Renderer {
     if (colours === this.colours) return;
     this.colours = colours;
     this.painter.colours = colours;
-    this.bitmap = new WholeBitmap(this.d, this.bounds, this.chunks, colours);
+    this.bitmap = new WholeBitmap(this.d, this.bounds, this.segIndex, colours);
   }
 
   resize() {
@@ -148,10 +144,11 @@ export class Renderer {
     const r = this.visible(view);
     const nb = this.listed(this.boxIndex, "boxList", r.x0, r.y0, r.x1, r.y1);
     const nc = this.listed(this.segIndex, "chunkList", r.x0, r.y0, r.x1, r.y1);
+    const first = this.segIndex.chunks.first;
     const segs = [];
     for (let k = 0; k < nc; k++) {
       const c = this.chunkList[k];
-      for (let s = this.chunkFirst[c]; s < this.chunkFirst[c + 1]; s++) segs.push(s);
+      for (let s = first[c]; s < first[c + 1]; s++) segs.push(s);
     }
     // A view of its own: the picture is drawn after draws to come.
     const own = new StretchView(this.d);
@@ -280,7 +277,7 @@ export class Renderer {
     // Order only matters where the view is not crowded (see drawHeavy).
     const nc = this.listed(this.segIndex, "chunkList", r.x0, r.y0, r.x1, r.y1, false);
     if (nc <= HEAVY_SEGMENTS) this.chunkList.subarray(0, nc).sort();
-    const first = this.chunkFirst;
+    const first = this.segIndex.chunks.first;
     let total = 0;
     for (let k = 0; k < nc; k++) total += first[this.chunkList[k] + 1] - first[this.chunkList[k]];
     if (total > this.segIds.length) this.segIds = new Int32Array(2 * total);

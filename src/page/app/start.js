@@ -27,11 +27,13 @@ const STAGES = {
   read: "reading the diagram",
   boxes: "reading the boxes",
   bounds: "measuring the drawing",
-  runs: "cutting the arrows into runs",
   bitmap: "drawing the whole diagram",
   page: "making the page",
 };
 const STAGE_NAMES = Object.keys(STAGES);
+// The fields parsed once the page is ready (or when first needed): the
+// first screen draws no slot.
+const SLOT_FIELDS = ["attributes", "methods"];
 
 // Tasks of their own, one after the other, without the delay browsers add
 // to timers set from timers (slices scheduled from slices).
@@ -54,6 +56,14 @@ function showStage(name) {
     "The controls work in a moment.";
 }
 
+// The window in device pixels, if the page opens on the fitted view (an
+// address without a view of its own): the bitmap made at load need be no
+// finer than that.
+function fittedScreen() {
+  const dpr = window.devicePixelRatio || 1;
+  return /[#&]view=/.test(location.hash) ? null : { w: window.innerWidth * dpr, h: window.innerHeight * dpr };
+}
+
 function fail(error) {
   document.documentElement.dataset.state = "error";
   document.getElementById("loading").hidden = true;
@@ -71,7 +81,7 @@ function* load(text, schedule) {
   yield;
   let data;
   try {
-    data = yield* parseFields(text);
+    data = yield* parseFields(text, SLOT_FIELDS);
     if (!data || data.format !== 1) throw new Error("unknown data format");
   } catch (error) {
     fail(error);
@@ -81,7 +91,7 @@ function* load(text, schedule) {
   const diagram = new Diagram(data, true);
   data = null;
   yield* diagram.reading;
-  const parts = yield* renderingParts(diagram, theme.colours, showStage);
+  const parts = yield* renderingParts(diagram, theme.colours, showStage, fittedScreen());
   showStage("page");
   yield;
   app = open(diagram, parts, theme, schedule);
@@ -105,6 +115,8 @@ function open(diagram, parts, theme, schedule) {
   performance.mark("load: ready");
   // What was typed into the search field while the page loaded.
   if (app.search.field.value !== "") app.search.update();
+  // The slots' texts, a task each, before the indexes that read them.
+  new SlicedJob(diagram.parsingSlots(), { schedule, budget: 0 }).start();
   // The search's indexes, in slices of their own.
   app.indexLater();
   // Then, in slices between frames: the indexes (finished at once by a

@@ -21,26 +21,34 @@ const NO_HIGHLIGHT = Object.freeze({ selected: -1, active: () => false });
 // into tiles, made once the page is ready for the scales between.
 
 export class WholeBitmap {
-  // chunks: the runs of stretches the index holds (chunkExtents); colours:
+  // runs: the index of the runs of stretches (run_index.js), whose runs the
+  // finer bitmaps are drawn from (the one made at load draws each arrow as
+  // it goes, and needs them not); colours:
   // the palette (colours.js). later: the bitmap made at load is left to
   // this.making, a generator of steps (steps.js), to be run before the first
-  // draw; else it is made here.
-  constructor(diagram, bounds, chunks, colours, later = false) {
+  // draw; else it is made here. screen: the window's size in device pixels,
+  // if the first screen is the fitted view: then the bitmap made at load is
+  // only as fine as that view needs, and the one it stands for is the first
+  // made once the page is ready (a lesser load before the first screen).
+  constructor(diagram, bounds, runs, colours, later = false, screen = null) {
     this.d = diagram;
     this.colours = colours;
-    this.chunks = chunks;
+    this.runs = runs;
     this.ox = bounds.x0;
     this.oy = bounds.y0;
     this.dw = bounds.x1 - bounds.x0;
     this.dh = bounds.y1 - bounds.y0;
-    const scale = this.scaleWithin(Math.min(1, BITMAP_LONG_SIDE / Math.max(this.dw, this.dh)), BITMAP_AREA);
-    this.textual = scale >= NAMES_SCALE;
+    const whole = this.scaleWithin(Math.min(1, BITMAP_LONG_SIDE / Math.max(this.dw, this.dh)), BITMAP_AREA);
+    this.textual = whole >= NAMES_SCALE;
+    const fitted = screen === null ? whole : Math.min(screen.w / this.dw, screen.h / this.dh);
+    const scale = !this.textual && 2 * fitted <= whole ? fitted : whole;
     this.levels = [];
     this.making = this.first(scale);
     if (!later) runSteps(this.making);
     // Finer levels, four times finer each, made after the page is ready.
-    this.pending = [];
-    let last = scale;
+    this.pending = scale < whole ? [whole] : [];
+    this.provisional = scale < whole ? whole : 0; // the level that replaces the first, once made
+    let last = whole;
     for (let s = scale * 4; !this.textual && last < NAMES_SCALE * 2; s *= 4) {
       const fine = this.scaleWithin(Math.min(s, NAMES_SCALE * 2), FINE_AREA);
       if (fine <= last * 1.5) break;
@@ -50,7 +58,7 @@ export class WholeBitmap {
   }
 
   *first(scale) {
-    this.levels.push(this.textual ? this.painted(scale) : yield* this.rastered(scale));
+    this.levels.push(this.textual ? this.painted(scale) : yield* this.rastered(scale, null));
     this.making = null;
   }
 
@@ -81,11 +89,11 @@ export class WholeBitmap {
 
   // Large ones: computed, then cut into tiles a canvas can hold (a
   // generator of steps, returning the level).
-  *rastered(scale) {
+  *rastered(scale, chunks) {
     const { w, h } = this.size(scale);
     const c = this.colours;
     const inks = { background: rgb(c.background), paper: rgb(c.paper), ...c.raster };
-    const frame = { scale, ox: this.ox, oy: this.oy, w, h, chunks: this.chunks, inks };
+    const frame = { scale, ox: this.ox, oy: this.oy, w, h, chunks, inks };
     const image = new ImageData(yield* new Raster(frame, this.d).rendering(), w, h);
     const tiles = [];
     for (let x = 0; x < w; x += TILE_WIDTH) {
@@ -109,7 +117,12 @@ export class WholeBitmap {
       let k = this.pending.findIndex((s) => s >= want);
       if (k < 0) k = this.pending.length - 1;
       const [fine] = this.pending.splice(k, 1);
-      const level = yield* this.rastered(fine);
+      if (this.runs.filling !== null) yield* this.runs.filling;
+      const level = yield* this.rastered(fine, this.runs.chunks);
+      if (fine === this.provisional) {
+        this.levels = this.levels.filter((l) => l.scale > fine);
+        this.provisional = 0;
+      }
       this.levels.push(level);
       this.levels.sort((a, b) => a.scale - b.scale);
       made();
@@ -122,6 +135,8 @@ export class WholeBitmap {
   levelFor(k, scale) {
     if (this.textual || scale >= NAMES_SCALE) return null;
     for (const level of this.levels) if (k <= level.scale) return level;
+    // Until the level the load stood in for is made, the load's serves.
+    if (this.provisional !== 0 && this.levels.length > 0 && k <= this.provisional) return this.levels[this.levels.length - 1];
     return null;
   }
 
