@@ -1,9 +1,11 @@
 // What the benchmarks of the page in a browser share: the generated trees
-// (those of bench/run.sh: same cache, same seed), quantiles, and the tables
-// they print.
+// (those of bench/run.sh: same cache, same seed), the browser they start,
+// quantiles, and the tables they print.
 import {spawnSync} from "node:child_process";
+import fs from "node:fs";
 import path from "node:path";
 import {fileURLToPath} from "node:url";
+import {browserEnvironment, launch} from "../tests/browser/helper.mjs";
 
 export const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -33,4 +35,18 @@ export function printTable(head, table) {
   console.log(line(head));
   console.log("|" + widths.map((w, i) => (i ? "-".repeat(w + 1) + ":" : "-".repeat(w + 2))).join("|") + "|");
   for (const r of table) console.log(line(r));
+}
+
+// Chromium started for a benchmark run with options o ({binary, chromium,
+// work}), and the folder under o.work where it writes its pages; throws
+// when the binary or the browser is missing.
+export async function startChromium(o, folder) {
+  if (!fs.existsSync(o.binary)) throw new Error(`no protodiag at ${o.binary} (build it, or pass --binary)`);
+  process.env.PROTODIAG_CHROMIUM = o.chromium;
+  const env = await browserEnvironment("chromium");
+  if (env.skip) throw new Error(env.skip);
+  const browser = await launch(env);
+  const out = path.join(o.work, folder);
+  fs.mkdirSync(out, {recursive: true});
+  return {browser, out};
 }

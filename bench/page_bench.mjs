@@ -9,8 +9,8 @@ import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import {pathToFileURL} from "node:url";
-import {browserEnvironment, launch, newPage} from "../tests/browser/helper.mjs";
-import {REPO, generatedTree, median, ms, printTable, quantile} from "./bench_common.mjs";
+import {newPage} from "../tests/browser/helper.mjs";
+import {REPO, generatedTree, median, ms, printTable, quantile, startChromium} from "./bench_common.mjs";
 
 const CASES = [
   {name: "example", src: () => path.join(REPO, "examples"), layout: "exact"},
@@ -322,13 +322,7 @@ const mib = (b) => (b / 1048576).toFixed(b < 1048576 ? 3 : 1);
 
 async function main() {
   const o = options(process.argv.slice(2));
-  if (!fs.existsSync(o.binary)) throw new Error(`no protodiag at ${o.binary} (build it, or pass --binary)`);
-  process.env.PROTODIAG_CHROMIUM = o.chromium;
-  const env = await browserEnvironment("chromium");
-  if (env.skip) throw new Error(env.skip);
-  const browser = await launch(env);
-  const out = path.join(o.work, "page");
-  fs.mkdirSync(out, {recursive: true});
+  const {browser, out} = await startChromium(o, "page");
   const rows = [];
   for (const c of CASES.filter((k) => !o.cases || o.cases.includes(k.name))) {
     const src = treeOf(c, o);

@@ -9,8 +9,8 @@ import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import {pathToFileURL} from "node:url";
-import {browserEnvironment, launch, newPage} from "../tests/browser/helper.mjs";
-import {REPO, generatedTree, median, printTable, quantile} from "./bench_common.mjs";
+import {newPage} from "../tests/browser/helper.mjs";
+import {REPO, generatedTree, median, printTable, quantile, startChromium} from "./bench_common.mjs";
 
 // n100000-slots: the page of n100000-packed with every box's slots doubled
 // (another box's attribute and method lines added to its own), over 1.1
@@ -210,13 +210,7 @@ function report(rows, o) {
 
 async function main() {
   const o = options(process.argv.slice(2));
-  if (!fs.existsSync(o.binary)) throw new Error(`no protodiag at ${o.binary} (build it, or pass --binary)`);
-  process.env.PROTODIAG_CHROMIUM = o.chromium;
-  const env = await browserEnvironment("chromium");
-  if (env.skip) throw new Error(env.skip);
-  const browser = await launch(env);
-  const out = path.join(o.work, "search");
-  fs.mkdirSync(out, {recursive: true});
+  const {browser, out} = await startChromium(o, "search");
   const rows = [];
   for (const c of CASES.filter((k) => !o.cases || o.cases.includes(k.name))) {
     const src = generatedTree(o.work, c.size);
